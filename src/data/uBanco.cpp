@@ -1,0 +1,235 @@
+#include "uBanco.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include <ibase.h>
+
+namespace {
+QString textoErro(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    const QString d = e.driverText().trimmed();
+    if (t.isEmpty())
+        return d.isEmpty() ? QStringLiteral("Erro desconhecido no banco de dados.") : d;
+    if (!d.isEmpty() && !t.contains(d))
+        t = d + QStringLiteral(": ") + t;
+    return t;
+}
+
+// Runs fn inside a transaction of its own; rolls back and throws when anything fails,
+// including the commit.
+template <typename F>
+void emTransacao(TKvConnection *c, F fn)
+{
+    c->Garantir();
+    QSqlDatabase db = c->Banco();
+    if (!db.transaction())
+        throw TErroBanco(textoErro(db.lastError()));
+    try {
+        fn(db);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString msg = textoErro(db.lastError());
+        db.rollback();
+        throw TErroBanco(msg);
+    }
+}
+} // namespace
+
+TKvConnection::TKvConnection(const QString &nome, QObject *parent) : QObject(parent), FNome(nome)
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FNome);
+}
+
+TKvConnection::~TKvConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FNome, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(FNome);
+}
+
+QSqlDatabase TKvConnection::Banco() const { return QSqlDatabase::database(FNome, false); }
+
+bool TKvConnection::Connected() const { return Banco().isOpen(); }
+
+void TKvConnection::Garantir()
+{
+    if (!Connected())
+        Open();
+}
+
+void TKvConnection::Open()
+{
+    if (Connected() || FAbrindo)
+        return;
+    FAbrindo = true;
+    try {
+        if (BeforeConnect)
+            BeforeConnect();
+        QSqlDatabase db = Banco();
+        if (!db.isValid())
+            throw TErroBanco(QStringLiteral("O driver Firebird do Qt (QIBASE) não está instalado."));
+        if (DatabaseName.trimmed().isEmpty())
+            throw TErroBanco(QStringLiteral("Local do banco de dados não configurado."));
+        db.setDatabaseName(DatabaseName);
+        db.setUserName(UserName);
+        db.setPassword(Password);
+        if (!db.open())
+            throw TErroBanco(textoErro(db.lastError()));
+        if (AfterConnect)
+            AfterConnect();
+    } catch (...) {
+        FAbrindo = false;
+        throw;
+    }
+    FAbrindo = false;
+}
+
+void TKvConnection::Close()
+{
+    QSqlDatabase db = Banco();
+    if (db.isOpen())
+        db.close();
+}
+
+void TKvConnection::ExecutarTexto(const QString &sql)
+{
+    emTransacao(this, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw TErroBanco(textoErro(q.lastError()));
+        q.finish();
+    });
+}
+
+TKvQuery::TKvQuery(TKvConnection *conexao, QString sql) : Connection(conexao), SQL(std::move(sql)) {}
+
+void TKvQuery::SetParam(const QString &nome, const QVariant &valor)
+{
+    const QString key = nome.startsWith(u':') ? nome : u':' + nome;
+    for (auto &p : FParams) {
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
+            p.second = valor;
+            return;
+        }
+    }
+    FParams.append({key, valor});
+}
+
+void TKvQuery::Close()
+{
+    FLinhas.clear();
+    FPos = 0;
+    FAtiva = false;
+}
+
+void TKvQuery::Open()
+{
+    if (FAtiva)
+        return;
+    QList<QSqlRecord> linhas;
+    emTransacao(Connection, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(SQL))
+            throw TErroBanco(textoErro(q.lastError()));
+        for (const auto &p : FParams)
+            q.bindValue(p.first, p.second);
+        if (!q.exec())
+            throw TErroBanco(textoErro(q.lastError()));
+        while (q.next())
+            linhas.append(q.record());
+        if (q.lastError().isValid())
+            throw TErroBanco(textoErro(q.lastError()));
+        q.finish();
+    });
+    FLinhas = std::move(linhas);
+    FPos = 0;
+    FAtiva = true;
+}
+
+void TKvQuery::ExecSQL()
+{
+    Close();
+    emTransacao(Connection, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.prepare(SQL))
+            throw TErroBanco(textoErro(q.lastError()));
+        for (const auto &p : FParams)
+            q.bindValue(p.first, p.second);
+        if (!q.exec())
+            throw TErroBanco(textoErro(q.lastError()));
+        FAfetadas = q.numRowsAffected();
+        q.finish();
+    });
+}
+
+QVariant TKvQuery::Field(const QString &nome) const
+{
+    if (FPos < 0 || FPos >= FLinhas.size())
+        return {};
+    const QSqlRecord &r = FLinhas[FPos];
+    const int i = r.indexOf(nome);
+    if (i < 0)
+        throw TErroBanco(QStringLiteral("Campo %1 não encontrado.").arg(nome));
+    return r.isNull(i) ? QVariant() : r.value(i);
+}
+
+bool TKvQuery::IsNull(const QString &nome) const { return !Field(nome).isValid(); }
+
+QString TKvQuery::AsString(const QString &nome) const
+{
+    const QVariant v = Field(nome);
+    if (!v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+int TKvQuery::AsInteger(const QString &nome) const
+{
+    const QVariant v = Field(nome);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+QByteArray TKvQuery::AsBytes(const QString &nome) const
+{
+    const QVariant v = Field(nome);
+    return v.isValid() ? v.toByteArray() : QByteArray();
+}
+
+namespace Firebird {
+void CriarBanco(const QString &local, const QString &usuario, const QString &senha)
+{
+    auto q = [](QString s) { return s.replace(u'\'', QStringLiteral("''")); };
+    const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' "
+                                          "PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+                               .arg(q(local), q(usuario), q(senha))
+                               .toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
+        char buf[512];
+        const ISC_STATUS *p = status;
+        QString msg;
+        while (fb_interpret(buf, sizeof buf, &p)) {
+            if (!msg.isEmpty())
+                msg += u' ';
+            msg += QString::fromLocal8Bit(buf);
+        }
+        throw TErroBanco(QStringLiteral("Não foi possível criar o banco %1: %2").arg(local, msg));
+    }
+    isc_detach_database(status, &db);
+}
+} // namespace Firebird

@@ -1,0 +1,110 @@
+#pragma once
+// Database access on Qt's Firebird driver. Every statement runs in a transaction of its own whose
+// commit is checked, so a failure Firebird reports at commit time (most DDL errors) is an error;
+// a SELECT's rows are read whole before its transaction ends, so no result holds a stale snapshot
+// or a metadata lock. Errors are thrown as TErroBanco carrying the driver's text.
+// Single-threaded: a connection and its statements belong to the user-interface thread.
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <stdexcept>
+
+class TErroBanco : public std::runtime_error
+{
+public:
+    explicit TErroBanco(const QString &msg) : std::runtime_error(msg.toStdString()), FMensagem(msg) {}
+    const QString &Mensagem() const { return FMensagem; }
+
+private:
+    QString FMensagem;
+};
+
+// One Firebird connection. "DatabaseName" is a plain path (embedded engine) or host/port:path.
+class TKvConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TKvConnection(const QString &nome, QObject *parent = nullptr);
+    ~TKvConnection() override;
+
+    QString DatabaseName;
+    QString UserName = QStringLiteral("SYSDBA");
+    QString Password;
+
+    // Run just before opening (fill in location and password) and just after it opened.
+    std::function<void()> BeforeConnect;
+    std::function<void()> AfterConnect;
+
+    bool Connected() const;
+    // Opens (running BeforeConnect, then AfterConnect) when not open; throws on failure.
+    void Open();
+    void Close();
+    // Opens on first use, as every statement does.
+    void Garantir();
+
+    // Runs one statement text as it is (no placeholder rewriting: PSQL bodies are safe).
+    void ExecutarTexto(const QString &sql);
+
+    QSqlDatabase Banco() const;
+    const QString &Nome() const { return FNome; }
+
+private:
+    QString FNome;
+    bool FAbrindo = false;
+};
+
+// A named statement: fixed SQL text with :NAME parameters. Open() reads every row; the cursor
+// then walks the rows in memory.
+class TKvQuery
+{
+public:
+    TKvQuery() = default;
+    TKvQuery(TKvConnection *conexao, QString sql);
+
+    TKvConnection *Connection = nullptr;
+    QString SQL;
+
+    void SetParam(const QString &nome, const QVariant &valor);
+    void ClearParams() { FParams.clear(); }
+
+    void Open();   // runs the SELECT, reads all rows, ends the transaction
+    void Close();
+    void Reopen() { Close(); Open(); }
+    void ExecSQL(); // runs a statement without rows; returns when committed
+    int RowsAffected() const { return FAfetadas; }
+
+    bool Active() const { return FAtiva; }
+    bool IsEmpty() const { return FLinhas.isEmpty(); }
+    bool Eof() const { return FPos >= FLinhas.size(); }
+    void First() { FPos = 0; }
+    void Next() { ++FPos; }
+    int RecordCount() const { return int(FLinhas.size()); }
+    int RecNo() const { return FPos; }
+    void SetRecNo(int i) { FPos = i; }
+
+    // Field of the current row; a NULL or unknown field gives an invalid QVariant.
+    QVariant Field(const QString &nome) const;
+    QString AsString(const QString &nome) const;
+    int AsInteger(const QString &nome) const;
+    QByteArray AsBytes(const QString &nome) const;
+    bool IsNull(const QString &nome) const;
+    const QList<QSqlRecord> &Linhas() const { return FLinhas; }
+
+private:
+    QList<QPair<QString, QVariant>> FParams;
+    QList<QSqlRecord> FLinhas;
+    int FPos = 0;
+    bool FAtiva = false;
+    int FAfetadas = 0;
+};
+
+namespace Firebird {
+// Creates a new, empty database file (plain path or host/port:path) with UTF8 as its default
+// character set. Throws TErroBanco with the engine's message on failure.
+void CriarBanco(const QString &local, const QString &usuario, const QString &senha);
+}

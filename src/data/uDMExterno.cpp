@@ -1,0 +1,296 @@
+#include "uDMExterno.h"
+
+#include "uCp1252.h"
+#include "uDmGLobal.h"
+#include "uFuncoes.h"
+#include "uIniFile.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace {
+QString S(const char *t) { return QString::fromUtf8(t); }
+QString P(const char *t) { return QString::fromLatin1(t); }
+}
+
+TdmExterno::TdmExterno(TdmGlobal *global, QObject *parent) : QObject(parent), FGlobal(global)
+{
+    static int instancia = 0;
+    sqlConn = new TKvConnection(QStringLiteral("erp_%1").arg(++instancia), this);
+    sqlConn->BeforeConnect = [this] { sqlConnBeforeConnect(); };
+    sqlConn->AfterConnect = [this] { sqlConnAfterConnect(); };
+    FGlobal->ConexaoERP = sqlConn;
+
+    auto e = [this](TKvQuery &q, const char *sql) { q = TKvQuery(sqlConn, S(sql)); };
+    e(sqlLinhas, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='05' ORDER BY DESC_TA");
+    e(sqlGrupos, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='06' ORDER BY DESC_TA");
+    e(sqlMarcas, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='70' ORDER BY DESC_TA");
+    e(sqlColecao, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='03' ORDER BY DESC_TA");
+    e(sqlProdutoInfo,
+      "SELECT COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, LINHA.DESC_TA AS "
+      "LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS GRUPO_DESCRICAO, EMLINHA_PR\n"
+      "FROM PRODUTO\n"
+      "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR)\n"
+      "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR)\n"
+      "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND COLECAO.COD_TA=PRODUTO.COLECAO_PR)\n"
+      "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR)\n"
+      "WHERE COD_PR=:PRODUTO");
+    e(sqlProdutoPadroniz,
+      "SELECT DISTINCT PADRONIZ_PP AS CODIGO, PA.DESC_PA AS DESCRICAO FROM PADRONIZ_PRODUTO PP\n"
+      "LEFT OUTER JOIN PADRONIZ PA ON (PA.CODIGO_PA = PP.PADRONIZ_PP AND PA.PROD_PA = PP.PROD_PP)\n"
+      "WHERE PROD_PP=:PRODUTO AND (BLOQUEIO_CADASTRO_PP <> 'S' or BLOQUEIO_CADASTRO_PP is null) AND "
+      "(PP.CRIADA_PERSONALIZACAO_PP <> 'S' or PP.CRIADA_PERSONALIZACAO_PP is null)");
+    e(sqlPadronDescr, "SELECT DESC_PP AS DESC_PA FROM PADRONIZ_PRODUTO WHERE PROD_PP=:PRODUTO AND PADRONIZ_PP =:PADRON");
+    e(sqlPesquisarPadronizacao, "SELECT PADRONIZ_PP,PROD_PP,BLOQUEIO_CADASTRO_PP FROM PADRONIZ_PRODUTO WHERE "
+                                "PROD_PP=:PRODUTO AND PADRONIZ_PP=:PADRONIZACAO");
+    e(sqlNumeracao, "SELECT TAMANHOS.DESC_TA TAMANHO_PR,TAM_INI_PR,TAM_FIM_PR FROM PRODUTO\n"
+                    "LEFT JOIN TABELA TAMANHOS ON PRODUTO.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'\n"
+                    "WHERE COD_PR=:PRODUTO");
+    e(sqlNumeracaoBloqueio, "SELECT TAM_TB FROM PADRONIZ_PRODUTO_TAM_BLOQ WHERE PADRONIZ_TB = :PADRON AND "
+                            "PROD_TB=:PRODUTO AND TAM_TB=:TAM");
+    e(sqlCaixa, "SELECT DISTINCT PG.COD_PG, PG.PROD_PG, PG.TIPO_PG, PG.DESCRICAO_PG FROM PADRONIZ_GRADE PG\n"
+                "INNER JOIN PRODUTO P ON (P.COD_PR = PG.PROD_PG)\n"
+                "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.COD_TA = P.GRUPO_PR AND GRUPO.NUM_TA='06')\n"
+                "LEFT OUTER JOIN TABELA LINHA ON (LINHA.COD_TA = P.LINHA_PR AND LINHA.NUM_TA='05')\n"
+                "WHERE PG.PROD_PG=:PRODUTO OR (PG.TIPO_PG = 'G' AND P.GRUPO_PR = :GRUPO) OR "
+                "(PG.TIPO_PG = 'L' AND P.LINHA_PR = :LINHA)");
+    e(sqlNumeracaoGrupos, "SELECT DISTINCT ORDEM_GN FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN = :GRADE ORDER BY "
+                          "ORDEM_GN,NUMERO_GN");
+    e(sqlNumeracaoQuantidade, "SELECT QUANTIDADE_GN FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN = :GRADE AND "
+                              "NUMERO_GN=:NUMERO AND ORDEM_GN=:ORDEM ORDER BY ORDEM_GN,NUMERO_GN");
+    e(sqlNumeracaoOrdem, "SELECT MAX(ORDEM_GN) AS ORDEM FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA");
+    e(sqlParametro, "SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND PARAM_PA = :PARAM");
+    e(sqlGenerator, "");
+}
+
+TdmExterno::~TdmExterno()
+{
+    if (FGlobal && FGlobal->ConexaoERP == sqlConn)
+        FGlobal->ConexaoERP = nullptr;
+}
+
+void TdmExterno::sqlConnBeforeConnect()
+{
+    if (!QFile::exists(FGlobal->ArquivoParametros()))
+        return;
+    const TIniFile ini(FGlobal->ArquivoParametros());
+    const QString db = ini.ReadString(P("Paths"), P("DB"), QString());
+    const QString guardado = FGlobal->getSenha();
+    if (guardado.isEmpty() || FGlobal->EnterModo) {
+        sqlConn->DatabaseName = db;
+        if (guardado.isEmpty())
+            FGlobal->EnterModo = false;
+    } else {
+        const TInstalacao &inst = FGlobal->Instalacao();
+        sqlConn->DatabaseName = DecryptSTR(Cp1252::encode(guardado), inst.StartKey, inst.MultKey, inst.AddKey);
+    }
+    sqlConn->Password = FGlobal->SenhaSelecionada();
+}
+
+void TdmExterno::sqlConnAfterConnect() { FGlobal->AtualizarScripts(sqlConn); }
+
+QString TdmExterno::Param(const QString &grupo, const QString &param, const QString &def)
+{
+    QString r = def;
+    sqlParametro.Close();
+    sqlParametro.SetParam(P("GRUPO"), grupo);
+    sqlParametro.SetParam(P("PARAM"), param);
+    sqlParametro.Open();
+    if (!sqlParametro.IsEmpty())
+        r = sqlParametro.AsString(P("VALOR_PA"));
+    return r;
+}
+
+int TdmExterno::Generator(const QString &nome, int incremento)
+{
+    sqlGenerator.Close();
+    sqlGenerator.SQL = QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
+    sqlGenerator.Open();
+    if (sqlGenerator.IsEmpty())
+        return -1;
+    return sqlGenerator.AsInteger(P("CODIGO"));
+}
+
+void TdmExterno::Reset(TKvQuery &query) { query.Reopen(); }
+
+TPadronizList TdmExterno::Padronizacoes(const QString &produto)
+{
+    sqlProdutoPadroniz.Close();
+    sqlProdutoPadroniz.SetParam(P("PRODUTO"), produto);
+    sqlProdutoPadroniz.Open();
+    TPadronizList r;
+    for (sqlProdutoPadroniz.First(); !sqlProdutoPadroniz.Eof(); sqlProdutoPadroniz.Next())
+        r.append({sqlProdutoPadroniz.AsString(P("CODIGO")), sqlProdutoPadroniz.AsString(P("DESCRICAO"))});
+    sqlProdutoPadroniz.First();
+    return r;
+}
+
+QString TdmExterno::PadronizacaoDescricao(const QString &prod, const QString &padron)
+{
+    sqlPadronDescr.Close();
+    sqlPadronDescr.SetParam(P("PRODUTO"), prod);
+    sqlPadronDescr.SetParam(P("PADRON"), padron);
+    sqlPadronDescr.Open();
+    return sqlPadronDescr.IsEmpty() ? QString() : sqlPadronDescr.AsString(P("DESC_PA"));
+}
+
+TNumeracao TdmExterno::GradePadronizacao(const QString &prod, const QString &pad)
+{
+    TNumeracao r;
+    sqlNumeracao.Close();
+    sqlNumeracao.SetParam(P("PRODUTO"), prod);
+    sqlNumeracao.Open();
+    if (sqlNumeracao.IsEmpty())
+        return r;
+    const QString lista = sqlNumeracao.AsString(P("TAMANHO_PR"));
+    const QStringList tamanhos = lista.isEmpty() ? QStringList() : lista.split(u' ');
+    const QString ini = sqlNumeracao.AsString(P("TAM_INI_PR"));
+    const QString fim = sqlNumeracao.AsString(P("TAM_FIM_PR"));
+    int inicio = 0, termino = int(tamanhos.size()) - 1;
+    for (int i = 0; i < tamanhos.size(); ++i) {
+        if (tamanhos[i] == ini)
+            inicio = i;
+        if (tamanhos[i] == fim)
+            termino = i;
+    }
+    for (int i = inicio; i <= termino && i < tamanhos.size(); ++i) {
+        if (!pad.isEmpty()) {
+            sqlNumeracaoBloqueio.Close();
+            sqlNumeracaoBloqueio.SetParam(P("PADRON"), pad);
+            sqlNumeracaoBloqueio.SetParam(P("PRODUTO"), prod);
+            sqlNumeracaoBloqueio.SetParam(P("TAM"), tamanhos[i]);
+            sqlNumeracaoBloqueio.Open();
+            if (!sqlNumeracaoBloqueio.IsEmpty())
+                continue;
+        }
+        r.append({tamanhos[i], 0, false});
+    }
+    return r;
+}
+
+TCaixas TdmExterno::Caixas(const QString &produto)
+{
+    sqlProdutoInfo.Close();
+    sqlProdutoInfo.SetParam(P("PRODUTO"), produto);
+    sqlProdutoInfo.Open();
+    const QString grupo = sqlProdutoInfo.IsEmpty() ? QString() : sqlProdutoInfo.AsString(P("GRUPO_PR"));
+    const QString linha = sqlProdutoInfo.IsEmpty() ? QString() : sqlProdutoInfo.AsString(P("LINHA_PR"));
+
+    sqlCaixa.Close();
+    sqlCaixa.SetParam(P("PRODUTO"), produto);
+    sqlCaixa.SetParam(P("GRUPO"), grupo);
+    sqlCaixa.SetParam(P("LINHA"), linha);
+    sqlCaixa.Open();
+    TCaixas r;
+    for (sqlCaixa.First(); !sqlCaixa.Eof(); sqlCaixa.Next()) {
+        TCaixaInfo c;
+        c.Codigo = sqlCaixa.AsInteger(P("COD_PG"));
+        c.Produto = produto;
+        c.Descricao = sqlCaixa.AsString(P("DESCRICAO_PG"));
+        c.Exibir = sqlCaixa.AsString(P("TIPO_PG"));
+        sqlNumeracaoGrupos.Close();
+        sqlNumeracaoGrupos.SetParam(P("GRADE"), c.Codigo);
+        sqlNumeracaoGrupos.Open();
+        QList<int> ordens;
+        for (sqlNumeracaoGrupos.First(); !sqlNumeracaoGrupos.Eof(); sqlNumeracaoGrupos.Next())
+            ordens.append(sqlNumeracaoGrupos.AsInteger(P("ORDEM_GN")));
+        for (int ordem : ordens) {
+            TGradeRow g;
+            g.Ordem = ordem;
+            g.Numeracao = GradePadronizacao(produto, QString());
+            for (TNumero &n : g.Numeracao) {
+                sqlNumeracaoQuantidade.Close();
+                sqlNumeracaoQuantidade.SetParam(P("GRADE"), c.Codigo);
+                sqlNumeracaoQuantidade.SetParam(P("NUMERO"), n.Numero);
+                sqlNumeracaoQuantidade.SetParam(P("ORDEM"), ordem);
+                sqlNumeracaoQuantidade.Open();
+                if (!sqlNumeracaoQuantidade.IsEmpty())
+                    n.Quantidade = int(std::lround(sqlNumeracaoQuantidade.Field(P("QUANTIDADE_GN")).toDouble()));
+            }
+            c.Grades.append(g);
+        }
+        r.append(c);
+    }
+    return r;
+}
+
+int TdmExterno::InserirCaixa(const QString &produto, const QString &descricao)
+{
+    try {
+        const int codigo = Generator(P("COD_PADRONIZ_GRADE"), 1);
+        if (codigo < 0)
+            return -1;
+        TKvQuery q(sqlConn, P("INSERT INTO PADRONIZ_GRADE (COD_PG,PROD_PG,DESCRICAO_PG,TIPO_PG) VALUES "
+                              "(:CODIGO,:PRODUTO,:DESCRICAO,'G')"));
+        q.SetParam(P("CODIGO"), codigo);
+        q.SetParam(P("PRODUTO"), produto);
+        q.SetParam(P("DESCRICAO"), descricao);
+        q.ExecSQL();
+        return codigo;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+void TdmExterno::AtualizarCaixa(int codigo, const QString &descricao, const QString &tipo)
+{
+    if (codigo <= 0)
+        return;
+    TKvQuery q(sqlConn, P("UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"));
+    q.SetParam(P("DESCRICAO"), descricao);
+    q.SetParam(P("TIPO"), tipo);
+    q.SetParam(P("CODIGO"), codigo);
+    q.ExecSQL();
+}
+
+void TdmExterno::ExcluirCaixa(int codigo)
+{
+    if (codigo <= 0)
+        return;
+    TKvQuery a(sqlConn, P("DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"));
+    a.SetParam(P("CODIGO"), codigo);
+    a.ExecSQL();
+    TKvQuery b(sqlConn, P("DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"));
+    b.SetParam(P("CODIGO"), codigo);
+    b.ExecSQL();
+}
+
+int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao &numeracao)
+{
+    sqlNumeracaoOrdem.Close();
+    sqlNumeracaoOrdem.SetParam(P("CAIXA"), caixa);
+    sqlNumeracaoOrdem.Open();
+    if (sqlNumeracaoOrdem.IsEmpty())
+        return -1;
+    const int ordem = sqlNumeracaoOrdem.AsInteger(P("ORDEM")) + 1;
+    TKvQuery q(sqlConn, P("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+                          "(:CAIXA,:ORDEM,:NUMERO,0)"));
+    for (const TNumero &n : numeracao) {
+        q.SetParam(P("CAIXA"), caixa);
+        q.SetParam(P("ORDEM"), ordem);
+        q.SetParam(P("NUMERO"), n.Numero);
+        q.ExecSQL();
+    }
+    return ordem;
+}
+
+void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString &numero, double quantidade)
+{
+    if (caixa <= 0)
+        return;
+    TKvQuery q(sqlConn, P("UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA AND "
+                          "ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"));
+    q.SetParam(P("QUANTIDADE"), quantidade);
+    q.SetParam(P("CAIXA"), caixa);
+    q.SetParam(P("ORDEM"), ordem);
+    q.SetParam(P("NUMERO"), numero);
+    q.ExecSQL();
+}
+
+void TdmExterno::ExcluirGaixaGrade(int caixa, int ordem)
+{
+    TKvQuery q(sqlConn, P("DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"));
+    q.SetParam(P("CAIXA"), caixa);
+    q.SetParam(P("ORDEM"), ordem);
+    q.ExecSQL();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The picture rules every stored image follows: the fixed sizes, the thumbnail rule and the JPEG
+// rule, and a guarded decoder for bytes that come from files or from the database.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+inline const QSize TamanhoImagem(1200, 900);
+inline const QSize TamanhoThumb(256, 192);
+
+namespace Imagens {
+// Largest picture a decoder may allocate, in megabytes: a 30000 x 30000 header is refused at once.
+constexpr int LimiteAlocacaoMB = 512;
+
+// Decodes JPEG, PNG, BMP (...) bytes. On failure returns a null image and, when erro is given,
+// a Portuguese explanation.
+QImage Decodificar(const QByteArray &bytes, QString *erro = nullptr);
+QImage LerArquivo(const QString &arquivo, QString *erro = nullptr);
+
+// Thumbnail rule: a transparent 256 x 192 picture with the source scaled by the largest factor
+// that fits (enlarging small pictures too), centred, drawn opaque. An empty source gives the
+// empty transparent thumbnail.
+QImage GerarThumb(const QImage &origem, QSize frame = TamanhoThumb);
+
+// JPEG rule: flattened on opaque white and encoded as JPEG with quality 80.
+QByteArray ComprimirJpeg(const QImage &origem);
+QImage AchatarEmBranco(const QImage &origem);
+QByteArray CodificarPng(const QImage &imagem);
+}

@@ -1,0 +1,105 @@
+#include "uInstalacao.h"
+
+#include "uIniFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+TListaPosicoes fromText(const char *text)
+{
+    TListaPosicoes l;
+    TInstalacao::LerLista(QString::fromLatin1(text), &l);
+    return l;
+}
+} // namespace
+
+TListaPosicoes TInstalacao::ListaPadraoA()
+{
+    return fromText("P1,U1,P2,U2,P3,U3,P4,U4,P5,U5,P6,U6,P7,U7,P8,U8,P9,U9,P10,U10,"
+                    "U1,P1,U2,P2,U3,P3,U4,P4,U5,P5");
+}
+
+TListaPosicoes TInstalacao::ListaPadraoB()
+{
+    return fromText("P10,U9,P8,U7,P6,U5,P4,U3,P2,U1,P9,U10,P7,U8,P5,U6,P3,U4,P1,U2,"
+                    "U5,P3,U1,P4,U2,P5,U3,P1,U4,P2");
+}
+
+bool TInstalacao::LerLista(const QString &texto, TListaPosicoes *lista)
+{
+    const QStringList parts = texto.split(u',', Qt::SkipEmptyParts);
+    if (parts.size() != 30)
+        return false;
+    TListaPosicoes l;
+    for (int i = 0; i < 30; ++i) {
+        const QString p = parts[i].trimmed().toUpper();
+        if (p.size() < 2 || (p[0] != u'P' && p[0] != u'U'))
+            return false;
+        bool ok = false;
+        const int pos = p.mid(1).toInt(&ok);
+        if (!ok || pos < 1 || pos > 10)
+            return false;
+        l[i] = {p[0] == u'U', pos};
+    }
+    *lista = l;
+    return true;
+}
+
+QString TInstalacao::EscreverLista(const TListaPosicoes &lista)
+{
+    QStringList parts;
+    for (const auto &p : lista)
+        parts << QStringLiteral("%1%2").arg(QChar(p.DoUsuario ? u'U' : u'P')).arg(p.Posicao);
+    return parts.join(u',');
+}
+
+QString TInstalacao::SenhaPorChave(int chave) const
+{
+    if (chave >= 1 && chave <= 4)
+        return Senhas[chave - 1];
+    return QString();
+}
+
+TInstalacao TInstalacao::Ler(const QString &dir)
+{
+    TInstalacao r;
+    r.ListaA = ListaPadraoA();
+    r.ListaB = ListaPadraoB();
+    const TIniFile ini(QDir(dir).filePath(QString::fromLatin1(NomeArquivo)));
+    if (!ini.Exists())
+        return r;
+    for (int i = 0; i < 4; ++i)
+        r.Senhas[i] = ini.ReadString(QStringLiteral("Banco"), QStringLiteral("Senha%1").arg(i + 1), QString());
+    r.StartKey = ini.ReadInteger(QStringLiteral("Localizacao"), QStringLiteral("StartKey"), 0);
+    r.MultKey = ini.ReadInteger(QStringLiteral("Localizacao"), QStringLiteral("MultKey"), 0);
+    r.AddKey = ini.ReadInteger(QStringLiteral("Localizacao"), QStringLiteral("AddKey"), 0);
+    TListaPosicoes l;
+    if (LerLista(ini.ReadString(QStringLiteral("Login"), QStringLiteral("ListaA"), QString()), &l))
+        r.ListaA = l;
+    if (LerLista(ini.ReadString(QStringLiteral("Login"), QStringLiteral("ListaB"), QString()), &l))
+        r.ListaB = l;
+    r.ServidorAtualizacao = ini.ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QString());
+    r.TempoLimiteMs = ini.ReadInteger(QStringLiteral("Atualizacao"), QStringLiteral("TempoLimiteMs"), 4000);
+    if (r.TempoLimiteMs <= 0)
+        r.TempoLimiteMs = 4000;
+    r.Sha256Atualizacao = ini.ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Sha256"), QString());
+    return r;
+}
+
+void TInstalacao::Gravar(const QString &dir) const
+{
+    TIniFile ini(QDir(dir).filePath(QString::fromLatin1(NomeArquivo)));
+    for (int i = 0; i < 4; ++i)
+        ini.WriteString(QStringLiteral("Banco"), QStringLiteral("Senha%1").arg(i + 1), Senhas[i]);
+    ini.WriteInteger(QStringLiteral("Localizacao"), QStringLiteral("StartKey"), StartKey);
+    ini.WriteInteger(QStringLiteral("Localizacao"), QStringLiteral("MultKey"), MultKey);
+    ini.WriteInteger(QStringLiteral("Localizacao"), QStringLiteral("AddKey"), AddKey);
+    ini.WriteString(QStringLiteral("Login"), QStringLiteral("ListaA"), EscreverLista(ListaA));
+    ini.WriteString(QStringLiteral("Login"), QStringLiteral("ListaB"), EscreverLista(ListaB));
+    ini.WriteString(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), ServidorAtualizacao);
+    ini.WriteInteger(QStringLiteral("Atualizacao"), QStringLiteral("TempoLimiteMs"), TempoLimiteMs);
+    ini.WriteString(QStringLiteral("Atualizacao"), QStringLiteral("Sha256"), Sha256Atualizacao);
+    // It holds database passwords: readable by its owner only.
+    QFile::setPermissions(ini.FileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
