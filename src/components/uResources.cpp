@@ -1,0 +1,76 @@
+#include "uResources.h"
+
+#include <QDir>
+#include <QFile>
+
+static void IniciarRecursos()
+{
+    // The bundle may sit in a static archive: this reference makes the linker keep it.
+    static const bool iniciado = [] {
+        Q_INIT_RESOURCE(galvora_resources);
+        return true;
+    }();
+    (void)iniciado;
+}
+
+static QString Caminho(const QString& Nome)
+{
+    return QStringLiteral(":/galvora/") + Nome.trimmed().toLower();
+}
+
+EResourceNotFound::EResourceNotFound(const QString& nome)
+    : std::runtime_error(QStringLiteral("Recurso não encontrado: \"%1\".").arg(nome).toStdString()),
+      Nome(nome)
+{
+}
+
+bool ResourceExists(const QString& Nome)
+{
+    IniciarRecursos();
+    return !Nome.trimmed().isEmpty() && QFile::exists(Caminho(Nome));
+}
+
+QByteArray LoadResourceData(const QString& Nome)
+{
+    if (!ResourceExists(Nome))
+        throw EResourceNotFound(Nome);
+    QFile f(Caminho(Nome));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EResourceNotFound(Nome);
+    return f.readAll();
+}
+
+QImage LoadBitmapFromResource(const QString& Nome)
+{
+    const QByteArray dados = LoadResourceData(Nome);
+    QImage img;
+    if (!img.loadFromData(dados))
+        throw EResourceNotFound(Nome);
+    return img;
+}
+
+QStringList ResourceNames()
+{
+    IniciarRecursos();
+    QStringList nomes = QDir(QStringLiteral(":/galvora")).entryList(QDir::Files);
+    for (QString& n : nomes)
+        n = n.toLower();
+    nomes.sort();
+    return nomes;
+}
+
+const QStringList& NomesImagensAcoes()
+{
+    static const QStringList nomes = {
+        QStringLiteral("acao_excluir"),   QStringLiteral("acao_importar"),
+        QStringLiteral("acao_visivel"),   QStringLiteral("acao_invisivel"),
+        QStringLiteral("acao_imagem"),    QStringLiteral("acao_filme"),
+        QStringLiteral("acao_360"),       QStringLiteral("acao_informacao"),
+        QStringLiteral("acao_add"),       QStringLiteral("acao_pesquisar"),
+        QStringLiteral("acao_cancelar"),  QStringLiteral("acao_agrupar"),
+        QStringLiteral("acao_colecao"),   QStringLiteral("acao_grupos"),
+        QStringLiteral("acao_linhas"),    QStringLiteral("acao_marca"),
+        QStringLiteral("acao_nenhum"),    QStringLiteral("acao_todos"),
+        QStringLiteral("acao_ok"),        QStringLiteral("acao_copiar_imagem")};
+    return nomes;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Built-in pictures and data compiled into the executable (resources/). Names are matched
+// without regard to letter case; a missing name raises EResourceNotFound.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class EResourceNotFound : public std::runtime_error {
+public:
+    explicit EResourceNotFound(const QString& Nome);
+    QString Nome;
+};
+
+// A new picture decoded from the resource Nome; the caller owns the copy.
+QImage LoadBitmapFromResource(const QString& Nome);
+// The raw bytes of the resource Nome (an encoded picture, a style, ...).
+QByteArray LoadResourceData(const QString& Nome);
+bool ResourceExists(const QString& Nome);
+// Every resource name, in lower case, sorted.
+QStringList ResourceNames();
+// The twenty icons of the main window's action list, by index (0 excluir ... 19 copiar imagem).
+const QStringList& NomesImagensAcoes();

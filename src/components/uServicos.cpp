@@ -1,0 +1,177 @@
+#include "uServicos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QQueue>
+
+namespace {
+struct EstadoMensagens {
+    bool teste = false;
+    QQueue<bool> respostas;
+    QList<Mensagens::Mostrada> mostradas;
+};
+EstadoMensagens& Msg()
+{
+    static EstadoMensagens e;
+    return e;
+}
+
+struct EstadoArquivos {
+    bool teste = false;
+    QQueue<QString> caminhos;
+    QString ultimoFiltro;
+};
+EstadoArquivos& Arq()
+{
+    static EstadoArquivos e;
+    return e;
+}
+
+struct EstadoClipboard {
+    bool teste = false;
+    QImage imagem;
+};
+EstadoClipboard& Clip()
+{
+    static EstadoClipboard e;
+    return e;
+}
+
+bool Registrar(Mensagens::Tipo tipo, const QString& texto)
+{
+    if (!Msg().teste)
+        return false;
+    Msg().mostradas.append({tipo, texto});
+    return true;
+}
+
+QString TituloJanela()
+{
+    const QString t = QApplication::applicationDisplayName();
+    return t.isEmpty() ? QStringLiteral("Galvora") : t;
+}
+}  // namespace
+
+void Mensagens::Informacao(const QString& texto, QWidget* pai)
+{
+    if (!Registrar(Tipo::Informacao, texto))
+        QMessageBox::information(pai, TituloJanela(), texto, QMessageBox::Ok);
+}
+
+void Mensagens::Aviso(const QString& texto, QWidget* pai)
+{
+    if (!Registrar(Tipo::Aviso, texto))
+        QMessageBox::warning(pai, TituloJanela(), texto, QMessageBox::Ok);
+}
+
+void Mensagens::Erro(const QString& texto, QWidget* pai)
+{
+    if (!Registrar(Tipo::Erro, texto))
+        QMessageBox::critical(pai, TituloJanela(), texto, QMessageBox::Ok);
+}
+
+bool Mensagens::Pergunta(const QString& texto, QWidget* pai)
+{
+    if (Registrar(Tipo::Pergunta, texto))
+        return Msg().respostas.isEmpty() ? false : Msg().respostas.dequeue();
+    QMessageBox caixa(QMessageBox::Question, TituloJanela(), texto, QMessageBox::Yes | QMessageBox::No, pai);
+    caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+    caixa.button(QMessageBox::No)->setText(QStringLiteral("Não"));
+    caixa.setDefaultButton(QMessageBox::No);
+    return caixa.exec() == QMessageBox::Yes;
+}
+
+void Mensagens::AtivarTeste() { Msg() = EstadoMensagens{}; Msg().teste = true; }
+void Mensagens::DesativarTeste() { Msg() = EstadoMensagens{}; }
+void Mensagens::ResponderProxima(bool sim) { Msg().respostas.enqueue(sim); }
+const QList<Mensagens::Mostrada>& Mensagens::Mostradas() { return Msg().mostradas; }
+QString Mensagens::UltimaMensagem() { return Msg().mostradas.isEmpty() ? QString() : Msg().mostradas.last().texto; }
+void Mensagens::LimparMostradas() { Msg().mostradas.clear(); }
+
+QString Arquivos::FiltroQt(const QString& filtro)
+{
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList saida;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QString padroes = partes[i + 1];
+        padroes.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString desc = partes[i];
+        // Qt reads the patterns from the last parenthesis; keep the description's own apart.
+        desc.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
+        saida << QStringLiteral("%1 (%2)").arg(desc, padroes);
+    }
+    return saida.join(QStringLiteral(";;"));
+}
+
+QString Arquivos::Abrir(const QString& filtro, QWidget* pai, const QString& titulo)
+{
+    Arq().ultimoFiltro = filtro;
+    if (Arq().teste)
+        return Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
+    return QFileDialog::getOpenFileName(pai, titulo.isEmpty() ? QStringLiteral("Abrir") : titulo, QString(),
+                                        FiltroQt(filtro));
+}
+
+QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai, const QString& titulo)
+{
+    Arq().ultimoFiltro = filtro;
+    QString caminho;
+    if (Arq().teste)
+        caminho = Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
+    else
+        caminho = QFileDialog::getSaveFileName(pai, titulo.isEmpty() ? QStringLiteral("Salvar") : titulo,
+                                               QString(), FiltroQt(filtro));
+    if (!caminho.isEmpty() && !ext.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
+        caminho += QLatin1Char('.') + ext;
+    return caminho;
+}
+
+void Arquivos::AtivarTeste() { Arq() = EstadoArquivos{}; Arq().teste = true; }
+void Arquivos::DesativarTeste() { Arq() = EstadoArquivos{}; }
+void Arquivos::EscolherProximo(const QString& caminho) { Arq().caminhos.enqueue(caminho); }
+QString Arquivos::UltimoFiltro() { return Arq().ultimoFiltro; }
+
+bool AreaTransferencia::TemImagem()
+{
+    if (Clip().teste)
+        return !Clip().imagem.isNull();
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    return m && m->hasImage();
+}
+
+QImage AreaTransferencia::Imagem()
+{
+    if (Clip().teste)
+        return Clip().imagem;
+    return QApplication::clipboard()->image();
+}
+
+void AreaTransferencia::CopiarImagem(const QImage& imagem)
+{
+    if (Clip().teste)
+        Clip().imagem = imagem;
+    else
+        QApplication::clipboard()->setImage(imagem);
+}
+
+void AreaTransferencia::AtivarTeste() { Clip() = EstadoClipboard{}; Clip().teste = true; }
+void AreaTransferencia::DesativarTeste() { Clip() = EstadoClipboard{}; }
+
+ServicosDeTeste::ServicosDeTeste()
+{
+    Mensagens::AtivarTeste();
+    Arquivos::AtivarTeste();
+    AreaTransferencia::AtivarTeste();
+}
+
+ServicosDeTeste::~ServicosDeTeste()
+{
+    Mensagens::DesativarTeste();
+    Arquivos::DesativarTeste();
+    AreaTransferencia::DesativarTeste();
+}

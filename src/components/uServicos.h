@@ -1,0 +1,68 @@
+#pragma once
+// Message boxes, file dialogs and the clipboard, each behind one small service so that tests
+// can answer them without a modal loop. User-interface thread only.
+//
+// Test mode (ServicosDeTeste, or each service's AtivarTeste): nothing modal is shown; every
+// message is recorded with its exact text, questions take the next queued answer (No when the
+// queue is empty), dialogs return the next queued path ("" = cancelled), and the clipboard is a
+// private in-memory slot.
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+class Mensagens {
+public:
+    enum class Tipo { Informacao, Aviso, Erro, Pergunta };
+    struct Mostrada {
+        Tipo tipo;
+        QString texto;
+    };
+
+    static void Informacao(const QString& Texto, QWidget* Pai = nullptr);  // OK
+    static void Aviso(const QString& Texto, QWidget* Pai = nullptr);       // OK
+    static void Erro(const QString& Texto, QWidget* Pai = nullptr);        // OK
+    static bool Pergunta(const QString& Texto, QWidget* Pai = nullptr);    // Yes/No; true = Yes
+
+    static void AtivarTeste();
+    static void DesativarTeste();
+    static void ResponderProxima(bool Sim);
+    static const QList<Mostrada>& Mostradas();
+    static QString UltimaMensagem();  // "" when none
+    static void LimparMostradas();
+};
+
+class Arquivos {
+public:
+    // Filtro in the program's notation: "Descrição|*.a;*.b|Outra|*.c". Returns "" on cancel.
+    static QString Abrir(const QString& Filtro, QWidget* Pai = nullptr, const QString& Titulo = {});
+    // ExtensaoPadrao (without the dot) is appended when the chosen name has none.
+    static QString Salvar(const QString& Filtro, const QString& ExtensaoPadrao, QWidget* Pai = nullptr,
+                          const QString& Titulo = {});
+
+    static void AtivarTeste();
+    static void DesativarTeste();
+    static void EscolherProximo(const QString& Caminho);  // "" = the user cancels
+    static QString UltimoFiltro();                         // filter of the last dialog shown
+    static QString FiltroQt(const QString& Filtro);        // "A|*.a;*.b" -> "A (*.a *.b)"
+};
+
+class AreaTransferencia {
+public:
+    static bool TemImagem();
+    static QImage Imagem();  // null when none
+    static void CopiarImagem(const QImage& Imagem);
+
+    static void AtivarTeste();
+    static void DesativarTeste();
+};
+
+// Switches all three services to test mode for its lifetime (for a test fixture).
+class ServicosDeTeste {
+public:
+    ServicosDeTeste();
+    ~ServicosDeTeste();
+    ServicosDeTeste(const ServicosDeTeste&) = delete;
+    ServicosDeTeste& operator=(const ServicosDeTeste&) = delete;
+};
