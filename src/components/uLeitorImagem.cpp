@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <climits>
 
 EImagemInvalida::EImagemInvalida(const QString& Mensagem) : std::runtime_error(Mensagem.toStdString())
 {
@@ -59,6 +60,21 @@ bool JpegTruncado(const QByteArray& d)
     return true;
 }
 
+// Width and height a PNG or BMP header declares, for data the decoder refuses to describe.
+static QSize TamanhoDeclarado(const QByteArray& d)
+{
+    auto u8 = [&](qsizetype i) { return quint32(static_cast<unsigned char>(d[i])); };
+    if (d.size() >= 24 && d.startsWith("\x89PNG\r\n\x1a\n"))
+        return QSize(int(qMin<quint32>((u8(16) << 24) | (u8(17) << 16) | (u8(18) << 8) | u8(19), INT_MAX)),
+                     int(qMin<quint32>((u8(20) << 24) | (u8(21) << 16) | (u8(22) << 8) | u8(23), INT_MAX)));
+    if (d.size() >= 26 && d.startsWith("BM")) {
+        const qint32 w = qint32(u8(18) | (u8(19) << 8) | (u8(20) << 16) | (u8(21) << 24));
+        const qint32 h = qint32(u8(22) | (u8(23) << 8) | (u8(24) << 16) | (u8(25) << 24));
+        return QSize(qAbs(w), qAbs(h));
+    }
+    return QSize();
+}
+
 QImage LerImagem(QIODevice& dev, const QString& origem)
 {
     LimitarAlocacao();
@@ -77,10 +93,9 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
     QImageReader leitor(&buf);
     leitor.setAutoTransform(true);
     const QByteArray formato = leitor.format();
-    if (formato.isEmpty() || !leitor.canRead())
-        throw EImagemInvalida(QStringLiteral("\"%1\" não é uma imagem válida ou o formato não é suportado "
-                                             "(use JPG, PNG ou BMP).").arg(origem));
-    const QSize tam = leitor.size();
+    QSize tam = leitor.size();
+    if (!tam.isValid() || tam.isEmpty())
+        tam = TamanhoDeclarado(dados).isValid() ? TamanhoDeclarado(dados) : tam;
     if (tam.isValid() && (tam.width() <= 0 || tam.height() <= 0))
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" está vazia (0 x 0 pixels).").arg(origem));
     if (tam.isValid() && qint64(tam.width()) * tam.height() > MaxPixelsImagem)
@@ -88,6 +103,9 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
                                              "O limite é de %4 megapixels.")
                                   .arg(origem).arg(tam.width()).arg(tam.height())
                                   .arg(MaxPixelsImagem / 1'000'000));
+    if (formato.isEmpty() || !leitor.canRead())
+        throw EImagemInvalida(QStringLiteral("\"%1\" não é uma imagem válida ou o formato não é suportado "
+                                             "(use JPG, PNG ou BMP).").arg(origem));
     if (formato == "jpeg" && JpegTruncado(dados))
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" está incompleta ou danificada.").arg(origem));
     QImage img;
