@@ -16,6 +16,10 @@ start)
     [ "$name" = firebird.conf ] && continue
     ln -sfn "$f" "$R/$name"
   done
+  # The character-set module is looked up by its path under the root: give it a real folder.
+  rm -f "$R/intl"; mkdir -p "$R/intl"
+  cp -L "$FBLIB/intl/libfbintl.so" "$R/intl/libfbintl.so"
+  sed "s#\$(root)/intl/fbintl#$R/intl/libfbintl.so#" "$FBLIB/intl/fbintl.conf" > "$R/intl/fbintl.conf"
   # A port nobody answers on; the server binding it proves it was free.
   while :; do
     PORT=$((20000 + RANDOM % 40000))

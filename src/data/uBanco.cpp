@@ -19,6 +19,25 @@ QString textoErro(const QSqlError &e)
     return t;
 }
 
+// Firebird pads CHAR values to their full width (four bytes a character on a UTF8
+// connection); the program compares one-character flags exactly, so the padding goes.
+QSqlRecord semBrancosDeChar(QSqlRecord r)
+{
+    constexpr int SqlText = 452; // SQL_TEXT, with or without the nullable bit
+    for (int i = 0; i < r.count(); ++i) {
+        const QSqlField f = r.field(i);
+        if ((f.typeID() & ~1) != SqlText || f.isNull())
+            continue;
+        QString v = f.value().toString();
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1) == u' ')
+            --n;
+        v.truncate(n);
+        r.setValue(i, v);
+    }
+    return r;
+}
+
 // Runs fn inside a transaction of its own; rolls back and throws when anything fails,
 // including the commit.
 template <typename F>
@@ -125,6 +144,20 @@ void TKvQuery::SetParam(const QString &nome, const QVariant &valor)
     FParams.append({key, valor});
 }
 
+void TKvQuery::prepararConexao()
+{
+    // Opening a connection runs its upgrade, which may use this very statement: keep what the
+    // caller set up.
+    if (Connection->Connected())
+        return;
+    const auto params = FParams;
+    const QString sql = SQL;
+    Connection->Garantir();
+    FParams = params;
+    SQL = sql;
+    Close();
+}
+
 void TKvQuery::Close()
 {
     FLinhas.clear();
@@ -136,6 +169,7 @@ void TKvQuery::Open()
 {
     if (FAtiva)
         return;
+    prepararConexao();
     QList<QSqlRecord> linhas;
     emTransacao(Connection, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
@@ -147,7 +181,7 @@ void TKvQuery::Open()
         if (!q.exec())
             throw TErroBanco(textoErro(q.lastError()));
         while (q.next())
-            linhas.append(q.record());
+            linhas.append(semBrancosDeChar(q.record()));
         if (q.lastError().isValid())
             throw TErroBanco(textoErro(q.lastError()));
         q.finish();
@@ -160,6 +194,7 @@ void TKvQuery::Open()
 void TKvQuery::ExecSQL()
 {
     Close();
+    prepararConexao();
     emTransacao(Connection, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         if (!q.prepare(SQL))

@@ -96,6 +96,7 @@ public:
     const QList<QSqlRecord> &Linhas() const { return FLinhas; }
 
 private:
+    void prepararConexao();
     QList<QPair<QString, QVariant>> FParams;
     QList<QSqlRecord> FLinhas;
     int FPos = 0;

@@ -1,0 +1,409 @@
+// The schema upgrade, the catalog's triggers and the connection errors, on real databases:
+// embedded files, and the same through the test server.
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "uCp1252.h"
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+#include "uEsquema.h"
+#include "uImagens.h"
+#include "uIniFile.h"
+
+using Teste::Modo;
+
+namespace {
+QByteArray fotoJpeg(QColor cor)
+{
+    QImage img(1200, 900, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.fillRect(300, 200, 600, 500, cor);
+    p.end();
+    return Imagens::ComprimirJpeg(img);
+}
+
+struct Falhas
+{
+    QList<int> ids;
+    void ligar(TdmGlobal &g)
+    {
+        g.FalhaScript = [this](int id, const QString &msg, const QString &) {
+            ids.append(id);
+            EXPECT_EQ(msg, QStringLiteral("Falha ao executar o script número %1").arg(id));
+        };
+    }
+};
+
+class Banco : public ::testing::TestWithParam<Modo>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Modo::Servidor && !Teste::ServidorDisponivel())
+            GTEST_SKIP() << "sem servidor de teste (GALVORA_TEST_SERVER)";
+        ASSERT_TRUE(tmp.isValid());
+        dir = tmp.filePath("inst");
+    }
+    QString local(const char *nome) const { return Teste::Prefixo(GetParam()) + QDir(dir).filePath(nome); }
+    QString senha() const { return Teste::Senha(GetParam()); }
+    void instalar() { Esquema::CriarInstalacao(dir, {1, senha(), Teste::Prefixo(GetParam())}); }
+    std::unique_ptr<TKvConnection> catalogo() { return Teste::Conectar(local("catalogo.fdb"), senha()); }
+
+    QTemporaryDir tmp;
+    QString dir;
+};
+
+std::string nome(const ::testing::TestParamInfo<Modo> &i) { return Teste::NomeModo(i.param); }
+} // namespace
+
+TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
+{
+    instalar();
+    Falhas f;
+    {
+        TdmGlobal g(dir);
+        f.ligar(g);
+        g.sqlConn->Open();
+        EXPECT_TRUE(f.ids.isEmpty()) << f.ids.size();
+
+        TKvQuery q(g.sqlConn, "SELECT CODIGO, DATA, VERSAO FROM ATUALIZACOES ORDER BY CODIGO");
+        q.Open();
+        QList<int> ids;
+        for (; !q.Eof(); q.Next())
+            ids.append(q.AsInteger("CODIGO"));
+        QList<int> esperado;
+        for (int i = 1; i <= 52; ++i)
+            if (i != 43 && i != 44)
+                esperado.append(i);
+        EXPECT_EQ(ids, esperado);
+        q.First();
+        EXPECT_EQ(q.Field("DATA").toDate(), g.HoraServidor().date());
+        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 32").toString(), "2.0.3");
+        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 48").toString(), "2.0.30");
+
+        TdmExterno e(&g);
+        e.sqlConn->Open();
+        EXPECT_TRUE(f.ids.isEmpty());
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES"), 52);
+        // The ERP gained the box reach column.
+        EXPECT_EQ(Teste::Contar(*e.sqlConn, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                            "RDB$RELATION_NAME='PADRONIZ_GRADE' AND RDB$FIELD_NAME='TIPO_PG'"), 1);
+    }
+    // A second opening applies and shows nothing.
+    TdmGlobal g(dir);
+    f.ligar(g);
+    TdmExterno e(&g);
+    g.sqlConn->Open();
+    e.sqlConn->Open();
+    EXPECT_TRUE(f.ids.isEmpty());
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES"), 52);
+}
+
+TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
+{
+    instalar();
+    {
+        auto c = catalogo();
+        TKvQuery p(c.get(), "INSERT INTO PRODUTO (COD_PR) VALUES (:P)");
+        TKvQuery v(c.get(), "INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP, PADRONIZ_PP, IMAGEM_PP, RESOLUCAO_PP) "
+                            "VALUES (:P, :V, :I, 1)");
+        TKvQuery d(c.get(), "INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, IMAGEM_DT) VALUES (:C, :P, :V, :I)");
+        for (const char *prod : {"1001", "1002"}) {
+            p.SetParam("P", prod);
+            p.ExecSQL();
+        }
+        const struct
+        {
+            const char *prod, *var;
+            QByteArray img;
+        } linhas[] = {{"1001", "01", fotoJpeg(Qt::black)},
+                      {"1001", "02", fotoJpeg(Qt::red)},
+                      {"1001", "03", QByteArray("isto não é uma imagem")},
+                      {"1002", "01", QByteArray()},
+                      {"1002", "07", fotoJpeg(Qt::blue)}};
+        for (const auto &l : linhas) {
+            v.SetParam("P", l.prod);
+            v.SetParam("V", l.var);
+            v.SetParam("I", l.img.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(l.img));
+            v.ExecSQL();
+        }
+        d.SetParam("C", 1);
+        d.SetParam("P", "1001");
+        d.SetParam("V", "01");
+        d.SetParam("I", fotoJpeg(Qt::green));
+        d.ExecSQL();
+    }
+    Falhas f;
+    TdmGlobal g(dir);
+    f.ligar(g);
+    g.sqlConn->Open();
+    EXPECT_TRUE(f.ids.isEmpty()) << "falhou o script " << (f.ids.isEmpty() ? 0 : f.ids.first());
+
+    TKvQuery q(g.sqlConn, "SELECT PRODUTO_PP, PADRONIZ_PP, COD_PP, THUMB_PP FROM PADRONIZ_PRODUTO "
+                          "ORDER BY PRODUTO_PP, PADRONIZ_PP");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 5);
+    QSet<int> codigos;
+    for (; !q.Eof(); q.Next()) {
+        codigos.insert(q.AsInteger("COD_PP"));
+        const QString chave = q.AsString("PRODUTO_PP") + "/" + q.AsString("PADRONIZ_PP");
+        const QByteArray thumb = q.AsBytes("THUMB_PP");
+        if (chave == "1001/03" || chave == "1002/01") {
+            EXPECT_TRUE(q.IsNull("THUMB_PP")) << qPrintable(chave);
+            continue;
+        }
+        ASSERT_TRUE(thumb.startsWith("\x89PNG")) << qPrintable(chave);
+        const QImage t = QImage::fromData(thumb);
+        EXPECT_EQ(t.size(), QSize(256, 192));
+    }
+    EXPECT_EQ(codigos.size(), 5);
+    EXPECT_FALSE(codigos.contains(0));
+    const QByteArray td = Teste::Valor(*g.sqlConn, "SELECT THUMB_DT FROM DETALHE WHERE COD_DT = 1").toByteArray();
+    EXPECT_EQ(QImage::fromData(td).size(), QSize(256, 192));
+    // COD_PP is the key now.
+    EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT TRIM(I.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC JOIN "
+                                       "RDB$INDEX_SEGMENTS I ON I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE "
+                                       "RC.RDB$RELATION_NAME='PADRONIZ_PRODUTO' AND RC.RDB$CONSTRAINT_TYPE='PRIMARY KEY'")
+                  .toString(),
+              "COD_PP");
+}
+
+TEST_P(Banco, DeletingAProductCascadesAndLogsEachKind)
+{
+    instalar();
+    TdmGlobal g(dir);
+    g.sqlConn->Open();
+    auto exec = [&](const QString &sql) { g.sqlConn->ExecutarTexto(sql); };
+    exec("INSERT INTO PRODUTO (COD_PR) VALUES ('500')");
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (1, '500', 'A', 1)");
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, '500', 'B', 1)");
+    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (10, '500', 'A', 'I')");
+    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (11, '500', 'A', 'V')");
+    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (12, '500', 'B', '3')");
+    exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (100, 10)");
+    exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (101, 10)");
+    exec("INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA) VALUES (1000, 12, 1, 1)");
+    exec("INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA) VALUES (1001, 12, 1, 2)");
+    exec("INSERT INTO MARKETING (COD_MK, DESCRICAO_MK) VALUES (7, 'Campanha')");
+
+    exec("DELETE FROM PRODUTO WHERE COD_PR = '500'");
+    exec("DELETE FROM MARKETING WHERE COD_MK = 7");
+
+    for (const char *t : {"PADRONIZ_PRODUTO", "DETALHE", "DETALHE_INFORMATIVO", "DETALHE360", "MARKETING"})
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
+
+    TKvQuery log(g.sqlConn, "SELECT TRIM(TABELA_AT) || ':' || TRIM(VALOR_AT) AS E FROM ALTERACAO ORDER BY 1");
+    log.Open();
+    QStringList entradas;
+    for (; !log.Eof(); log.Next())
+        entradas << log.AsString("E");
+    EXPECT_EQ(entradas, (QStringList{"DETALHE:10", "INFORMATIVO:100", "INFORMATIVO:101", "MARKETING:7",
+                                     "PRODUTO:500", "VIDEO:11", "VIDEO:12"}));
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ALTERACAO WHERE DTALTER_AT IS NULL"), 0);
+}
+
+TEST_P(Banco, PublishFlagFollowsVariantToDetailsAndCallouts)
+{
+    instalar();
+    TdmGlobal g(dir);
+    g.sqlConn->Open();
+    auto exec = [&](const QString &sql) { g.sqlConn->ExecutarTexto(sql); };
+    auto flagDT = [&](int cod) {
+        return Teste::Valor(*g.sqlConn, QStringLiteral("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE COD_DT=%1").arg(cod));
+    };
+    auto flagIF = [&] { return Teste::Valor(*g.sqlConn, "SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO"); };
+
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP) "
+         "VALUES (1, 'P', 'A', 1, 'S')");
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, 'P', 'B', 1)");
+    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (1, 'P', 'A', 'S')");
+    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (2, 'P', 'B', 'S')");
+    exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, ENVIAR_ZIVOVERO_IF) VALUES (1, 1, 'S')");
+
+    exec("UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 1");
+    EXPECT_EQ(flagDT(1).toString(), "N");
+    EXPECT_EQ(flagIF().toString(), "N");
+    EXPECT_EQ(flagDT(2).toString(), "S");
+
+    // Rewriting the same value propagates nothing.
+    exec("UPDATE DETALHE_INFORMATIVO SET ENVIAR_ZIVOVERO_IF = 'X'");
+    exec("UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 1");
+    EXPECT_EQ(flagIF().toString(), "X");
+
+    // From NULL to 'N' is no change for the triggers: the details keep their flag.
+    exec("UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 2");
+    EXPECT_EQ(flagDT(2).toString(), "S");
+}
+
+TEST_P(Banco, ErpScriptThatAlreadyAppliedFailsEveryTimeWhileTheNextRunsOnce)
+{
+    instalar();
+    {
+        auto erp = Teste::Conectar(local("erp.fdb"), senha());
+        erp->ExecutarTexto("ALTER TABLE PADRONIZ_GRADE ADD TIPO_PG CHAR(1)");
+        erp->ExecutarTexto("INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG) VALUES (1, 'X', 'CAIXA')");
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        Falhas f;
+        TdmGlobal g(dir);
+        f.ligar(g);
+        TdmExterno e(&g);
+        g.sqlConn->Open();
+        e.sqlConn->Open();
+        EXPECT_EQ(f.ids, QList<int>{43});
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES WHERE CODIGO = 44"), 1);
+        EXPECT_EQ(Teste::Valor(*e.sqlConn, "SELECT TIPO_PG FROM PADRONIZ_GRADE").toString(), "P");
+    }
+}
+
+TEST_P(Banco, FailureAtCommitIsAnErrorAndNothingIsRecorded)
+{
+    instalar();
+    auto c = catalogo();
+    c->ExecutarTexto("INSERT INTO PRODUTO (COD_PR) VALUES ('1')");
+    // Firebird rejects this DDL only when it is committed.
+    EXPECT_THROW(c->ExecutarTexto("ALTER TABLE PRODUTO ADD OBRIGATORIO INTEGER NOT NULL"), TErroBanco);
+    EXPECT_EQ(Teste::Contar(*c, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME='OBRIGATORIO'"), 0);
+    // A SELECT sees rows another attachment committed after an earlier run of the same statement.
+    TKvQuery q(c.get(), "SELECT COUNT(*) FROM ALTERACAO");
+    q.Open();
+    EXPECT_EQ(q.Linhas().first().value(0).toInt(), 0);
+    catalogo()->ExecutarTexto("INSERT INTO ALTERACAO (COD_AT) VALUES (1)");
+    q.Reopen();
+    EXPECT_EQ(q.Linhas().first().value(0).toInt(), 1);
+    catalogo()->ExecutarTexto("INSERT INTO ALTERACAO (COD_AT) VALUES (2)");
+    q.Reopen();
+    EXPECT_EQ(q.Linhas().first().value(0).toInt(), 2);
+}
+
+TEST_P(Banco, SharedOperations)
+{
+    instalar();
+    TdmGlobal g(dir);
+    const int a = g.Generator("DETALHE", 1);
+    EXPECT_EQ(g.Generator("DETALHE", 1), a + 1);
+    EXPECT_EQ(g.Generator("DETALHE", 0), a + 1);
+    EXPECT_TRUE(g.HoraServidor().isValid());
+    EXPECT_TRUE(g.tabelaExiste("PADRONIZ_PRODUTO"));
+    EXPECT_FALSE(g.tabelaExiste("padroniz_produto"));
+    EXPECT_FALSE(g.tabelaExiste("RDB$RELATIONS"));
+    EXPECT_TRUE(g.tabelaExisteAcesso("USUARIOS"));
+    EXPECT_FALSE(g.tabelaExisteAcesso("PADRONIZ_PRODUTO"));
+    EXPECT_EQ(g.getSenha(), QString());
+}
+
+TEST_P(Banco, ErpLocationComesFromStoredTextOnlyAfterF1)
+{
+    instalar();
+    const QString outro = local("erp2.fdb");
+    Esquema::CriarBanco(outro, senha(), Esquema::ErpBase());
+    // Scramble the second location as the ERP's own tool does, with constants whose output holds
+    // no byte that Windows-1252 leaves unassigned (the access database stores it as WIN1252 text).
+    TInstalacao inst = TInstalacao::Ler(dir);
+    const QByteArray claro = outro.toLatin1();
+    QByteArray escuro;
+    for (std::int32_t start = 1000;; ++start) {
+        escuro.clear();
+        std::uint32_t k = std::uint32_t(start);
+        for (char ch : claro) {
+            const unsigned char c = static_cast<unsigned char>(ch) ^ ((k >> 8) & 0xFF);
+            escuro.append(char(c));
+            k = (k + c) * std::uint32_t(inst.MultKey) + std::uint32_t(inst.AddKey);
+        }
+        if (!escuro.contains('\x81') && !escuro.contains('\x8D') && !escuro.contains('\x8F') &&
+            !escuro.contains('\x90') && !escuro.contains('\x9D') && !escuro.contains('\0')) {
+            inst.StartKey = start;
+            break;
+        }
+    }
+    inst.Gravar(dir);
+    {
+        auto acesso = Teste::Conectar(local("acesso.fdb"), senha());
+        TKvQuery ins(acesso.get(), "INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:S)");
+        ins.SetParam("S", Cp1252::decode(escuro));
+        ins.ExecSQL();
+    }
+    for (bool enter : {true, false}) {
+        TdmGlobal g(dir);
+        TdmExterno e(&g);
+        g.EnterModo = enter;
+        e.sqlConn->Open();
+        EXPECT_EQ(e.sqlConn->DatabaseName, enter ? local("erp.fdb") : outro);
+        EXPECT_EQ(g.EnterModo, enter);
+    }
+}
+
+TEST_P(Banco, WithoutStoredLocationEnterModoTurnsFalse)
+{
+    instalar();
+    TdmGlobal g(dir);
+    TdmExterno e(&g);
+    g.EnterModo = true;
+    e.sqlConn->Open();
+    EXPECT_EQ(e.sqlConn->DatabaseName, local("erp.fdb"));
+    EXPECT_FALSE(g.EnterModo);
+}
+
+TEST_P(Banco, ConnectionErrorsCarryTheDriversText)
+{
+    instalar();
+    TIniFile ini(QDir(dir).filePath("Parametros.ini"));
+    struct
+    {
+        const char *descricao;
+        QString local;
+        QString senha;
+    } casos[] = {
+        {"arquivo inexistente", local("nao_existe.fdb"), senha()},
+        {"servidor fora do ar", "127.0.0.1/1:/tmp/x.fdb", senha()},
+    };
+    for (const auto &caso : casos) {
+        ini.WriteString("Paths", "DB_ZIVOVERO", caso.local);
+        TdmGlobal g(dir);
+        try {
+            g.sqlConn->Open();
+            ADD_FAILURE() << caso.descricao << ": abriu";
+        } catch (const TErroBanco &e) {
+            EXPECT_FALSE(e.Mensagem().isEmpty()) << caso.descricao;
+        }
+        EXPECT_FALSE(g.sqlConn->Connected());
+    }
+    // A missing table is an error with the engine's words, not an empty result.
+    auto c = catalogo();
+    TKvQuery q(c.get(), "SELECT * FROM TABELA_QUE_NAO_EXISTE");
+    try {
+        q.Open();
+        ADD_FAILURE() << "consulta a tabela inexistente não falhou";
+    } catch (const TErroBanco &e) {
+        EXPECT_TRUE(e.Mensagem().contains("TABELA_QUE_NAO_EXISTE")) << qPrintable(e.Mensagem());
+    }
+}
+
+TEST_P(Banco, WrongPasswordIsRefusedByTheServer)
+{
+    if (GetParam() != Modo::Servidor)
+        GTEST_SKIP() << "o motor embutido não confere senhas";
+    instalar();
+    EXPECT_THROW(Teste::Conectar(local("catalogo.fdb"), "senha-errada"), TErroBanco);
+}
+
+TEST_P(Banco, MissingParametrosAsksForSettingsOnceAndThenFails)
+{
+    QDir().mkpath(dir);
+    TdmGlobal g(dir);
+    int dialogos = 0;
+    g.ConfigurarBanco = [&] { ++dialogos; };
+    EXPECT_THROW(g.sqlConn->Open(), TErroBanco);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_THROW(g.sqlConnAcesso->Open(), TErroBanco);
+    EXPECT_EQ(dialogos, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Banco, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);

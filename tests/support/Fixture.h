@@ -1,0 +1,29 @@
+#pragma once
+// Test fixtures on real Firebird databases: embedded files in a temporary folder, and the same
+// through the private server the test command starts on 127.0.0.1 (GALVORA_TEST_SERVER).
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "uBanco.h"
+
+namespace Teste {
+enum class Modo { Embutido, Servidor };
+
+std::string NomeModo(Modo m);
+bool ServidorDisponivel();
+QString PrefixoServidor();   // "127.0.0.1/PORT:"
+QString SenhaServidor();
+
+// Prefix and password for databases in the given mode.
+QString Prefixo(Modo m);
+QString Senha(Modo m);
+
+// A connection opened on a database (no hooks), for checking results afterwards.
+std::unique_ptr<TKvConnection> Conectar(const QString &local, const QString &senha);
+
+// Runs a query with the given SQL and returns the first column of the first row (or invalid).
+QVariant Valor(TKvConnection &c, const QString &sql);
+int Contar(TKvConnection &c, const QString &sql);
+}
