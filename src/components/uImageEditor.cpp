@@ -191,7 +191,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     btAjustarImagem->setCursor(Qt::PointingHandCursor);
     btAjustarImagem->setToolTip(QStringLiteral("Recortar a seleção"));
     btAjustarImagem->setBitmap(LoadBitmapFromResource(QStringLiteral("editor_cortar")));
-    btAjustarImagem->setAutoFillBackground(true);
+    btAjustarImagem->setAttribute(Qt::WA_StyledBackground);
+    btAjustarImagem->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 220); border-radius: 4px;"));
     btAjustarImagem->installEventFilter(this);
 
     StatusBar1 = new QFrame(this);
