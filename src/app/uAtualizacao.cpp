@@ -1,0 +1,10 @@
+#include "uAtualizacao.h"
+
+#include "uDmGLobal.h"
+
+namespace Atualizacao {
+bool VerificarEAtualizar(TdmGlobal &)
+{
+    return false;
+}
+}

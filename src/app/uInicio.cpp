@@ -1,0 +1,52 @@
+#include "uInicio.h"
+
+#include "uAplicacao.h"
+#include "uAtualizacao.h"
+#include "uConfigurarBanco.h"
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+#include "uImagens.h"
+#include "uInicioLogin.h"
+#include "uServicos.h"
+#include "uZivovero.h"
+
+#include <QIcon>
+#include <QLocale>
+
+int ExecutarGalvora(int argc, char **argv)
+{
+    // 1. TamanhoImagem and TamanhoThumb are fixed constants of the image rules.
+    // 2. The application object.
+    TAplicacao app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Galvora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Galvora"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QString pasta = QCoreApplication::applicationDirPath();
+
+    // 3. The catalog data module; nothing opens yet.
+    TdmGlobal global(pasta);
+    global.ConfigurarBanco = [pasta] {
+        TfrmConfigurarBanco dlg(pasta);
+        dlg.exec();
+    };
+    global.FalhaScript = [](int, const QString &mensagem, const QString &detalhe) {
+        Mensagens::Erro(detalhe.isEmpty() ? mensagem : mensagem + QStringLiteral("\n\n") + detalhe);
+    };
+
+    // 4. Rendering switches. Qt chooses its own rendering back-end on every platform, so the
+    // switches are read (and the file created when missing) but change nothing here.
+    LerConfigRender(pasta);
+
+    // 5 and 6. Version check and, when a newer version is published, the update hand-over.
+    if (Atualizacao::VerificarEAtualizar(global))
+        return 0;
+
+    // 7. The ERP data module and the login window, then the message loop.
+    TdmExterno externo(&global);
+    DefinirModulos(&global, &externo);
+    int rc = 0;
+    if (IniciarLogin())
+        rc = app.exec();
+    DefinirModulos(nullptr, nullptr);
+    return rc;
+}
