@@ -547,6 +547,11 @@ void TfrmImageEditor::Cortar()
                QPointF((FSel.left() + FSel.width() - R.left()) * sx, (FSel.top() + FSel.height() - R.top()) * sy));
     // Edges within one display unit of the picture's edges are the picture's edges: rounding of
     // the display size must not add a sliver of white.
+    // A grip dragged past the opposite edge turns the selection over; a selection without area
+    // or off the picture would only blank the picture, so it crops nothing.
+    src = src.normalized();
+    if (src.width() < 1 || src.height() < 1 || !src.intersects(QRectF(pic.rect())))
+        return;
     const double tolX = qMax(1.0, sx), tolY = qMax(1.0, sy);
     if (std::abs(src.left()) <= tolX) src.setLeft(0);
     if (std::abs(src.top()) <= tolY) src.setTop(0);

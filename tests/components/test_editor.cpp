@@ -298,3 +298,21 @@ TEST_F(Editor, EmptyPictureDividesByNothing)
     EXPECT_EQ(ed.lblResolucao->text(), QStringLiteral("Tamanho: 0x0"));
 }
 }  // namespace
+
+namespace {
+TEST_F(Editor, SelectionsWithoutPictureCropNothing)
+{
+    Abrir(Cheia(1600, 900, 0xFF3060A0));
+    Selecionar(QRectF(100, 100, 0, 300));  // no area
+    ed.Cortar();
+    EXPECT_EQ(ed.Picture().size(), QSize(1600, 900));
+    Selecionar(QRectF(100, 2000, 400, 300));  // dragged below the picture
+    ed.Cortar();
+    EXPECT_EQ(ed.Picture().size(), QSize(1600, 900));
+    Selecionar(QRectF(500, 400, -400, -300));  // turned over by a grip: the same as (100, 100, 400, 300)
+    ed.Cortar();
+    ASSERT_EQ(ed.Picture().size(), QSize(1200, 900));
+    EXPECT_EQ(ed.Picture().pixel(600, 450), 0xFF3060A0u);
+    EXPECT_TRUE(Branco(ed.Picture().pixel(380, 450)));
+}
+}  // namespace
