@@ -1,0 +1,182 @@
+// The update window: its look, the download into the update file and the hand-over, in-process.
+// The "launcher" here is the stand-in program, which records its folder and arguments.
+#include "Auxiliares.h"
+#include "ServidorHttp.h"
+#include "uAtualizacao.h"
+#include "uFrmAtualizacao.h"
+#include "uKvImage.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Atualizacao;
+
+namespace {
+struct Resultado {
+    bool concluido = false;
+    QString erro;
+    QList<int> valores;  // progress bar values, in order
+    int maximo = -1;
+    bool visivelDurante = false;
+};
+
+class JanelaAtualizacao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        programa = LerArquivo(QStringLiteral(SUBSTITUTO_EXE));
+        ASSERT_FALSE(programa.isEmpty());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUBSTITUTO_EXE), Caminho(NomeLauncher())));
+        inst.ServidorAtualizacao = servidor.Endereco();
+        inst.TempoLimiteMs = 3000;
+    }
+
+    QString Caminho(const QString &nome) const { return QDir(pasta.path()).filePath(nome); }
+    QString Rotulo() const { return QStringLiteral("/atualizacoes/") + NomePrograma(); }
+
+    Resultado Baixar()
+    {
+        Resultado r;
+        TfrmAtualizacao frm(pasta.path(), inst);
+        QObject::connect(frm.progresso, &QProgressBar::valueChanged, [&](int v) {
+            r.valores << v;
+            r.visivelDurante = r.visivelDurante || frm.isVisible();
+        });
+        QEventLoop laco;
+        QObject::connect(&frm, &TfrmAtualizacao::Terminado, &laco, &QEventLoop::quit);
+        QTimer::singleShot(20000, &laco, &QEventLoop::quit);
+        frm.show();
+        laco.exec();
+        r.concluido = frm.Concluido();
+        r.erro = frm.Erro();
+        r.maximo = frm.progresso->maximum();
+        EXPECT_FALSE(frm.isVisible()) << "the window closes itself when the transfer ends";
+        return r;
+    }
+
+    QTemporaryDir pasta;
+    ServidorHttp servidor;
+    TInstalacao inst;
+    QByteArray programa;
+};
+
+TEST_F(JanelaAtualizacao, Aparencia)
+{
+    TfrmAtualizacao frm(pasta.path(), inst, false);
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    EXPECT_EQ(frm.objectName(), QStringLiteral("frmAtualizacao"));
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("Atualização"));
+    EXPECT_EQ(frm.size(), QSize(363, 114));
+    EXPECT_TRUE(frm.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(frm.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(frm.background->geometry(), frm.rect());
+    EXPECT_EQ(frm.background->palette().color(QPalette::Window), QColor(0xFF, 0xF5, 0xEE));
+    EXPECT_EQ(frm.KvImage1->geometry(), QRect(16, 7, 89, 81));
+    EXPECT_FALSE(frm.KvImage1->Bitmap().isNull());
+    EXPECT_EQ(frm.Label2->geometry(), QRect(116, 15, 235, 17));
+    EXPECT_EQ(frm.Label2->text(), QStringLiteral("Baixando as atualizações"));
+    EXPECT_TRUE(frm.Label2->font().bold());
+    EXPECT_EQ(frm.Label1->geometry(), QRect(116, 31, 235, 57));
+    EXPECT_EQ(frm.Label1->text(), QStringLiteral("Foi encontrada uma atualização. O sistema será atualizado "
+                                                 "automaticamente, aguarde."));
+    EXPECT_EQ(frm.progresso->geometry(), QRect(16, 87, 332, 20));
+    EXPECT_EQ(frm.progresso->orientation(), Qt::Horizontal);
+    // The user cannot close it.
+    frm.close();
+    EXPECT_TRUE(frm.isVisible());
+}
+
+TEST_F(JanelaAtualizacao, TransferenciaCompletaSubstituiOArquivoAnteriorEEntregaAoLauncher)
+{
+    ASSERT_TRUE(GravarArquivo(Caminho(NomeAtualizacao()), QByteArray(3 * programa.size(), 'x')));
+    servidor.Definir(Rotulo(), Rota{200, programa});
+    inst.Sha256Atualizacao = QString::fromLatin1(QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex()).toUpper();
+
+    const Resultado r = Baixar();
+    ASSERT_TRUE(r.concluido) << r.erro.toStdString();
+    EXPECT_EQ(LerArquivo(Caminho(NomeAtualizacao())), programa);
+    EXPECT_TRUE(QFileInfo(Caminho(NomeAtualizacao())).isExecutable());
+    // The bar follows the bytes: its maximum is the announced size and it ends full.
+    EXPECT_EQ(r.maximo, programa.size());
+    ASSERT_FALSE(r.valores.isEmpty());
+    EXPECT_EQ(r.valores.last(), programa.size());
+    EXPECT_TRUE(std::is_sorted(r.valores.begin(), r.valores.end()));
+    EXPECT_TRUE(r.visivelDurante);
+    EXPECT_EQ(servidor.Pedidos(), QList<QString>{QStringLiteral("GET ") + Rotulo()});
+
+    // The launcher was started in the program's folder with the command list in hexadecimal.
+    const QString marca = Caminho(QStringLiteral("executou.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marca); }, 10000));
+    const QList<QByteArray> linhas = LerArquivo(marca).split('\n');
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(QDir(QString::fromUtf8(linhas[0])).canonicalPath(), QDir(pasta.path()).canonicalPath());
+    EXPECT_EQ(QString::fromLatin1(linhas[1]), StringToHex(ComandosAtualizacao()));
+}
+
+struct CasoFalha {
+    const char *nome;
+    Rota rota;
+    const char *sha256;     // expected digest in the settings ("" = none)
+    bool servidorFora;
+    const char *mensagem;   // part of the error shown
+};
+
+class FalhaDownload : public JanelaAtualizacao, public ::testing::WithParamInterface<CasoFalha> {};
+
+TEST_P(FalhaDownload, NadaEntregueENadaFica)
+{
+    const CasoFalha c = GetParam();
+    ASSERT_TRUE(GravarArquivo(Caminho(NomeAtualizacao()), "anterior"));
+    Rota rota = c.rota;
+    if (rota.corpo == "PROGRAMA")
+        rota.corpo = programa;
+    servidor.Definir(Rotulo(), rota);
+    if (c.servidorFora)
+        inst.ServidorAtualizacao = QStringLiteral("http://127.0.0.1:%1").arg(PortaFechada());
+    inst.Sha256Atualizacao = QString::fromLatin1(c.sha256);
+    inst.TempoLimiteMs = 500;
+
+    const Resultado r = Baixar();
+    EXPECT_FALSE(r.concluido);
+    EXPECT_TRUE(r.erro.contains(QString::fromUtf8(c.mensagem))) << r.erro.toStdString();
+    EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao()))) << "no incomplete or unchecked program stays";
+    EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("executou.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FalhaDownload, ::testing::Values(
+    CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, "", false, "código 404"},
+    CasoFalha{"ErroDoServidor", Rota{503, "PROGRAMA"}, "", false, "código 503"},
+    CasoFalha{"Cortada", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, "", false,
+              "Não foi possível baixar a atualização."},
+    CasoFalha{"Vazia", Rota{200, ""}, "", false, "arquivo vazio"},
+    CasoFalha{"TempoEsgotado", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Muda}, "", false,
+              "não respondeu a tempo"},
+    CasoFalha{"ServidorFora", Rota{}, "", true, "A conexão com o servidor de atualizações falhou"},
+    CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"},
+              "0000000000000000000000000000000000000000000000000000000000000000", false, "SHA-256"},
+    CasoFalha{"ResumoIlegivel", Rota{200, "PROGRAMA"}, "não é um resumo", false, "SHA-256"}),
+    [](const ::testing::TestParamInfo<CasoFalha> &i) { return std::string(i.param.nome); });
+
+TEST(Launcher, GravadoIgualAoProgramaConstruidoEExecutavel)
+{
+    QTemporaryDir pasta;
+    const QString destino = QDir(pasta.path()).filePath(NomeLauncher());
+    ASSERT_TRUE(GravarArquivo(destino, QByteArray(16 << 20, 'z')));  // an older, larger file
+    QString erro;
+    ASSERT_TRUE(GravarLauncher(pasta.path(), &erro)) << erro.toStdString();
+    EXPECT_EQ(LerArquivo(destino), LerArquivo(QStringLiteral(SORNEL_LAUNCHER_EXE)));
+    EXPECT_TRUE(QFileInfo(destino).isExecutable());
+
+    EXPECT_FALSE(GravarLauncher(QDir(pasta.path()).filePath(QStringLiteral("nao/existe")), &erro));
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << erro.toStdString();
+}
+} // namespace

@@ -1,0 +1,167 @@
+// The hand-over with real processes: a copy of Galvora in a scratch folder, the test's server
+// announcing a newer version, the real launcher replacing the program and starting the stand-in.
+//
+// The launcher ends every process of the program's name on the machine, so these runs happen in
+// a private process namespace (unshare) whenever the system allows one; the hand-over itself is
+// skipped without it.
+#include "Auxiliares.h"
+#include "ServidorHttp.h"
+#include "uAtualizacao.h"
+#include "uInstalacao.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Atualizacao;
+
+namespace {
+const QStringList ArgumentosUnshare = {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                       QStringLiteral("--pid"), QStringLiteral("--fork"),
+                                       QStringLiteral("--kill-child"), QStringLiteral("--mount-proc")};
+
+bool NamespaceDisponivel()
+{
+    static const bool disponivel = [] {
+        QProcess p;
+        p.start(QStringLiteral("unshare"), ArgumentosUnshare + QStringList{QStringLiteral("true")});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    return disponivel;
+}
+
+class Entrega : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        original = LerArquivo(QStringLiteral(GALVORA_EXE));
+        novo = LerArquivo(QStringLiteral(SUBSTITUTO_EXE));
+        ASSERT_FALSE(original.isEmpty());
+        ASSERT_FALSE(novo.isEmpty());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(GALVORA_EXE), Caminho(NomePrograma())));
+        servidor.Definir(QString::fromLatin1(CaminhoVersao), Rota{200, "2.0.37", "text/plain"});
+        inst.ServidorAtualizacao = servidor.Endereco();
+        inst.TempoLimiteMs = 5000;
+    }
+
+    void TearDown() override
+    {
+        if (processo.state() != QProcess::NotRunning) {
+            processo.kill();  // in a namespace this ends everything inside it
+            processo.waitForFinished(5000);
+        }
+    }
+
+    QString Caminho(const QString &nome) const { return QDir(pasta.path()).filePath(nome); }
+    QString Download() const { return QStringLiteral("/atualizacoes/") + NomePrograma(); }
+
+    // Starts the scratch copy of Galvora and waits until it has ended; answers its exit code.
+    int ExecutarGalvora(bool isolado)
+    {
+        inst.Gravar(pasta.path());
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        amb.insert(QStringLiteral("GALVORA_MENSAGENS_STDERR"), QStringLiteral("1"));
+        processo.setProcessEnvironment(amb);
+        processo.setWorkingDirectory(pasta.path());
+        const QString rc = Caminho(QStringLiteral("galvora_rc"));
+        if (isolado) {
+            // The namespace's first process stays until the test ends it, so that what the launcher
+            // starts is not ended with it; right after Galvora it lists the processes still running.
+            const QString script = QStringLiteral(
+                "./%1 2>galvora_err.txt; echo $? > galvora_rc.tmp; "
+                "for p in /proc/[0-9]*; do readlink $p/exe; done > processos.txt; "
+                "mv galvora_rc.tmp galvora_rc; exec sleep 120").arg(NomePrograma());
+            processo.start(QStringLiteral("unshare"),
+                           ArgumentosUnshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script});
+            if (!QTest::qWaitFor([&] { return QFile::exists(rc); }, 60000))
+                return -1000;
+            erros = QString::fromUtf8(LerArquivo(Caminho(QStringLiteral("galvora_err.txt"))));
+            return LerArquivo(rc).trimmed().toInt();
+        }
+        processo.setProgram(Caminho(NomePrograma()));
+        processo.start();
+        if (!QTest::qWaitFor([&] { return processo.state() == QProcess::NotRunning; }, 60000))
+            return -1000;
+        erros = QString::fromUtf8(processo.readAllStandardError());
+        return processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
+    }
+
+    QTemporaryDir pasta;
+    ServidorHttp servidor;
+    TInstalacao inst;
+    QByteArray original, novo;
+    QProcess processo;
+    QString erros;
+};
+
+TEST_F(Entrega, GalvoraBaixaEntregaAoLauncherQueTrocaOProgramaEOInicia)
+{
+    if (!NamespaceDisponivel())
+        GTEST_SKIP() << "no private process namespace (unshare): the launcher would end every Galvora";
+    servidor.Definir(Download(), Rota{200, novo});
+    inst.Sha256Atualizacao =
+        QString::fromLatin1(QCryptographicHash::hash(novo, QCryptographicHash::Sha256).toHex());
+
+    const int rc = ExecutarGalvora(true);
+    // Galvora ends by itself after the hand-over, or is ended by the launcher's closeapp.
+    EXPECT_TRUE(rc == 0 || rc == 128 + 9) << rc;
+    EXPECT_FALSE(erros.contains(QStringLiteral("Mensagem de erro"))) << erros.toStdString();
+
+    const QString marca = Caminho(QStringLiteral("executou.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marca); }, 30000)) << "the new program never ran";
+    const QList<QByteArray> linhas = LerArquivo(marca).split('\n');
+    EXPECT_EQ(QDir(QString::fromUtf8(linhas.value(0))).canonicalPath(), QDir(pasta.path()).canonicalPath());
+    EXPECT_EQ(linhas.value(1), QByteArray()) << "the program is started without parameters";
+    EXPECT_EQ(LerArquivo(Caminho(NomePrograma())), novo);
+    EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
+    EXPECT_EQ(LerArquivo(Caminho(NomeLauncher())), LerArquivo(QStringLiteral(SORNEL_LAUNCHER_EXE)));
+    EXPECT_EQ(servidor.Pedidos(), (QList<QString>{QStringLiteral("GET ") + QString::fromLatin1(CaminhoVersao),
+                                                   QStringLiteral("GET ") + Download()}));
+}
+
+struct CasoFalha {
+    const char *nome;
+    Rota rota;
+    bool resumoErrado;
+    const char *mensagem;
+};
+
+class EntregaFalha : public Entrega, public ::testing::WithParamInterface<CasoFalha> {};
+
+TEST_P(EntregaFalha, ProgramaAntigoFicaNenhumLauncherRodaEOErroEMostrado)
+{
+    const CasoFalha c = GetParam();
+    Rota rota = c.rota;
+    if (rota.corpo == "PROGRAMA")
+        rota.corpo = novo;
+    servidor.Definir(Download(), rota);
+    if (c.resumoErrado)
+        inst.Sha256Atualizacao = QString::fromLatin1(QCryptographicHash::hash("outro", QCryptographicHash::Sha256).toHex());
+
+    const bool isolado = NamespaceDisponivel();
+    EXPECT_EQ(ExecutarGalvora(isolado), 0);
+    EXPECT_TRUE(erros.contains(QStringLiteral("Mensagem de erro: ") + QString::fromUtf8(c.mensagem)))
+        << erros.toStdString();
+    EXPECT_EQ(LerArquivo(Caminho(NomePrograma())), original);
+    EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
+    EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("executou.txt"))));
+    if (isolado) {
+        const QString processos = QString::fromUtf8(LerArquivo(Caminho(QStringLiteral("processos.txt"))));
+        EXPECT_FALSE(processos.contains(u'/' + NomeLauncher())) << processos.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EntregaFalha, ::testing::Values(
+    CasoFalha{"Cortada", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, false,
+              "Não foi possível baixar a atualização."},
+    CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, false,
+              "Não foi possível baixar a atualização."},
+    CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"}, true,
+              "O arquivo de atualização baixado não confere"}),
+    [](const ::testing::TestParamInfo<CasoFalha> &i) { return std::string(i.param.nome); });
+} // namespace
