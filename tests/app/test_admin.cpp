@@ -226,10 +226,9 @@ TEST_F(DemoTest, VariantsHaveDescriptionsAndSomeAreBlocked)
     EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP = 'S'")), 0);
     EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE CRIADA_PERSONALIZACAO_PP = 'S'")),
               0);
-    EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ WHERE DESC_PA = :D"), QStringLiteral("D"),
-                     QStringLiteral("Branco/Nude"))
-                  > 0,
-              true);
+    EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ WHERE DESC_PA = :D"), QStringLiteral("D"),
+                     QStringLiteral("Branco/Nude")),
+              0);
     // Every product keeps at least one variant on offer.
     for (const QString &cod : Lista(Erp(), QStringLiteral("SELECT COD_PR FROM PRODUTO")))
         ASSERT_FALSE(FExterno->Padronizacoes(cod).isEmpty()) << cod.toStdString();
@@ -321,7 +320,7 @@ TEST_F(DemoTest, AccessHasMasterUserAndNoStoredErpLocation)
 {
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE GRUPOS_US = 'MASTER'")), 1);
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM BD_PRINCIPAL")), 0);
-    EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT MAX(CHAR_LENGTH(NOME_US)) FROM USUARIOS")) <= 10, true);
+    EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE NOME_US <> UPPER(NOME_US)")), 0);
 }
 
 TEST_F(DemoTest, CatalogueProductsAreEligibleAndGrouped)
