@@ -5,11 +5,12 @@
 //   bench-thumbs                 500 and 2000 rows, each in a process of its own
 //   bench-thumbs 1000 4000 ...   those row counts
 //   bench-thumbs --uma N [DIR]   one measurement (used by the runs above)
+//   --sem-fsync                  measure with the catalog's forced writes off (Firebird's default
+//                                for a new database is on: one disk flush per commit)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -184,9 +185,7 @@ int Uma(int linhas, const QString &pasta, bool fsync)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool fsync = !args.removeAll(QStringLiteral("--sem-fsync"));
     try {
