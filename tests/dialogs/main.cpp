@@ -1,10 +1,16 @@
-#include <QApplication>
+// The dialogs run under the program's own application object, so an error that escapes an event
+// handler reaches the default error handler as it does in Galvora.
 #include <gtest/gtest.h>
+
+#include "Ambiente.h"
+#include "uAplicacao.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TAplicacao app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int r = RUN_ALL_TESTS();
+  Teste::Ambientes().clear();
+  return r;
 }

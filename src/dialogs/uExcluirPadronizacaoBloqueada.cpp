@@ -1,0 +1,175 @@
+#include "uExcluirPadronizacaoBloqueada.h"
+
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+#include "uServicos.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSet>
+#include <QSqlRecord>
+#include <QTimer>
+
+namespace {
+// Variant key as the database compares it: trailing blanks do not count.
+QString Chave(QString produto, QString padronizacao)
+{
+    auto semBrancos = [](QString& s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        s.truncate(n);
+    };
+    semBrancos(produto);
+    semBrancos(padronizacao);
+    return produto + QChar(0x1F) + padronizacao;
+}
+
+// Keeps the override cursor for its lifetime.
+struct TCursorEspera {
+    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TCursorEspera(const TCursorEspera&) = delete;
+    TCursorEspera& operator=(const TCursorEspera&) = delete;
+};
+}  // namespace
+
+TfrmExcluirPadronizacaoBloqueada::TfrmExcluirPadronizacaoBloqueada(TdmGlobal* global, TdmExterno* externo,
+                                                                   QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      sqlBloqueadasERP(externo->sqlConn,
+                       QStringLiteral("SELECT PROD_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP='S'")),
+      sqlExcluirPadronizacao(global->sqlConn, QStringLiteral("DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP")),
+      FGlobal(global)
+{
+    setObjectName(QStringLiteral("frmExcluirPadronizacaoBloqueada"));
+    setWindowTitle(QStringLiteral("Excluir padronizações bloqueadas"));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(319, 73);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(
+        QStringLiteral("Aguarde, verificando as padronizações. Esse processo pode demorar alguns minutos."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 8, 289, 33);
+    Label1->setWordWrap(true);
+    progresso = new QProgressBar(this);
+    progresso->setObjectName(QStringLiteral("progresso"));
+    progresso->setGeometry(8, 48, 305, 20);
+    progresso->setTextVisible(false);
+    progresso->setRange(0, 1);
+    progresso->setValue(0);
+
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+TfrmExcluirPadronizacaoBloqueada::TResultado TfrmExcluirPadronizacaoBloqueada::Executar()
+{
+    FAgendado = true;
+    show();
+    QApplication::processEvents();  // painted before the first row is read
+    Verificar();
+    return FResultado;
+}
+
+void TfrmExcluirPadronizacaoBloqueada::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Shown on its own (not through Executar): the check starts once the window is on screen.
+    if (!FAgendado) {
+        FAgendado = true;
+        QTimer::singleShot(0, this, [this] { Verificar(); });
+    }
+}
+
+void TfrmExcluirPadronizacaoBloqueada::closeEvent(QCloseEvent* e)
+{
+    if (FVerificando)
+        e->ignore();
+    else
+        QWidget::closeEvent(e);
+}
+
+void TfrmExcluirPadronizacaoBloqueada::stepit() { progresso->setValue(progresso->value() + 1); }
+
+void TfrmExcluirPadronizacaoBloqueada::Verificar()
+{
+    if (FIniciado)
+        return;
+    FIniciado = true;
+    {
+        TCursorEspera cursor;
+        FVerificando = true;
+        try {
+            TKvQuery& catalogo = FGlobal->sqlExcluirPadronizacoesBloqueadas;
+            catalogo.Reopen();
+            progresso->setRange(0, catalogo.RecordCount());
+            progresso->setValue(0);
+
+            // One ERP statement gives every blocked variant; the catalog's variants are matched
+            // against it in memory.
+            sqlBloqueadasERP.Reopen();
+            QSet<QString> bloqueadas;
+            bloqueadas.reserve(sqlBloqueadasERP.RecordCount());
+            for (const QSqlRecord& r : sqlBloqueadasERP.Linhas())
+                bloqueadas.insert(Chave(r.value(0).toString(), r.value(1).toString()));
+
+            QElapsedTimer pintura;
+            pintura.start();
+            const QList<QSqlRecord>& linhas = catalogo.Linhas();
+            for (const QSqlRecord& r : linhas) {
+                if (bloqueadas.contains(Chave(r.value(1).toString(), r.value(2).toString())))
+                    FBloqueadas.append(r.value(0).toInt());
+                stepit();
+                // Pending events run between rows, at most once per frame.
+                if (pintura.elapsed() >= 16) {
+                    QApplication::processEvents();
+                    pintura.restart();
+                }
+            }
+            QApplication::processEvents();
+        } catch (...) {
+            FVerificando = false;
+            close();
+            throw;
+        }
+        FVerificando = false;
+        close();
+    }
+
+    const qsizetype n = FBloqueadas.size();
+    if (n == 0) {
+        FResultado = TResultado::Nenhuma;
+        Mensagens::Erro(QStringLiteral("Não existem padronizações bloqueadas para excluir."), parentWidget());
+        return;
+    }
+    const QString pergunta = n == 1 ? QStringLiteral("Deseja excluir 1 padronização bloqueada.")
+                                    : QStringLiteral("Deseja excluir %1 padronizações bloqueadas.").arg(n);
+    if (!Mensagens::Pergunta(pergunta, parentWidget())) {
+        FResultado = TResultado::Recusada;
+        return;
+    }
+    Excluir();
+    FResultado = TResultado::Excluidas;
+}
+
+void TfrmExcluirPadronizacaoBloqueada::Excluir()
+{
+    try {
+        for (int codigo : FBloqueadas) {
+            sqlExcluirPadronizacao.SetParam(QStringLiteral("COD_PP"), codigo);
+            sqlExcluirPadronizacao.ExecSQL();
+            FExcluidas.append(codigo);
+        }
+    } catch (...) {
+        if (!FExcluidas.isEmpty())
+            emit PadronizacoesExcluidas(FExcluidas);
+        throw;
+    }
+    emit PadronizacoesExcluidas(FExcluidas);
+}

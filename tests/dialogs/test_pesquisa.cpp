@@ -1,0 +1,280 @@
+// The product search dialogs on real windows and a real ERP database: which products the ERP
+// search offers under each filter, typed text that cannot change the statement, the tick
+// bookkeeping across searches, the OK/Cancel protocol, the catalog search over loaded
+// references, and the ERP going away between two clicks.
+#include <QComboBox>
+#include <QLineEdit>
+#include <functional>
+
+#include "Ambiente.h"
+#include "uKvButton.h"
+#include "uPesquisaProduto.h"
+#include "uPesquisaProdutoZivovero.h"
+
+using Teste::Modo;
+
+namespace {
+class Pesquisa : public Teste::Dialogos {
+protected:
+    void SetUp() override
+    {
+        Dialogos::SetUp();
+        if (IsSkipped())
+            return;
+        Erp({
+            "INSERT INTO TABELA VALUES ('22', 'T1', '33 34 35 36')",
+            "INSERT INTO TABELA VALUES ('05', 'L1', 'Feminino')",
+            "INSERT INTO TABELA VALUES ('05', 'L2', 'Masculino')",
+            "INSERT INTO TABELA VALUES ('06', 'G1', 'Botas')",
+            "INSERT INTO TABELA VALUES ('06', 'G2', 'Tênis')",
+            "INSERT INTO TABELA VALUES ('70', 'M1', 'Galvora')",
+            "INSERT INTO TABELA VALUES ('70', 'M2', 'Outra')",
+            "INSERT INTO TABELA VALUES ('03', 'C1', 'Verão')",
+            "INSERT INTO TABELA VALUES ('03', 'C2', 'Inverno')",
+            // code, description, collection, group, line, brand, sizes, range, in line, blocked, for the catalog
+            "INSERT INTO PRODUTO VALUES ('12', 'BOTA CANO CURTO', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'S', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('112', 'BOTA CANO LONGO', 'C2', 'G1', 'L2', 'M1', 'T1', '33', '36', 'A', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('200', 'SAPATO D''AGUA', 'C1', 'G2', 'L1', 'M2', 'T1', '33', '36', 'S', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('O''B', 'TENIS 100%', 'C2', 'G2', 'L2', 'M2', 'T1', '33', '36', 'S', 'N', 'S')",
+            // Not offered: blocked, out of line, not for the catalog, no size range, no in-line flag.
+            "INSERT INTO PRODUTO VALUES ('BLQ', 'BOTA BLOQUEADA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'S', 'S', 'S')",
+            "INSERT INTO PRODUTO VALUES ('FORA', 'BOTA FORA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'N', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('NGAL', 'BOTA OUTRA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'S', 'N', 'N')",
+            "INSERT INTO PRODUTO VALUES ('SEMTAM', 'BOTA SEM GRADE', 'C1', 'G1', 'L1', 'M1', 'TX', '33', '36', 'S', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('NULO', 'BOTA NULA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', NULL, 'N', 'S')",
+        });
+    }
+
+    std::unique_ptr<TfrmPesquisaProduto> AbrirPesquisa()
+    {
+        auto f = std::make_unique<TfrmPesquisaProduto>(amb->externo.get());
+        f->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        return f;
+    }
+    static void Escolher(QComboBox* cb, const char* codigo) { cb->setCurrentIndex(cb->findData(QString::fromLatin1(codigo))); }
+    // Types into an edit and commits with Enter.
+    static void Digitar(QLineEdit* e, const QString& texto)
+    {
+        e->clear();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static QStringList Codigos(const TfrmPesquisaPadrao& f) { return Coluna(f.tabPesquisa, "COD_PR"); }
+};
+
+TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
+{
+    using Preparo = std::function<void(TfrmPesquisaProduto&)>;
+    const struct {
+        const char* caso;
+        Preparo preparar;
+        QStringList esperado;
+    } casos[] = {
+        {"sem filtro (catálogo vazio)", [](TfrmPesquisaProduto&) {}, {"112", "12", "200", "O'B"}},
+        {"exclusão com aspas", [](TfrmPesquisaProduto& f) { f.setProdutos(TfrmPesquisaProduto::ListaLiteral({"12", "O'B"})); },
+         {"112", "200"}},
+        {"linha", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); }, {"12", "200"}},
+        {"grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbGrupo, "G1"); }, {"112", "12"}},
+        {"marca", [](TfrmPesquisaProduto& f) { Escolher(f.cbMarca, "M2"); }, {"200", "O'B"}},
+        {"coleção", [](TfrmPesquisaProduto& f) { Escolher(f.cbColecao, "C2"); }, {"112", "O'B"}},
+        {"linha e grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); Escolher(f.cbGrupo, "G1"); }, {"12"}},
+        {"lista de volta a vazio", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); f.cbLinha->setCurrentIndex(0); },
+         {"112", "12", "200", "O'B"}},
+        {"início do código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "1"); }, {"112", "12"}},
+        {"início da descrição", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "BOTA CANO"); }, {"112", "12"}},
+        {"descrição em minúsculas", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "bota"); }, {}},
+        {"% do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "%LONGO"); }, {"112"}},
+        {"_ do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "_2"); }, {"12"}},
+        {"aspas na descrição", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "SAPATO D'"); }, {"200"}},
+        {"aspas no código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "O'"); }, {"O'B"}},
+        {"aspas que fechariam o texto", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "X' OR '1'='1"); }, {}},
+        {"texto que comentaria o resto", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "'--"); }, {}},
+        {"texto digitado sem confirmar", [](TfrmPesquisaProduto& f) { QTest::keyClicks(f.edtProduto, "SAPATO"); },
+         {"112", "12", "200", "O'B"}},
+        {"texto confirmado e depois apagado", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "SAPATO"); Digitar(f.edtProduto, ""); },
+         {"112", "12", "200", "O'B"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto f = AbrirPesquisa();
+        c.preparar(*f);
+        f->Pesquisar();
+        EXPECT_EQ(Codigos(*f), c.esperado);
+        EXPECT_TRUE(Mostradas().isEmpty()) << Mostradas().join(" | ").toStdString();
+    }
+}
+
+TEST_P(Pesquisa, ResultShowsTheColumnsAndStartsOnTheFirstCode)
+{
+    auto f = AbrirPesquisa();
+    Escolher(f->cbLinha, "L1");
+    Clicar(f->btPesquisar);
+    ASSERT_EQ(f->tabPesquisa->RecordCount(), 2);
+    EXPECT_EQ(f->tabPesquisa->Valor(0, "TAMANHO_PR").toString(), "33 34 35 36");
+    EXPECT_EQ(f->tabPesquisa->Valor(1, "LINHA_DESCR").toString(), "Feminino");
+    EXPECT_EQ(f->tabPesquisa->Valor(1, "MARCA_DESCR").toString(), "Outra");
+    EXPECT_EQ(f->tabPesquisa->Valor(1, "GRUPO_DESCR").toString(), "Tênis");
+    EXPECT_EQ(f->gridPesquisa->currentIndex(), f->tabPesquisa->index(0, 1));
+    QStringList titulos;
+    for (int i = 0; i < f->tabPesquisa->columnCount(); ++i)
+        titulos << f->tabPesquisa->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{" ", "Código", "Descrição", "Tamanho", "Linha", "Marca", "Grupo"}));
+    // The four lists: an empty entry, then the code table by description.
+    EXPECT_EQ(f->cbGrupo->count(), 3);
+    EXPECT_EQ(f->cbGrupo->itemText(1), "Botas");
+    EXPECT_EQ(f->cbColecao->itemText(1), "Inverno");
+}
+
+TEST_P(Pesquisa, TextIsCommittedWhenTheEditLosesTheFocus)
+{
+    auto f = AbrirPesquisa();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->edtProduto->setFocus();
+    QTest::keyClicks(f->edtProduto, "SAPATO");
+    Clicar(f->btPesquisar);  // the button takes the focus before it runs the search
+    EXPECT_EQ(Codigos(*f), QStringList{"200"});
+}
+
+TEST_P(Pesquisa, TicksAreKeptAcrossSearchesInTickingOrder)
+{
+    auto f = AbrirPesquisa();
+    Clicar(f->btPesquisar);
+    ASSERT_EQ(Codigos(*f), (QStringList{"112", "12", "200", "O'B"}));
+
+    // Todos twice lists every product once; Nenhum empties the list.
+    Clicar(f->btTodos);
+    Clicar(f->btTodos);
+    EXPECT_EQ(f->Selecionados(), "112,12,200,O'B");
+    Clicar(f->btNenhum);
+    EXPECT_EQ(f->Selecionados(), "");
+
+    // 12 and 112: unticking one removes only that exact code.
+    ClicarTick(f->gridPesquisa, 1);
+    ClicarTick(f->gridPesquisa, 0);
+    EXPECT_EQ(f->Selecionados(), "12,112");
+    ClicarTick(f->gridPesquisa, 1);
+    EXPECT_EQ(f->Selecionados(), "112");
+    EXPECT_EQ(f->gridPesquisa->currentIndex().column(), 1) << "the tick column never takes the current cell";
+    ClicarTick(f->gridPesquisa, 0);
+
+    // A tick from an earlier search stays when its product is not in the new result...
+    ClicarTick(f->gridPesquisa, 1);
+    EXPECT_EQ(f->Selecionados(), "12");
+    Escolher(f->cbLinha, "L2");
+    Clicar(f->btPesquisar);
+    ASSERT_EQ(Codigos(*f), (QStringList{"112", "O'B"}));
+    ClicarTick(f->gridPesquisa, 1);
+    EXPECT_EQ(f->Selecionados(), "12,O'B");
+    // ...and leaves the selection when a later search finds it again (found rows start unticked).
+    f->cbLinha->setCurrentIndex(0);
+    Clicar(f->btPesquisar);
+    EXPECT_EQ(f->Selecionados(), "");
+}
+
+TEST_P(Pesquisa, OkNeedsATickAndCancelKeepsCancel)
+{
+    auto f = AbrirPesquisa();
+    Clicar(f->btPesquisar);
+    Clicar(f->btOK);
+    EXPECT_EQ(Mostradas(), QStringList{"É necessário selecionar no mínimo um item de pesquisa."});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Cancel());
+
+    ClicarTick(f->gridPesquisa, 2);
+    Clicar(f->btOK);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->Cancel());
+    EXPECT_EQ(f->Selecionados(), "200");
+
+    auto g = AbrirPesquisa();
+    Clicar(g->btPesquisar);
+    ClicarTick(g->gridPesquisa, 2);
+    Clicar(g->btCancelar);
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_TRUE(g->Cancel());
+}
+
+TEST_P(Pesquisa, ErpGoingAwayShowsTheDriversMessageAndTheDialogStaysUsable)
+{
+    auto f = AbrirPesquisa();
+    Clicar(f->btPesquisar);
+    ASSERT_EQ(f->tabPesquisa->RecordCount(), 4);
+    ClicarTick(f->gridPesquisa, 0);
+
+    BancoSome();
+    Escolher(f->cbLinha, "L1");
+    Clicar(f->btPesquisar);
+    ASSERT_EQ(Mensagens::Mostradas().size(), 1);
+    EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
+    EXPECT_TRUE(Mostradas()[0].contains("erp.fdb")) << Mostradas()[0].toStdString();
+    EXPECT_EQ(f->tabPesquisa->RecordCount(), 4) << "the previous result stays";
+    EXPECT_TRUE(f->isVisible());
+    ClicarTick(f->gridPesquisa, 3);
+    EXPECT_EQ(f->Selecionados(), "112,O'B");
+
+    BancoVolta();
+    Clicar(f->btPesquisar);
+    EXPECT_EQ(Codigos(*f), (QStringList{"12", "200"}));
+    Clicar(f->btOK);
+    EXPECT_FALSE(f->Cancel());
+    EXPECT_EQ(f->Selecionados(), "112,O'B");
+}
+
+TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
+{
+    // In the main window's order; 'N' is out of line and still listed.
+    const QList<TReferenciaPesquisa> refs = {
+        {"B1", "BOTA DE COURO", "L1", "Feminino", "G1", "Botas", "C1", "Verão", "M1", "Galvora", "S"},
+        {"A1", "Sandália", "L2", "Masculino", "G2", "Tênis", "C2", "Inverno", "M2", "Outra", "N"},
+        {"B10", "", "", "", "", "", "", "", "", "", ""},
+        {"C'1", "bota baixa", "L1", "Feminino", "G2", "Tênis", "C1", "Verão", "M1", "Galvora", "A"},
+    };
+    using Preparo = std::function<void(TfrmPesquisaProdutoZivovero&)>;
+    const struct {
+        const char* caso;
+        Preparo preparar;
+        QList<int> esperado;
+    } casos[] = {
+        {"sem filtro", [](TfrmPesquisaProdutoZivovero&) {}, {0, 1, 2, 3}},
+        {"código exato", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText("B1"); }, {0}},
+        {"código com aspas", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText("C'1"); }, {3}},
+        {"descrição sem caixa", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("bota"); }, {0, 3}},
+        {"descrição no meio", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("NDÁL"); }, {1}},
+        {"linha", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbLinha, "L1"); }, {0, 3}},
+        {"grupo e marca", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbGrupo, "G2"); Escolher(f.cbMarca, "M1"); }, {3}},
+        {"coleção", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbColecao, "C2"); }, {1}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TfrmPesquisaProdutoZivovero f(amb->externo.get(), refs);
+        f.show();
+        EXPECT_FALSE(f.btTodos->isVisible());
+        c.preparar(f);
+        Clicar(f.btPesquisar);
+        QList<int> indices;
+        for (int i = 0; i < f.cdsProdutos->RecordCount(); ++i)
+            indices << f.cdsProdutos->Valor(i, "INDEX").toInt();
+        EXPECT_EQ(indices, c.esperado);
+    }
+
+    TfrmPesquisaProdutoZivovero f(amb->externo.get(), refs);
+    f.show();
+    Escolher(f.cbLinha, "L1");
+    Clicar(f.btPesquisar);
+    EXPECT_EQ(Coluna(f.cdsProdutos, "LINHA"), (QStringList{"Feminino", "Feminino"}));
+    EXPECT_EQ(Coluna(f.cdsProdutos, "GRUPO"), (QStringList{"Botas", "Tênis"}));
+    Clicar(f.btOK);
+    EXPECT_EQ(Mostradas(), QStringList{"É necessário selecionar um registro."});
+    EXPECT_TRUE(f.Cancel());
+    EXPECT_EQ(f.IndexAtual(), -1);
+    const QRect r = f.gridPesquisa->visualRect(f.cdsProdutos->index(1, 2));
+    QTest::mouseClick(f.gridPesquisa->viewport(), Qt::LeftButton, {}, r.center());
+    Clicar(f.btOK);
+    EXPECT_FALSE(f.Cancel());
+    EXPECT_EQ(f.IndexAtual(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Pesquisa, ::testing::Values(Modo::Embutido, Modo::Servidor), Teste::NomeParametro);
+}  // namespace
