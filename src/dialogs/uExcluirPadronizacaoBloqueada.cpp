@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // Variant key as the database compares it: trailing blanks do not count.
@@ -95,7 +96,13 @@ void TfrmExcluirPadronizacaoBloqueada::closeEvent(QCloseEvent* e)
         QWidget::closeEvent(e);
 }
 
-void TfrmExcluirPadronizacaoBloqueada::stepit() { progresso->setValue(progresso->value() + 1); }
+void TfrmExcluirPadronizacaoBloqueada::stepit() { ++FPassos; }
+
+void TfrmExcluirPadronizacaoBloqueada::AtualizarProgresso()
+{
+    progresso->setValue(std::min(progresso->maximum(), FPassos));
+    QApplication::processEvents();
+}
 
 void TfrmExcluirPadronizacaoBloqueada::Verificar()
 {
@@ -110,6 +117,7 @@ void TfrmExcluirPadronizacaoBloqueada::Verificar()
             catalogo.Reopen();
             progresso->setRange(0, catalogo.RecordCount());
             progresso->setValue(0);
+            FPassos = 0;
 
             // One ERP statement gives every blocked variant; the catalog's variants are matched
             // against it in memory.
@@ -126,13 +134,13 @@ void TfrmExcluirPadronizacaoBloqueada::Verificar()
                 if (bloqueadas.contains(Chave(r.value(1).toString(), r.value(2).toString())))
                     FBloqueadas.append(r.value(0).toInt());
                 stepit();
-                // Pending events run between rows, at most once per frame.
+                // Between rows the bar catches up and pending events run, once per frame.
                 if (pintura.elapsed() >= 16) {
-                    QApplication::processEvents();
+                    AtualizarProgresso();
                     pintura.restart();
                 }
             }
-            QApplication::processEvents();
+            AtualizarProgresso();
         } catch (...) {
             FVerificando = false;
             close();

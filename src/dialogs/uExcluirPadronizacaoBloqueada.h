@@ -33,7 +33,7 @@ public:
     // The check itself: read the catalog's variants, find the blocked ones, close the window,
     // ask and delete. Runs once per window.
     void Verificar();
-    // Advances the progress bar by one.
+    // Advances the progress by one; the bar shows it at the next frame.
     void stepit();
 
     TResultado Resultado() const { return FResultado; }
@@ -56,12 +56,15 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Brings the bar up to the steps made and lets pending events run.
+    void AtualizarProgresso();
     void Excluir();
 
     TdmGlobal* FGlobal;
     TResultado FResultado = TResultado::NaoVerificado;
     QList<int> FBloqueadas;
     QList<int> FExcluidas;
+    int FPassos = 0;
     bool FAgendado = false;
     bool FIniciado = false;
     bool FVerificando = false;
