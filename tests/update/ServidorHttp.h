@@ -24,11 +24,12 @@ class ServidorHttp : public QObject
 {
     Q_OBJECT
 public:
-    ServidorHttp();
+    // tls: https with the test certificate (CertificadoTeste) instead of plain http.
+    explicit ServidorHttp(bool tls = false);
     ~ServidorHttp() override;
 
     quint16 Porta() const;
-    QString Endereco() const; // "http://127.0.0.1:PORT"
+    QString Endereco() const; // "http://127.0.0.1:PORT" (or https)
     void Definir(const QString &caminho, const Rota &rota) { FRotas[caminho] = rota; }
     // Request lines seen so far ("GET /path").
     const QList<QString> &Pedidos() const { return FPedidos; }
@@ -36,10 +37,25 @@ public:
 private:
     void Atender(QTcpSocket *s);
 
+    bool FTls;
     QTcpServer *FServidor;
     QHash<QString, Rota> FRotas;
     QHash<QTcpSocket *, QByteArray> FRecebido;
     QList<QString> FPedidos;
+};
+
+// The self-signed certificate of 127.0.0.1 the https server presents.
+QByteArray CertificadoTeste();
+
+// While alive, the process trusts the test certificate (added to the default TLS configuration).
+class ConfiarNoCertificadoTeste
+{
+public:
+    ConfiarNoCertificadoTeste();
+    ~ConfiarNoCertificadoTeste();
+
+private:
+    QByteArray FAnterior; // opaque copy of the previous configuration's CA list (PEM)
 };
 
 // A port on 127.0.0.1 where nothing listens.

@@ -122,6 +122,17 @@ TEST_F(JanelaAtualizacao, TransferenciaCompletaSubstituiOArquivoAnteriorEEntrega
     EXPECT_EQ(QString::fromLatin1(linhas[1]), StringToHex(ComandosAtualizacao()));
 }
 
+TEST_F(JanelaAtualizacao, DownloadPorHttps)
+{
+    ServidorHttp seguro(true);
+    seguro.Definir(Rotulo(), Rota{200, programa});
+    inst.ServidorAtualizacao = seguro.Endereco();
+    ConfiarNoCertificadoTeste confiar;
+    const Resultado r = Baixar();
+    ASSERT_TRUE(r.concluido) << r.erro.toStdString();
+    EXPECT_EQ(LerArquivo(Caminho(NomeAtualizacao())), programa);
+}
+
 struct CasoFalha {
     const char *nome;
     Rota rota;
@@ -129,6 +140,8 @@ struct CasoFalha {
     bool servidorFora;
     const char *mensagem;   // part of the error shown
 };
+void PrintTo(const CasoFalha &c, std::ostream *os) { *os << c.nome; }
+
 
 class FalhaDownload : public JanelaAtualizacao, public ::testing::WithParamInterface<CasoFalha> {};
 

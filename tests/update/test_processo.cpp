@@ -130,6 +130,8 @@ struct CasoFalha {
     bool resumoErrado;
     const char *mensagem;
 };
+void PrintTo(const CasoFalha &c, std::ostream *os) { *os << c.nome; }
+
 
 class EntregaFalha : public Entrega, public ::testing::WithParamInterface<CasoFalha> {};
 

@@ -15,6 +15,11 @@ struct CasoVersao {
     const char *atual;
     bool maisNova;
 };
+void PrintTo(const CasoVersao &c, std::ostream *os)
+{
+    *os << QByteArray(c.publicada).toPercentEncoding(".").constData() << " x " << c.atual;
+}
+
 
 class CompareVersionTeste : public ::testing::TestWithParam<CasoVersao> {};
 
@@ -101,6 +106,8 @@ struct CasoServico {
     const char *resposta;  // what VerificarVersao gives
     bool atualiza;         // CompareVersion(resposta, "2.0.36")
 };
+void PrintTo(const CasoServico &c, std::ostream *os) { *os << c.nome; }
+
 
 class VerificarVersaoTeste : public ::testing::TestWithParam<CasoServico> {};
 
@@ -136,6 +143,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, VerificarVersaoTeste, ::testing::Values(
     CasoServico{"GrandeDemais", Rota{200, "3.0.0" + QByteArray(100 * 1024, ' '), "text/plain"}, "", false},
     CasoServico{"TempoEsgotado", Rota{200, "3.0.0", "text/plain", Rota::Modo::Muda}, "", false}),
     [](const ::testing::TestParamInfo<CasoServico> &i) { return std::string(i.param.nome); });
+
+TEST(VerificarVersao, HttpsSoComCertificadoConfiavel)
+{
+    ServidorHttp servidor(true);
+    servidor.Definir(QString::fromLatin1(CaminhoVersao), Rota{200, "2.0.37", "text/plain"});
+    TInstalacao inst;
+    inst.ServidorAtualizacao = servidor.Endereco();
+    inst.TempoLimiteMs = 3000;
+    ASSERT_TRUE(inst.ServidorAtualizacao.startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(VerificarVersao(inst), QString()) << "an untrusted certificate is a failure";
+    ConfiarNoCertificadoTeste confiar;
+    EXPECT_EQ(VerificarVersao(inst), QStringLiteral("2.0.37"));
+}
 
 TEST(VerificarVersao, SemServidorOuForaDoArRespondeVazio)
 {
