@@ -1,0 +1,129 @@
+// The search and housekeeping dialogs on the demo installation: both product searches with
+// results, the out-of-line list and the blocked-variant check under way. The demo is made once
+// per run by the galvora-admin next to the tour ("galvora-admin demo DIR").
+#include "Tour.h"
+
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+#include "uExcluirLinha.h"
+#include "uExcluirPadronizacaoBloqueada.h"
+#include "uPesquisaProduto.h"
+#include "uPesquisaProdutoZivovero.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace {
+struct TDemo {
+    QTemporaryDir tmp;
+    TdmGlobal* global = nullptr;
+    TdmExterno* externo = nullptr;
+};
+
+// The demo installation and its two data modules, made on first use and kept for the run.
+TDemo& Demo()
+{
+    static TDemo* d = [] {
+        auto* demo = new TDemo;
+        const QString dir = demo->tmp.filePath(QStringLiteral("demo"));
+        const QString admin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("galvora-admin"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(admin, {QStringLiteral("demo"), dir});
+        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error(("galvora-admin demo falhou: " + p.readAll()).toStdString());
+        demo->global = new TdmGlobal(dir);
+        demo->externo = new TdmExterno(demo->global);
+        return demo;
+    }();
+    return *d;
+}
+
+QStringList CodigosDoCatalogo()
+{
+    TKvQuery q(Demo().global->sqlConn, QStringLiteral("SELECT COD_PR FROM PRODUTO ORDER BY COD_PR"));
+    q.Open();
+    QStringList r;
+    for (; !q.Eof(); q.Next())
+        r << q.AsString(QStringLiteral("COD_PR"));
+    return r;
+}
+
+// The references as the main window loads them: catalog rows enriched with the ERP classification.
+QList<TReferenciaPesquisa> Referencias()
+{
+    TdmGlobal* g = Demo().global;
+    TdmExterno* e = Demo().externo;
+    g->sqlProdutos.Reopen();
+    QList<TReferenciaPesquisa> r;
+    for (g->sqlProdutos.First(); !g->sqlProdutos.Eof(); g->sqlProdutos.Next()) {
+        TReferenciaPesquisa ref;
+        ref.Reference = g->sqlProdutos.AsString(QStringLiteral("COD_PR"));
+        ref.Text = g->sqlProdutos.AsString(QStringLiteral("TEXT_PR"));
+        e->sqlProdutoInfo.Close();
+        e->sqlProdutoInfo.SetParam(QStringLiteral("PRODUTO"), ref.Reference);
+        e->sqlProdutoInfo.Open();
+        if (!e->sqlProdutoInfo.IsEmpty()) {
+            auto v = [e](const char* c) { return e->sqlProdutoInfo.AsString(QString::fromLatin1(c)); };
+            ref.Linha = v("LINHA_PR");
+            ref.LinhaDescr = v("LINHA_DESCRICAO");
+            ref.Grupo = v("GRUPO_PR");
+            ref.GrupoDescr = v("GRUPO_DESCRICAO");
+            ref.Colecao = v("COLECAO_PR");
+            ref.ColecaoDescr = v("COLECAO_DESCRICAO");
+            ref.Marca = v("MARCA_PR");
+            ref.MarcaDescr = v("MARCA_DESCRICAO");
+            ref.EmLinha = v("EMLINHA_PR");
+        }
+        r << ref;
+    }
+    return r;
+}
+
+// The check window as it looks while it runs: the check itself is not started.
+class TVerificacaoParada : public TfrmExcluirPadronizacaoBloqueada {
+public:
+    using TfrmExcluirPadronizacaoBloqueada::TfrmExcluirPadronizacaoBloqueada;
+
+protected:
+    void showEvent(QShowEvent* e) override { QWidget::showEvent(e); }
+};
+
+RegistrarJanela adicionar("dialogo_adicionar_produtos", [] {
+    auto* f = new TfrmPesquisaProduto(Demo().externo);
+    f->setProdutos(TfrmPesquisaProduto::ListaLiteral(CodigosDoCatalogo()));
+    f->Pesquisar();
+    for (int linha : {1, 2, 4})
+        f->tabPesquisa->setValor(linha, QStringLiteral("SELECAO"), true);
+    return f;
+});
+
+RegistrarJanela pesquisar("dialogo_pesquisar_produto", [] {
+    auto* f = new TfrmPesquisaProdutoZivovero(Demo().externo, Referencias());
+    f->edtProduto->setText(QStringLiteral("couro"));
+    f->Pesquisar();
+    if (f->cdsProdutos->RecordCount() > 1)
+        f->gridPesquisa->selectRow(1);
+    return f;
+});
+
+RegistrarJanela foraDeLinha("dialogo_fora_de_linha", [] {
+    auto* f = new TfrmExcluirLinha(Demo().global, Demo().externo);
+    if (f->cdsProdutos->RecordCount() > 1)
+        f->cdsProdutos->setValor(1, QStringLiteral("SELECAO"), false);
+    return f;
+});
+
+RegistrarJanela bloqueadas("dialogo_padronizacoes_bloqueadas", [] {
+    auto* f = new TVerificacaoParada(Demo().global, Demo().externo);
+    f->progresso->setRange(0, 5000);
+    f->progresso->setValue(2130);
+    return f;
+});
+}  // namespace
