@@ -130,6 +130,14 @@ void TKvConnection::ExecutarTexto(const QString &sql)
     });
 }
 
+void TKvConnection::Transacao(const std::function<void(QSqlDatabase &)> &fn) { emTransacao(this, fn); }
+
+void TKvConnection::Verificar(const QSqlQuery &q, bool ok)
+{
+    if (!ok)
+        throw TErroBanco(textoErro(q.lastError()));
+}
+
 TKvQuery::TKvQuery(TKvConnection *conexao, QString sql) : Connection(conexao), SQL(std::move(sql)) {}
 
 void TKvQuery::SetParam(const QString &nome, const QVariant &valor)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -49,6 +50,12 @@ public:
 
     // Runs one statement text as it is (no placeholder rewriting: PSQL bodies are safe).
     void ExecutarTexto(const QString &sql);
+
+    // Runs fn in one transaction of its own (opening the connection first); rolls back and throws
+    // when fn or the commit fails. For work that must read and write together.
+    void Transacao(const std::function<void(QSqlDatabase &)> &fn);
+    // Throws the query's error when ok is false.
+    static void Verificar(const QSqlQuery &q, bool ok);
 
     QSqlDatabase Banco() const;
     const QString &Nome() const { return FNome; }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <cstdio>
 
 namespace {
@@ -159,6 +160,15 @@ QByteArray TdmGlobal::FormatarSenhaInstalacao(const QByteArray &usuario, const Q
 bool TdmGlobal::validarLogin(const QString &usuario, const QString &senha)
 {
     const QByteArray forma = FormatarSenhaInstalacao(Cp1252::encode(usuario), Cp1252::encode(senha));
+    // Five byte values have no character in Windows-1252: a form holding one can't be stored in
+    // the password column, so no user has it, and the driver would refuse to even compare it.
+    for (char b : forma) {
+        const unsigned char c = static_cast<unsigned char>(b);
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+            sqlLogin.Close();
+            return false;
+        }
+    }
     sqlLogin.Close();
     sqlLogin.SetParam(QStringLiteral("NOME"), usuario);
     sqlLogin.SetParam(QStringLiteral("SENHA"), Cp1252::decode(forma));
@@ -267,32 +277,42 @@ void TdmGlobal::GerarThumbs(const QString &tabela, const QString &campoImagem, c
     const QString where = padron ? QStringLiteral(" WHERE PRODUTO_PP = :K1 AND PADRONIZ_PP = :K2 AND "
                                                   "RESOLUCAO_PP IS NOT DISTINCT FROM :K3")
                                  : QStringLiteral(" WHERE COD_DT = :K1");
-    TKvQuery ler(sqlConn, QStringLiteral("SELECT %1 FROM %2").arg(campoImagem, tabela) + where);
-    TKvQuery gravar(sqlConn, QStringLiteral("UPDATE %1 SET %2 = :THUMB").arg(tabela, campoThumb) + where);
+    const QString sqlLer = QStringLiteral("SELECT %1 FROM %2").arg(campoImagem, tabela) + where;
+    const QString sqlGravar = QStringLiteral("UPDATE %1 SET %2 = :THUMB").arg(tabela, campoThumb) + where;
     for (sqlGerarThumbs.First(); !sqlGerarThumbs.Eof(); sqlGerarThumbs.Next()) {
-        auto chaves = [&](TKvQuery &q) {
-            if (padron) {
-                q.SetParam(QStringLiteral("K1"), sqlGerarThumbs.Field(QStringLiteral("PRODUTO_PP")));
-                q.SetParam(QStringLiteral("K2"), sqlGerarThumbs.Field(QStringLiteral("PADRONIZ_PP")));
-                q.SetParam(QStringLiteral("K3"), sqlGerarThumbs.Field(QStringLiteral("RESOLUCAO_PP")));
-            } else {
-                q.SetParam(QStringLiteral("K1"), sqlGerarThumbs.Field(QStringLiteral("COD_DT")));
+        // One transaction a row: the picture is read and its thumbnail saved together, so a
+        // failure stops the pass at that row and every row before it keeps its new thumbnail.
+        sqlConn->Transacao([&](QSqlDatabase &db) {
+            auto chaves = [&](QSqlQuery &q) {
+                if (padron) {
+                    q.bindValue(QStringLiteral(":K1"), sqlGerarThumbs.Field(QStringLiteral("PRODUTO_PP")));
+                    q.bindValue(QStringLiteral(":K2"), sqlGerarThumbs.Field(QStringLiteral("PADRONIZ_PP")));
+                    q.bindValue(QStringLiteral(":K3"), sqlGerarThumbs.Field(QStringLiteral("RESOLUCAO_PP")));
+                } else {
+                    q.bindValue(QStringLiteral(":K1"), sqlGerarThumbs.Field(QStringLiteral("COD_DT")));
+                }
+            };
+            QByteArray thumb;
+            {
+                QSqlQuery ler(db);
+                ler.setForwardOnly(true);
+                TKvConnection::Verificar(ler, ler.prepare(sqlLer));
+                chaves(ler);
+                TKvConnection::Verificar(ler, ler.exec());
+                const QByteArray bytes = ler.next() ? ler.value(0).toByteArray() : QByteArray();
+                ler.finish();
+                const QImage img = Imagens::Decodificar(bytes);
+                if (!img.isNull())
+                    thumb = Imagens::CodificarPng(Imagens::GerarThumb(img));
             }
-        };
-        QByteArray thumb;
-        {
-            ler.Close();
-            chaves(ler);
-            ler.Open();
-            const QByteArray bytes = ler.IsEmpty() ? QByteArray() : ler.AsBytes(campoImagem);
-            ler.Close();
-            const QImage img = Imagens::Decodificar(bytes);
-            if (!img.isNull())
-                thumb = Imagens::CodificarPng(Imagens::GerarThumb(img));
-        }
-        chaves(gravar);
-        gravar.SetParam(QStringLiteral("THUMB"), thumb.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(thumb));
-        gravar.ExecSQL();
+            QSqlQuery gravar(db);
+            TKvConnection::Verificar(gravar, gravar.prepare(sqlGravar));
+            chaves(gravar);
+            gravar.bindValue(QStringLiteral(":THUMB"),
+                             thumb.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(thumb));
+            TKvConnection::Verificar(gravar, gravar.exec());
+            gravar.finish();
+        });
     }
     sqlGerarThumbs.Close();
 }

@@ -406,4 +406,32 @@ TEST_P(Banco, MissingParametrosAsksForSettingsOnceAndThenFails)
     EXPECT_EQ(dialogos, 1);
 }
 
+
+
+TEST_P(Banco, LoginComparesStoredFormsAndPermissionsBySubstring)
+{
+    instalar();
+    TdmGlobal g(dir);
+    {
+        auto acesso = Teste::Conectar(local("acesso.fdb"), senha());
+        TKvQuery u(acesso.get(), "INSERT INTO USUARIOS (NOME_US, SENHA_US, GRUPOS_US) VALUES (:N, :S, :G)");
+        u.SetParam("N", "GERENTE");
+        u.SetParam("S", Cp1252::decode(g.FormatarSenhaInstalacao("GERENTE", "galvora")));
+        u.SetParam("G", "MASTER");
+        u.ExecSQL();
+        acesso->ExecutarTexto("INSERT INTO OPCOES (GRUPO_OP, OPCAO_OP) VALUES ('FOTO', 'Galvora1')");
+        acesso->ExecutarTexto("INSERT INTO OPCOES (GRUPO_OP, OPCAO_OP) VALUES ('VENDAS', 'Pedidos1')");
+    }
+    EXPECT_TRUE(g.validarLogin("GERENTE", "galvora"));
+    EXPECT_EQ(g.sqlLogin.AsString("GRUPOS_US"), "MASTER");
+    EXPECT_FALSE(g.validarLogin("GERENTE", "outra"));
+    // This form holds a byte Windows-1252 leaves unassigned: a plain "no", not a driver error.
+    EXPECT_FALSE(g.validarLogin("GERENTE", "GALVORA"));
+    EXPECT_FALSE(g.validarLogin("gerente", "galvora"));
+
+    EXPECT_TRUE(g.validarPermissao("MASTER"));
+    EXPECT_TRUE(g.validarPermissao("CATALOGO;FOTOGRAFIA"));
+    EXPECT_FALSE(g.validarPermissao("VENDAS"));
+    EXPECT_FALSE(g.validarPermissao("master"));
+}
 INSTANTIATE_TEST_SUITE_P(Modos, Banco, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);

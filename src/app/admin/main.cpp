@@ -66,7 +66,13 @@ int main(int argc, char **argv)
         }
         if (cmd == QStringLiteral("demo")) {
             Esquema::CriarInstalacao(dir);
-            Demo::Popular(dir);
+            try {
+                Demo::Popular(dir);
+            } catch (...) {
+                // The folder was created empty by this command: leave nothing half-filled behind.
+                QDir(dir).removeRecursively();
+                throw;
+            }
             std::printf("Demonstração criada em %s\n", qPrintable(QDir::toNativeSeparators(dir)));
             return 0;
         }
