@@ -41,5 +41,7 @@ bool IniciarLauncher(const QString &pasta, QString *erro);
 // Asks the version service; when a newer version is published, writes the launcher, downloads
 // the new program with the update window and hands over. Answers true when the process must end
 // now (hand-over done, or the update failed after its message), false to go on to the login.
+// With GALVORA_MENSAGENS_STDERR=1 in the environment (tests of the whole program) the update's
+// messages are recorded instead of shown and written to standard error.
 bool VerificarEAtualizar(TdmGlobal &global);
 }
