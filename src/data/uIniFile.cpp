@@ -55,22 +55,7 @@ QStringList TIniFile::readLines() const
     return lines;
 }
 
-bool TIniFile::ValueExists(const QString &section, const QString &key) const
-{
-    QString current, name, k, v;
-    bool in = false;
-    for (const QString &line : readLines()) {
-        if (sectionHeader(line, &name)) {
-            in = name.compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (in && keyLine(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+bool TIniFile::procurar(const QString &section, const QString &key, QString *value) const
 {
     QString name, k, v;
     bool in = false;
@@ -79,10 +64,21 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
             in = name.compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (in && keyLine(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return v;
+        if (in && keyLine(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            if (value)
+                *value = v;
+            return true;
+        }
     }
-    return def;
+    return false;
+}
+
+bool TIniFile::ValueExists(const QString &section, const QString &key) const { return procurar(section, key, nullptr); }
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    QString v;
+    return procurar(section, key, &v) ? v : def;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const

@@ -27,6 +27,7 @@ public:
 
 private:
     QStringList readLines() const;
+    bool procurar(const QString &section, const QString &key, QString *value) const;
     QString FPath;
     // How the file was last read, so that a rewrite keeps its encoding and line ends.
     mutable bool FAnsi = false;
