@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <functional>
 
 #include "Ambiente.h"
 #include "uExcluirLinha.h"
@@ -226,6 +227,33 @@ TEST_P(Bloqueadas, ErpGoingAwayEndsTheCheckBeforeAnyDeletion)
     EXPECT_EQ(f.Resultado(), TfrmExcluirPadronizacaoBloqueada::TResultado::NaoVerificado);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << "no question after an error";
     EXPECT_EQ(Restantes(), (QList<int>{11, 12, 13, 21, 22}));
+}
+
+TEST_P(Bloqueadas, AnErrorStopsTheRemainingDeletionsAndThoseMadeAreReported)
+{
+    Erp({"UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'S' WHERE PADRONIZ_PP = '01'"});
+    Catalogo({"CREATE OR ALTER EXCEPTION E_TESTE_RECUSA 'exclusao recusada pelo teste'",
+              "CREATE OR ALTER TRIGGER TESTE_RECUSA FOR PADRONIZ_PRODUTO ACTIVE BEFORE DELETE POSITION 9 AS\n"
+              "BEGIN\n  IF (OLD.COD_PP = 21) THEN EXCEPTION E_TESTE_RECUSA;\nEND"});
+    struct Desfazer {
+        std::function<void()> f;
+        ~Desfazer() { f(); }
+    } desfazer{[this] { Catalogo({"DROP TRIGGER TESTE_RECUSA", "DROP EXCEPTION E_TESTE_RECUSA"}); }};
+
+    Mensagens::ResponderProxima(true);
+    TfrmExcluirPadronizacaoBloqueada f(amb->global.get(), amb->externo.get());
+    QSignalSpy excluidas(&f, &TfrmExcluirPadronizacaoBloqueada::PadronizacoesExcluidas);
+    try {
+        f.Executar();
+        ADD_FAILURE() << "no error";
+    } catch (const TErroBanco& e) {
+        EXPECT_TRUE(e.Mensagem().contains("exclusao recusada pelo teste")) << e.Mensagem().toStdString();
+    }
+    EXPECT_EQ(f.Bloqueadas(), (QList<int>{11, 21}));
+    EXPECT_EQ(f.Excluidas(), QList<int>{11});
+    ASSERT_EQ(excluidas.size(), 1);
+    EXPECT_EQ(excluidas[0][0].value<QList<int>>(), QList<int>{11});
+    EXPECT_EQ(Restantes(), (QList<int>{12, 13, 21, 22}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, ForaDeLinha, ::testing::Values(Modo::Embutido, Modo::Servidor), Teste::NomeParametro);

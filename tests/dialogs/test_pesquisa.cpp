@@ -133,7 +133,7 @@ TEST_P(Pesquisa, TextIsCommittedWhenTheEditLosesTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     f->edtProduto->setFocus();
     QTest::keyClicks(f->edtProduto, "SAPATO");
-    Clicar(f->btPesquisar);  // the button takes the focus before it runs the search
+    Clicar(f->btPesquisar);  // the focus leaves the edit before the criteria are read
     EXPECT_EQ(Codigos(*f), QStringList{"200"});
 }
 
