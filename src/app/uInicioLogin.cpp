@@ -1,9 +1,15 @@
 #include "uInicioLogin.h"
 
-#include "uServicos.h"
+#include "uLogin.h"
+
+#include <QApplication>
 
 bool IniciarLogin()
 {
-    Mensagens::Informacao(QStringLiteral("A janela de acesso ainda não está disponível nesta versão."));
-    return false;
+    // The login window is the main window: closing it before a login ends the message loop. It
+    // (and the catalog window it owns) goes away as the loop ends, before the data modules.
+    auto* login = new TfrmLogin;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, login, [login] { delete login; });
+    login->show();
+    return true;
 }

@@ -1,0 +1,64 @@
+#include "uCarregarReferencias.h"
+
+#include "uKvImage.h"
+#include "uPrincipal.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+
+TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FGaleria(Galeria)
+{
+    setObjectName(QStringLiteral("frmCarregarReferencias"));
+    setWindowTitle(QStringLiteral("Aguarde"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the splash never ends the program: the main window is shown right after.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(364, 341);
+    setContentsMargins(10, 10, 10, 10);
+
+    KvImage1 = new TKvImage(this);
+    KvImage1->setObjectName(QStringLiteral("KvImage1"));
+    KvImage1->setGeometry(rect());
+    KvImage1->setFocusPolicy(Qt::NoFocus);
+    KvImage1->LoadFromResorce(QStringLiteral("carregando"));
+
+    Label8 = new QLabel(QStringLiteral("Carregando as referências, aguarde..."), this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->setGeometry(8, 288, 353, 25);
+    Label8->setAlignment(Qt::AlignCenter);
+    QFont f = Label8->font();
+    f.setPixelSize(14);
+    Label8->setFont(f);
+
+    prgReferencia = new QProgressBar(this);
+    prgReferencia->setObjectName(QStringLiteral("prgReferencia"));
+    prgReferencia->setGeometry(8, 321, 345, 4);
+    prgReferencia->setTextVisible(false);
+    prgReferencia->setRange(0, 1);
+    prgReferencia->setValue(0);
+
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+}
+
+void TfrmCarregarReferencias::showEvent(QShowEvent*)
+{
+    if (FIniciado)
+        return;
+    FIniciado = true;
+    // The loading starts once the splash is on screen.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TfrmCarregarReferencias::FormShow()
+{
+    resize(364, 341);
+    if (FGaleria)
+        FGaleria->CarregarReferencias(this);
+    else
+        close();
+}

@@ -1,0 +1,214 @@
+#include "uItemGaleria.h"
+
+#include "uKvImage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+// The red diagonal message over the picture: centred, bold, turned by -45 degrees.
+class TTextoDiagonal : public QWidget {
+public:
+    explicit TTextoDiagonal(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(12);
+        setFont(f);
+    }
+    QString Texto;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (Texto.isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(QColor(0xFF, 0, 0));
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(-45);
+        const double w = std::max(width(), height()) * 1.2;
+        p.drawText(QRectF(-w / 2, -height() / 2.0, w, height()), Qt::AlignCenter | Qt::TextWordWrap, Texto);
+    }
+};
+
+// The tile's picture: asks the tile to decode a pending thumbnail just before it is painted.
+class TImagemTile : public TKvImage {
+public:
+    TImagemTile(TItemGaleria* tile, QWidget* parent) : TKvImage(parent), FTile(tile) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        FTile->DecodificarPendente();
+        TKvImage::paintEvent(e);
+    }
+
+private:
+    TItemGaleria* FTile;
+};
+
+namespace {
+// Decodes encoded picture bytes scaled to fit alvo (device pixels); null on any failure.
+QImage DecodificarEmTamanho(const QByteArray& dados, QSize alvo)
+{
+    QBuffer buf;
+    buf.setData(dados);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buf);
+    const QSize original = leitor.size();
+    if (original.isValid() && !original.isEmpty() && alvo.isValid() && !alvo.isEmpty()) {
+        const QSize s = original.scaled(alvo, Qt::KeepAspectRatio);
+        if (s.width() < original.width())
+            leitor.setScaledSize(s.expandedTo(QSize(1, 1)));
+    }
+    QImage img;
+    if (!leitor.read(&img) || img.isNull() || img.width() == 0 || img.height() == 0)
+        return {};
+    return img;
+}
+}
+
+TItemGaleria::TItemGaleria(QWidget* parent) : QWidget(parent)
+{
+    resize(100, 95);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    FTitulo = new QLabel(this);
+    FTitulo->setObjectName(QStringLiteral("FTitulo"));
+    FTitulo->setAlignment(Qt::AlignCenter);
+    FTitulo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f = FTitulo->font();
+    f.setPixelSize(12);
+    FTitulo->setFont(f);
+    QPalette pal = FTitulo->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+    FTitulo->setPalette(pal);
+
+    FImage = new TImagemTile(this, this);
+    FImage->setObjectName(QStringLiteral("FImage"));
+    FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    FMsgLabel = new TTextoDiagonal(FImage);
+    FMsgLabel->setObjectName(QStringLiteral("FMsgLabel"));
+
+    FSelRect = new QWidget(this);
+    FSelRect->setObjectName(QStringLiteral("FSelRect"));
+    FSelRect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FSelRect->setAutoFillBackground(true);
+    QPalette ps = FSelRect->palette();
+    ps.setColor(QPalette::Window, QColor(0x8F, 0xAA, 0xCB, int(0.7 * 255)));
+    FSelRect->setPalette(ps);
+    FSelRect->hide();
+    Relayout();
+}
+
+TItemGaleria::~TItemGaleria() = default;
+
+QWidget* TItemGaleria::MsgPart() const { return FMsgLabel; }
+
+QString TItemGaleria::Titulo() const { return FTitulo->text(); }
+
+void TItemGaleria::setTitulo(const QString& Value) { FTitulo->setText(Value); }
+
+QImage TItemGaleria::Bitmap() const
+{
+    if (FPendente || (!FDados.isEmpty() && FImage->Bitmap().isNull()))
+        return DecodificarEmTamanho(FDados, QSize());
+    return FImage->Bitmap();
+}
+
+void TItemGaleria::setBitmap(const QImage& Value)
+{
+    FDados.clear();
+    FPendente = false;
+    FImage->setBitmap(Value);
+}
+
+void TItemGaleria::setThumbnailData(const QByteArray& Dados)
+{
+    FDados = Dados;
+    FPendente = true;
+    FImage->setBitmap(QImage());
+    if (isVisible())
+        FImage->update();
+}
+
+bool TItemGaleria::ThumbnailDecodificado() const { return !FPendente && !FImage->Bitmap().isNull(); }
+
+void TItemGaleria::DecodificarPendente()
+{
+    if (!FPendente)
+        return;
+    FPendente = false;
+    const QSize alvo = FImage->size() * FImage->devicePixelRatioF();
+    QImage img = DecodificarEmTamanho(FDados, alvo);
+    FImage->setBitmap(img.isNull() ? FReserva : std::move(img));
+}
+
+void TItemGaleria::setMsg(const QString& Value)
+{
+    FMsg = Value;
+    FMsgLabel->Texto = Value;
+    Relayout();
+    FMsgLabel->update();
+}
+
+void TItemGaleria::setSelected(bool Value)
+{
+    FSelected = Value;
+    FSelRect->setVisible(Value);
+    if (Value)
+        FSelRect->raise();
+}
+
+void TItemGaleria::Relayout()
+{
+    const int alturaTitulo = 20;
+    FTitulo->setGeometry(0, height() - alturaTitulo, width(), alturaTitulo);
+    FImage->setGeometry(0, 0, width(), std::max(0, height() - alturaTitulo));
+    FMsgLabel->setGeometry(0, 0, FImage->width(), FImage->height());
+    FSelRect->setGeometry(rect());
+}
+
+void TItemGaleria::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+}
+
+void TItemGaleria::resizeEvent(QResizeEvent*) { Relayout(); }
+
+void TItemGaleria::hideEvent(QHideEvent*)
+{
+    // A hidden tile keeps only its compressed thumbnail.
+    if (!FDados.isEmpty() && !FPendente) {
+        FPendente = true;
+        FImage->setBitmap(QImage());
+    }
+}
+
+void TItemGaleria::mousePressEvent(QMouseEvent* e)
+{
+    FPressionado = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void TItemGaleria::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool clique = FPressionado && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    FPressionado = false;
+    if (clique && OnClick)
+        OnClick(this);
+}
+
+void TItemGaleria::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick(this);
+}

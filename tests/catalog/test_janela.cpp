@@ -1,0 +1,256 @@
+// The main window frame: pages and the travelling strip, pop-ups, actions, the loading window,
+// closing; and the process ends as the program's start sequence runs it.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "Ambiente.h"
+#include "uButtonGallery.h"
+#include "uCarregarReferencias.h"
+#include "uInicioLogin.h"
+#include "uItemGaleria.h"
+#include "uKvButton.h"
+#include "uKvHorzScrollBox.h"
+#include <QPlainTextEdit>
+#include "uKvImage.h"
+#include "uLogin.h"
+#include "uPrincipal.h"
+#include "uResources.h"
+#include "uServicos.h"
+#include "uTabButton.h"
+
+namespace {
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+class Janela : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Instalacao = new TInstalacaoTeste(); }
+    static void TearDownTestSuite()
+    {
+        delete Instalacao;
+        Instalacao = nullptr;
+    }
+    void SetUp() override { modulos = std::make_unique<TModulos>(Instalacao->Dir()); }
+    void TearDown() override { modulos.reset(); }
+    static TInstalacaoTeste* Instalacao;
+    ServicosDeTeste servicos;
+    std::unique_ptr<TModulos> modulos;
+};
+TInstalacaoTeste* Janela::Instalacao = nullptr;
+
+TEST_F(Janela, LoadingWindowFillsTheStripAndShowsTheMainWindow)
+{
+    TfrmGaleria janela(&modulos->Global, &modulos->Externo);
+    EXPECT_FALSE(janela.isVisible());
+    QPointer<TfrmCarregarReferencias> carregando = new TfrmCarregarReferencias(&janela);
+    EXPECT_EQ(carregando->windowTitle(), U("Aguarde"));
+    EXPECT_EQ(carregando->Label8->text(), U("Carregando as referências, aguarde..."));
+    QSignalSpy carregada(&janela, &TfrmGaleria::ReferenciasCarregadas);
+    QSignalSpy progresso(carregando->prgReferencia, &QProgressBar::valueChanged);
+    carregando->show();
+    ASSERT_TRUE(carregada.wait(60000));
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.windowState() & Qt::WindowMaximized);
+    EXPECT_GE(progresso.count(), 2);
+    QTRY_VERIFY(carregando.isNull());  // closed and deleted
+    EXPECT_EQ(janela.RefList().size(), Amostra::NumProdutos);
+    EXPECT_TRUE(janela.scrReferencia->isVisible());
+}
+
+TEST_F(Janela, FrameLayoutButtonsAndActions)
+{
+    TfrmGaleria janela(&modulos->Global, &modulos->Externo);
+    janela.CarregarReferencias();
+    EXPECT_EQ(janela.windowTitle(), U("Galvora"));
+    ASSERT_EQ(janela.TabButtons().size(), 4);
+    const char* legendas[] = {"Fotos", "Detalhes", "Caixas", "Marketing"};
+    QWidget* paginas[] = {janela.pgFotos, janela.pgDetalhes, janela.pgCaixas, janela.pgMarketing};
+    for (int i = 0; i < 4; ++i) {
+        TTabButton* b = janela.TabButtons()[i];
+        EXPECT_EQ(b->Text(), U(legendas[i]));
+        EXPECT_EQ(b->Reference(), paginas[i]);
+        EXPECT_EQ(b->geometry(), QRect(0, 61 + 80 * i, 82, 80));
+        EXPECT_EQ(b->Selected(), i == 0);
+    }
+    ASSERT_EQ(janela.GalleryButtons().size(), 4);
+    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(janela.GalleryButtons()[i]->ImageResource(), U(ferramentas[i]));
+        EXPECT_EQ(janela.GalleryButtons()[i]->geometry(), QRect(0, 2 + 36 * i, 48, 36));
+    }
+    EXPECT_EQ(janela.imgAcoes.size(), 20);
+    EXPECT_EQ(janela.ThumbSemImage().size(), QSize(256, 192));
+    const struct {
+        QAction* acao;
+        const char* texto;
+    } acoes[] = {{janela.acAdicionar, "Adicionar produto"},
+                 {janela.acColecao, "Coleção"},
+                 {janela.acExcluirProdutoLinha, "Excluir produtos fora de linha"},
+                 {janela.acOcultarZivovero, "Ocultar no catálogo"},
+                 {janela.acImportarPadronizacoes, "Importar novas padronizações"},
+                 {janela.acCopiarImagemPadronizacao, "Copiar foto para padronizações sem imagem"},
+                 {janela.acDetalhe360, "Imagem 360º"}};
+    for (const auto& a : acoes)
+        EXPECT_EQ(a.acao->text(), U(a.texto));
+    EXPECT_EQ(janela.popupExcluir->actions(), (QList<QAction*>{janela.acExcluirProduto, janela.acExcluirProdutoLinha}));
+}
+
+TEST_F(Janela, StripTravelsWithThePageAndKeepsTheSelection)
+{
+    TfrmGaleria janela(&modulos->Global, &modulos->Externo);
+    janela.CarregarReferencias();
+    janela.Abas()[2]->setSelected(true);
+    TAbaGaleria* aba = janela.SelectedTab();
+    TItemGaleria* ref = janela.SelectedRef();
+    const struct {
+        int botao;
+        QWidget* pagina;  // nullptr: the strip is hidden
+    } casos[] = {{1, janela.pgDetalhes}, {3, nullptr}, {2, janela.pgCaixas}, {0, janela.pgFotos}};
+    for (const auto& c : casos) {
+        QTest::mouseClick(janela.TabButtons()[c.botao], Qt::LeftButton, {}, QPoint(40, 40));
+        EXPECT_EQ(janela.paginas->currentIndex(), c.botao);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(janela.TabButtons()[i]->Selected(), i == c.botao);
+        if (c.pagina) {
+            EXPECT_EQ(janela.layReferencias->parentWidget(), c.pagina);
+            EXPECT_TRUE(janela.layReferencias->isVisible());
+        } else {
+            EXPECT_FALSE(janela.layReferencias->isVisible());
+        }
+        EXPECT_EQ(janela.SelectedTab(), aba);
+        EXPECT_EQ(janela.SelectedRef(), ref);
+    }
+}
+
+TEST_F(Janela, GroupingPopupHighlightsTheCurrentGrouping)
+{
+    TfrmGaleria janela(&modulos->Global, &modulos->Externo);
+    janela.CarregarReferencias();
+    const struct {
+        QAction* acao;
+        int k;
+    } casos[] = {{janela.acGrupo, 0}, {janela.acLinha, 1}, {janela.acColecao, 2}, {janela.acMarca, 3}};
+    QWidget* botao = janela.GalleryButtons()[3];
+    for (const auto& c : casos) {
+        c.acao->trigger();
+        QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(janela.popGrupo->isVisible());
+        EXPECT_EQ(janela.rectGrupoSelecao->geometry(), QRect(8, 5 + 44 * c.k, 161, 46));
+        // Pointing left at the button, the pointer at the button's middle.
+        EXPECT_EQ(janela.popGrupo->x(), botao->mapToGlobal(QPoint(botao->width(), 0)).x());
+        janela.popGrupo->hide();
+    }
+    EXPECT_EQ(janela.btColecao->Text(), U("Coleção"));
+}
+
+TEST_F(Janela, DeletionMenuOpensBesideTheButton)
+{
+    TfrmGaleria janela(&modulos->Global, &modulos->Externo);
+    janela.CarregarReferencias();
+    TButtonGallery* b = janela.GalleryButtons()[2];
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(janela.popupExcluir->isVisible());
+    EXPECT_EQ(janela.popupExcluir->pos(), janela.PosicaoPopupExcluir(b));
+    EXPECT_EQ(janela.PosicaoPopupExcluir(b), b->mapToGlobal(QPoint(b->width(), b->height() + 30)));
+    janela.popupExcluir->hide();
+}
+
+TEST_F(Janela, LoadingErrorStillShowsTheWindowAndReportsTheDriver)
+{
+    TInstalacaoTeste inst(false);
+    TModulos m(inst.Dir());
+    TfrmGaleria janela(&m.Global, &m.Externo);
+    inst.Executar("DB_ZIVOVERO", U("INSERT INTO PRODUTO (COD_PR) VALUES ('X1')"));
+    m.Externo.sqlConn->ExecutarTexto(U("DROP TABLE TABELA"));
+    auto* carregando = new TfrmCarregarReferencias(&janela);
+    QSignalSpy carregada(&janela, &TfrmGaleria::ReferenciasCarregadas);
+    carregando->show();
+    ASSERT_TRUE(carregada.wait(60000));
+    QTRY_COMPARE(Mensagens::Mostradas().size(), 1);
+    EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
+    EXPECT_TRUE(Mensagens::UltimaMensagem().contains(U("TABELA"))) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.scrReferencia->isVisible());
+}
+
+TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
+{
+    TfrmGaleria janela(&modulos->Global, &modulos->Externo);
+    janela.CarregarReferencias();
+    auto* edit = new QLineEdit(janela.conteudoDetalhes);
+    QStringList gravados;
+    janela.RegistrarEdicao(edit, [&](QObject* s) { gravados << static_cast<QLineEdit*>(s)->text(); });
+    edit->setText(U("Detalhe da sola"));
+    janela.setLastFocus(edit);
+    janela.close();
+    EXPECT_EQ(gravados, QStringList{U("Detalhe da sola")});
+    // The reference description memo is not a one-line edit: nothing is stored for it.
+    gravados.clear();
+    janela.show();
+    janela.setLastFocus(janela.edtRefDescricao);
+    janela.close();
+    EXPECT_TRUE(gravados.isEmpty());
+}
+
+// The process ends as the start sequence runs it: the login window from IniciarLogin, the loop.
+class Processo : public Janela {
+protected:
+    int Executar(std::function<void()> passo)
+    {
+        QTimer::singleShot(0, passo);
+        QTimer guarda;
+        guarda.setSingleShot(true);
+        QObject::connect(&guarda, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guarda.start(120000);
+        return QApplication::exec();
+    }
+    static TfrmLogin* LoginAberto()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<TfrmLogin*>(w); l && w->isVisible())
+                return l;
+        return nullptr;
+    }
+};
+
+TEST_F(Processo, ClosingTheLoginBeforeALoginEndsTheProgram)
+{
+    ASSERT_TRUE(IniciarLogin());
+    QPointer<TfrmLogin> login = LoginAberto();
+    ASSERT_FALSE(login.isNull());
+    const int rc = Executar([login] { QTest::mouseClick(login->btnClose, Qt::LeftButton, {}, QPoint(8, 10)); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(login.isNull());
+}
+
+TEST_F(Processo, ClosingTheMainWindowEndsTheProgram)
+{
+    ASSERT_TRUE(IniciarLogin());
+    QPointer<TfrmLogin> login = LoginAberto();
+    ASSERT_FALSE(login.isNull());
+    QPointer<TfrmGaleria> galeria;
+    const int rc = Executar([&] {
+        QTest::keyClicks(login->edtUsuario, U("gerente"));
+        QTest::keyClicks(login->edtSenha, U("galvora"));
+        QTest::keyClick(login->edtSenha, Qt::Key_Return);
+        galeria = login->Galeria();
+        if (!galeria)
+            return QCoreApplication::exit(98);
+        QObject::connect(galeria, &TfrmGaleria::ReferenciasCarregadas, galeria,
+                         [&] { QTimer::singleShot(0, galeria, [&] { galeria->close(); }); });
+    });
+    EXPECT_EQ(rc, 0) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_TRUE(login.isNull());
+    EXPECT_TRUE(galeria.isNull());
+    EXPECT_EQ(frmGaleria(), nullptr);
+}
+}

@@ -1,0 +1,233 @@
+// The login window on a real installation: messages, key handling, the ERP location chosen by
+// Enter or F1, and failures while the catalog window is created.
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Ambiente.h"
+#include "uCp1252.h"
+#include "uEsquema.h"
+#include "uIniFile.h"
+#include "uKvImage.h"
+#include "uLogin.h"
+#include "uPrincipal.h"
+#include "uServicos.h"
+
+namespace {
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+class Login : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Instalacao = new TInstalacaoTeste(); }
+    static void TearDownTestSuite()
+    {
+        delete Instalacao;
+        Instalacao = nullptr;
+    }
+    void SetUp() override
+    {
+        modulos = std::make_unique<TModulos>(Instalacao->Dir());
+        login = std::make_unique<TfrmLogin>();
+        login->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.get()));
+        Mensagens::LimparMostradas();
+    }
+    void TearDown() override
+    {
+        login.reset();
+        modulos.reset();
+    }
+    // Types as a user does: the name, Enter, the password, then the key that starts the login.
+    void Digitar(const QString& usuario, const QString& senha, Qt::Key tecla = Qt::Key_Return)
+    {
+        QTest::keyClicks(login->edtUsuario, usuario);
+        QTest::keyClick(login->edtUsuario, Qt::Key_Return);
+        QTest::keyClicks(login->edtSenha, senha);
+        QTest::keyClick(login->edtSenha, tecla);
+    }
+    // Waits until the loading window has filled and shown the catalog window.
+    bool EsperarGaleria()
+    {
+        TfrmGaleria* g = login->Galeria();
+        if (!g)
+            return false;
+        QSignalSpy carregada(g, &TfrmGaleria::ReferenciasCarregadas);
+        return carregada.wait(60000) && g->isVisible();
+    }
+
+    static TInstalacaoTeste* Instalacao;
+    ServicosDeTeste servicos;
+    std::unique_ptr<TModulos> modulos;
+    std::unique_ptr<TfrmLogin> login;
+};
+TInstalacaoTeste* Login::Instalacao = nullptr;
+
+struct CasoLogin {
+    const char* nome;
+    const char* usuario;
+    const char* senha;
+    const char* mensagem;  // "" = the catalog window opens
+};
+
+class LoginCasos : public Login, public ::testing::WithParamInterface<CasoLogin> {};
+
+TEST_P(LoginCasos, MessageOrCatalogWindow)
+{
+    const CasoLogin c = GetParam();
+    Digitar(U(c.usuario), U(c.senha));
+    if (!*c.mensagem) {
+        ASSERT_TRUE(EsperarGaleria()) << Mensagens::UltimaMensagem().toStdString();
+        EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+        EXPECT_FALSE(login->isVisible());
+        EXPECT_EQ(login->Galeria()->RefList().size(), Amostra::NumProdutos);
+        EXPECT_EQ(frmGaleria(), login->Galeria());
+        return;
+    }
+    ASSERT_EQ(Mensagens::Mostradas().size(), 1);
+    EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U(c.mensagem));
+    EXPECT_EQ(login->Galeria(), nullptr);
+    EXPECT_TRUE(login->isVisible());
+    // Fields stay as they were.
+    EXPECT_EQ(login->edtUsuario->text(), U(c.usuario).toUpper());
+    EXPECT_EQ(login->edtSenha->text(), U(c.senha));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usuarios, LoginCasos,
+    ::testing::Values(CasoLogin{"Master", "gerente", "galvora", ""},  // MASTER, no OPCOES row needed
+                      CasoLogin{"Permitido", "estudio", "foto2027", ""},  // FOTOGRAFIA holds Galvora1 (substring rule)
+                      CasoLogin{"SemPermissao", "vendedor", "vendas", "O usuário não possui permissões para acessar o sistema."},
+                      CasoLogin{"MasterSeguidoDeTexto", "supervisor", "chefe", "O usuário não possui permissões para acessar o sistema."},
+                      CasoLogin{"UsuarioVazio", "", "galvora", "É necessário informar o usuário"},
+                      CasoLogin{"SenhaVazia", "gerente", "", "É necessário informar a senha"},
+                      CasoLogin{"SenhaErrada", "gerente", "Galvora", "Usuário ou senha inválidos."}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(Login, UserNameKeysAreCapitalisedAndLimited)
+{
+    for (QChar ch : U("açãoabcdefghij")) {
+        const Qt::Key k = ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, login->edtUsuario, k, QString(ch), Qt::NoModifier);
+    }
+    // a-z become capitals; accented letters stay as typed; at most 10 characters.
+    EXPECT_EQ(login->edtUsuario->text(), U("AçãOABCDEF"));
+    QTest::keyClicks(login->edtSenha, U("abcdefghijkl"));
+    EXPECT_EQ(login->edtSenha->text(), U("abcdefghij"));
+    EXPECT_EQ(login->edtSenha->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(Login, PastedLowerCaseNameIsNotCapitalised)
+{
+    login->edtUsuario->insert(U("gerente"));
+    QTest::keyClicks(login->edtSenha, U("galvora"));
+    EXPECT_FALSE(login->Login(true));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U("Usuário ou senha inválidos."));
+}
+
+TEST_F(Login, EnterInUserNameMovesToPasswordAndF1ThereDoesNothing)
+{
+    login->activateWindow();
+    login->edtUsuario->setFocus();
+    QTest::keyClicks(login->edtUsuario, U("gerente"));
+    QTest::keyClick(login->edtUsuario, Qt::Key_F1);
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
+    EXPECT_EQ(login->Galeria(), nullptr);
+    QTest::keyClick(login->edtUsuario, Qt::Key_Return);
+    EXPECT_TRUE(login->edtSenha->hasFocus());
+}
+
+TEST_F(Login, CloseGlyphClosesTheWindow)
+{
+    QTest::mouseClick(login->btnClose, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_FALSE(login->isVisible());
+}
+
+// A catalog connection that cannot open: the driver's message, and the window stays usable.
+struct CasoConexao {
+    const char* nome;
+    const char* local;  // relative to the installation folder, or a full server string
+};
+
+class LoginConexao : public Login, public ::testing::WithParamInterface<CasoConexao> {};
+
+TEST_P(LoginConexao, DriverMessageThenAnotherTry)
+{
+    TIniFile ini(Instalacao->Local("Parametros.ini"));
+    const QString original = ini.ReadString(U("Paths"), U("DB_ZIVOVERO"), QString());
+    QString local = U(GetParam().local);
+    if (!local.contains(u':'))
+        local = Instalacao->Local(GetParam().local);
+    ini.WriteString(U("Paths"), U("DB_ZIVOVERO"), local);
+    Digitar(U("gerente"), U("galvora"));
+    ini.WriteString(U("Paths"), U("DB_ZIVOVERO"), original);
+
+    ASSERT_EQ(Mensagens::Mostradas().size(), 1);
+    const QString msg = Mensagens::UltimaMensagem();
+    EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
+    EXPECT_FALSE(msg.trimmed().isEmpty());
+    EXPECT_FALSE(msg.startsWith(U("Usuário")) || msg.startsWith(U("É necessário")) || msg.startsWith(U("O usuário")))
+        << msg.toStdString();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->Galeria(), nullptr);
+    EXPECT_EQ(frmGaleria(), nullptr);
+
+    Mensagens::LimparMostradas();
+    QTest::keyClick(login->edtSenha, Qt::Key_Return);
+    ASSERT_TRUE(EsperarGaleria()) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_FALSE(login->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, LoginConexao,
+                         ::testing::Values(CasoConexao{"ArquivoAusente", "nao-existe.fdb"},
+                                           CasoConexao{"ServidorParado", "127.0.0.1/1:/tmp/galvora-nenhum.fdb"}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+// Enter takes the ERP location from Parametros.ini, F1 the one stored in BD_PRINCIPAL.
+class LoginLocalErp : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LoginLocalErp, KeyDecidesWhichErpOpens)
+{
+    const bool enter = GetParam();
+    TInstalacaoTeste inst(false);
+    const QString outro = inst.Local("erp2.fdb");
+    Esquema::CriarBanco(outro, QString(), Esquema::ErpBase());
+    // Scramble the second location with a start key whose output fits the WIN1252 column.
+    TInstalacao dados = TInstalacao::Ler(inst.Dir());
+    const QByteArray claro = outro.toLatin1();
+    QByteArray escuro;
+    for (std::int32_t start = 1000;; ++start) {
+        escuro.clear();
+        std::uint32_t k = std::uint32_t(start);
+        for (char ch : claro) {
+            const unsigned char c = static_cast<unsigned char>(ch) ^ ((k >> 8) & 0xFF);
+            escuro.append(char(c));
+            k = (k + c) * std::uint32_t(dados.MultKey) + std::uint32_t(dados.AddKey);
+        }
+        if (!escuro.contains('\x81') && !escuro.contains('\x8D') && !escuro.contains('\x8F') &&
+            !escuro.contains('\x90') && !escuro.contains('\x9D') && !escuro.contains('\0')) {
+            dados.StartKey = start;
+            break;
+        }
+    }
+    dados.Gravar(inst.Dir());
+    inst.Executar("ACESSO", U("INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"), {Cp1252::decode(escuro)});
+
+    ServicosDeTeste servicos;
+    TModulos m(inst.Dir());
+    TfrmLogin login;
+    login.show();
+    QTest::keyClicks(login.edtUsuario, U("gerente"));
+    QTest::keyClicks(login.edtSenha, U("galvora"));
+    QTest::keyClick(login.edtSenha, enter ? Qt::Key_Return : Qt::Key_F1);
+    ASSERT_NE(login.Galeria(), nullptr) << Mensagens::UltimaMensagem().toStdString();
+    QSignalSpy carregada(login.Galeria(), &TfrmGaleria::ReferenciasCarregadas);
+    ASSERT_TRUE(carregada.wait(60000));
+    EXPECT_EQ(m.Global.EnterModo, enter);
+    EXPECT_EQ(m.Externo.sqlConn->DatabaseName, enter ? inst.Local("erp.fdb") : outro);
+}
+
+INSTANTIATE_TEST_SUITE_P(Teclas, LoginLocalErp, ::testing::Values(true, false),
+                         [](const auto& i) { return std::string(i.param ? "Enter" : "F1"); });
+}

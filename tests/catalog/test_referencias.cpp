@@ -1,0 +1,382 @@
+// The reference strip on the sample catalog: buckets, ordering, filtering, selection, tabs.
+#include <QAction>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Ambiente.h"
+#include "uButtonGallery.h"
+#include "uItemGaleria.h"
+#include "uKvHorzScrollBox.h"
+#include "uKvImage.h"
+#include "uPrincipal.h"
+#include "uServicos.h"
+
+namespace {
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+QStringList Codigos(const QList<TItemGaleria*>& itens)
+{
+    QStringList r;
+    for (const TItemGaleria* t : itens)
+        r << t->Reference();
+    return r;
+}
+
+class Referencias : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Instalacao = new TInstalacaoTeste(); }
+    static void TearDownTestSuite()
+    {
+        delete Instalacao;
+        Instalacao = nullptr;
+    }
+    void SetUp() override
+    {
+        modulos = std::make_unique<TModulos>(Instalacao->Dir());
+        janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
+        janela->CarregarReferencias();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        modulos.reset();
+    }
+    QStringList Legendas() const
+    {
+        QStringList r;
+        for (const TAbaGaleria* a : janela->Abas())
+            r << a->Text();
+        return r;
+    }
+    TAbaGaleria* Aba(const QString& codigo) const
+    {
+        for (TAbaGaleria* a : janela->Abas())
+            if (a->Reference() == codigo)
+                return a;
+        return nullptr;
+    }
+    TItemGaleria* Item(const QString& codigo) const
+    {
+        for (TItemGaleria* t : janela->RefList())
+            if (t->Reference() == codigo)
+                return t;
+        return nullptr;
+    }
+    void Agrupar(TTipoAbas tipo)
+    {
+        QAction* a[] = {janela->acLinha, janela->acColecao, janela->acGrupo, janela->acMarca};
+        a[int(tipo)]->trigger();
+    }
+
+    static TInstalacaoTeste* Instalacao;
+    ServicosDeTeste servicos;
+    std::unique_ptr<TModulos> modulos;
+    std::unique_ptr<TfrmGaleria> janela;
+};
+TInstalacaoTeste* Referencias::Instalacao = nullptr;
+
+struct CasoAgrupamento {
+    const char* nome;
+    TTipoAbas tipo;
+    QStringList legendas;
+    QStringList codigos;
+    const char* primeira;  // reference selected with the first tab
+};
+
+class Agrupamentos : public Referencias, public ::testing::WithParamInterface<CasoAgrupamento> {};
+
+TEST_P(Agrupamentos, BucketsInOrdinalOrderAndFirstReferenceSelected)
+{
+    const CasoAgrupamento& c = GetParam();
+    // The sample's ABA_PADRAO is missing: the window starts grouped by collection.
+    if (c.tipo == TTipoAbas::taColecao)
+        Agrupar(TTipoAbas::taLinha);
+    Agrupar(c.tipo);
+    EXPECT_EQ(janela->TipoAbas(), c.tipo);
+    EXPECT_EQ(Legendas(), c.legendas);
+    QStringList codigos;
+    for (const TAbaGaleria* a : janela->Abas())
+        codigos << a->Reference();
+    EXPECT_EQ(codigos, c.codigos);
+    for (int j = 0; j < janela->Abas().size(); ++j) {
+        const TAbaGaleria* a = janela->Abas()[j];
+        EXPECT_EQ(a->ColorIndex(), j + 1);
+        EXPECT_EQ(a->geometry(), QRect(6 + j * 260, 3, 250, 32));
+    }
+    ASSERT_NE(janela->SelectedTab(), nullptr);
+    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
+    EXPECT_TRUE(janela->SelectedTab()->Selected());
+    ASSERT_NE(janela->SelectedRef(), nullptr);
+    EXPECT_EQ(janela->SelectedRef()->Reference(), U(c.primeira));
+    EXPECT_TRUE(janela->SelectedRef()->Selected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipos, Agrupamentos,
+    ::testing::Values(
+        // Equal descriptions keep their order; lower case after upper case; accented capitals last.
+        CasoAgrupamento{"Linha", TTipoAbas::taLinha,
+                        {"CASUAL", "ESPORTE", "ESPORTE", "OUTROS", U("calçados"), U("ÉTNICA")},
+                        {"L1", "L2", "L3", "", "L4", "L5"}, "P01"},
+        CasoAgrupamento{"Colecao", TTipoAbas::taColecao,
+                        {"A-VERAO", "B-INVERNO", "C-PRIMAVERA", "D-OUTONO", "E-FESTA", "F-PRAIA", "OUTROS"},
+                        {"C1", "C2", "C3", "C4", "C5", "C6", ""}, "P01"},
+        CasoAgrupamento{"Grupo", TTipoAbas::taGrupo, {"OUTROS", "SANDALIAS"}, {"", "G1"}, "P04"},
+        CasoAgrupamento{"Marca", TTipoAbas::taMarca, {"MARCA UM", "OUTROS"}, {"M1", ""}, "P01"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+struct CasoFiltro {
+    const char* aba;
+    bool apenasEmLinha;
+    QStringList visiveis;
+    const char* selecionada;
+};
+
+class Filtros : public Referencias, public ::testing::WithParamInterface<CasoFiltro> {};
+
+TEST_P(Filtros, StripShowsTheBucketWithoutGaps)
+{
+    const CasoFiltro& c = GetParam();
+    Agrupar(TTipoAbas::taLinha);
+    janela->setApenasEmLinha(c.apenasEmLinha);
+    TAbaGaleria* aba = Aba(U(c.aba));
+    ASSERT_NE(aba, nullptr);
+    aba->setSelected(true);
+    const QList<TItemGaleria*> vis = janela->ReferenciasVisiveis();
+    EXPECT_EQ(Codigos(vis), c.visiveis);
+    for (int i = 0; i < vis.size(); ++i)
+        EXPECT_EQ(vis[i]->pos(), QPoint(100 * i, 0));
+    EXPECT_EQ(janela->layFotos->width(), 100 * int(vis.size()));
+    // The first reference of the bucket is selected, even when the filter hides it.
+    ASSERT_NE(janela->SelectedRef(), nullptr);
+    EXPECT_EQ(janela->SelectedRef()->Reference(), U(c.selecionada));
+    EXPECT_EQ(janela->FilterOption(), U(c.aba));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Filtros,
+                         ::testing::Values(CasoFiltro{"L1", true, {"P01", "P06"}, "P01"},
+                                           CasoFiltro{"L1", false, {"P01", "P06", "P10"}, "P01"},
+                                           CasoFiltro{"L2", true, {"P09"}, "P02"},
+                                           CasoFiltro{"L2", false, {"P02", "P09"}, "P02"},
+                                           CasoFiltro{"", true, {"P07"}, "P07"},
+                                           CasoFiltro{"", false, {"P07", "P08"}, "P07"},
+                                           CasoFiltro{"L4", true, {}, "P04"},
+                                           CasoFiltro{"L5", true, {}, "P05"},
+                                           CasoFiltro{"L5", false, {"P05"}, "P05"}),
+                         [](const auto& i) {
+                             return std::string(*i.param.aba ? i.param.aba : "OUTROS") +
+                                    (i.param.apenasEmLinha ? "_ApenasEmLinha" : "_Todas");
+                         });
+
+TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
+{
+    EXPECT_EQ(janela->TipoAbas(), TTipoAbas::taColecao);
+    EXPECT_TRUE(janela->ApenasEmLinha());
+    ASSERT_EQ(janela->RefList().size(), Amostra::NumProdutos);
+    struct {
+        const char* codigo;
+        const char* msg;
+    } const msgs[] = {{"P01", ""}, {"P02", "Fora de Linha"}, {"P04", "Fora de Linha em Estoque"}, {"P05", ""},
+                      {"P08", ""}, {"P10", ""}};
+    for (const auto& m : msgs)
+        EXPECT_EQ(Item(U(m.codigo))->Msg(), U(m.msg)) << m.codigo;
+    const TItemGaleria* p01 = Item(U("P01"));
+    EXPECT_EQ(p01->Titulo(), U("P01"));
+    EXPECT_EQ(p01->Text(), U("Tênis de corrida"));
+    EXPECT_EQ(p01->ColecaoDescr(), U("A-VERAO"));
+    EXPECT_EQ(Item(U("P08"))->Linha(), QString());
+    // The first variant that has a thumbnail (B, red), decoded when the tile is painted.
+    const QImage thumb = p01->Bitmap();
+    ASSERT_FALSE(thumb.isNull());
+    const QColor meio = thumb.pixelColor(thumb.width() / 2, thumb.height() / 2);
+    EXPECT_GT(meio.red(), 200);
+    EXPECT_LT(meio.blue(), 60);
+    ASSERT_TRUE(p01->isVisible());
+    QTRY_VERIFY(p01->ThumbnailDecodificado());
+    EXPECT_LE(p01->ImagePart()->Bitmap().width(), 100);
+    // No thumbnail, or bytes that are not a picture: the no-image thumbnail.
+    EXPECT_EQ(Item(U("P02"))->Bitmap(), janela->ThumbSemImage());
+    Agrupar(TTipoAbas::taLinha);
+    Aba(U("L3"))->setSelected(true);
+    TItemGaleria* p03 = Item(U("P03"));
+    ASSERT_TRUE(p03->isVisible());
+    QTRY_VERIFY(p03->ThumbnailDecodificado());
+    EXPECT_EQ(p03->ImagePart()->Bitmap(), janela->ThumbSemImage());
+}
+
+TEST_F(Referencias, SixthTabReusesTheFirstScheme)
+{
+    const struct {
+        int indice, esquema;
+    } casos[] = {{1, 1}, {5, 5}, {6, 1}, {10, 5}, {11, 1}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TAbaGaleria::Esquema(c.indice), c.esquema) << c.indice;
+    ASSERT_GE(janela->Abas().size(), 6);
+    EXPECT_EQ(janela->Abas()[5]->Color(), janela->Abas()[0]->Color());
+    EXPECT_EQ(janela->Abas()[0]->Color(), QColor(0xFF09BD73));
+    EXPECT_NE(janela->Abas()[4]->Color(), janela->Abas()[0]->Color());
+}
+
+TEST_F(Referencias, TabLookFollowsSelection)
+{
+    TAbaGaleria* primeira = janela->Abas()[0];
+    TAbaGaleria* segunda = janela->Abas()[1];
+    EXPECT_TRUE(primeira->CheckPart()->isVisible());
+    EXPECT_DOUBLE_EQ(primeira->Opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(segunda->Opacity(), 0.6);
+    EXPECT_FALSE(segunda->CheckPart()->isVisible());
+    segunda->setSelected(true);
+    EXPECT_FALSE(primeira->Selected());
+    EXPECT_FALSE(primeira->DivisaPart()->isVisible());
+    EXPECT_TRUE(segunda->DivisaPart()->isVisible());
+    EXPECT_EQ(janela->SelectedTab(), segunda);
+}
+
+TEST_F(Referencias, ClickingTheSelectedTabDoesNothingAndAnotherTabSelectsIt)
+{
+    Agrupar(TTipoAbas::taLinha);
+    TItemGaleria* p06 = Item(U("P06"));
+    QTest::mouseClick(p06, Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_EQ(janela->SelectedRef(), p06);
+    EXPECT_FALSE(Item(U("P01"))->Selected());
+
+    const QList<TAbaGaleria*> abas = janela->Abas();
+    QWidget* conteudo = janela->scrAbasHorz->widget();
+    QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[0]->x() + 100, 20));
+    EXPECT_EQ(janela->SelectedTab(), abas[0]);
+    EXPECT_EQ(janela->SelectedRef(), p06);
+
+    QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[2]->x() + 100, 20));
+    EXPECT_EQ(janela->SelectedTab(), abas[2]);
+    EXPECT_EQ(janela->SelectedRef(), Item(U("P03")));
+    // Between two tabs nothing is hit.
+    QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[1]->x() - 5, 20));
+    EXPECT_EQ(janela->SelectedTab(), abas[2]);
+}
+
+TEST_F(Referencias, ReleaseAfterPanningSelectsTheTabUnderThePointer)
+{
+    Agrupar(TTipoAbas::taLinha);
+    janela->resize(700, 600);
+    janela->showNormal();
+    QTRY_VERIFY(janela->scrAbasHorz->horizontalScrollBar()->maximum() > 300);
+    TKvPanInfo pan;
+    pan.Delta = QPointF(-300, 0);
+    janela->scrAbasHorz->Pan(pan);
+    EXPECT_EQ(janela->scrAbasHorz->ViewportPositionX(), 300);
+    janela->scrAbasHorzMouseUp(QPointF(50, 20));  // content x 350: the second tab (266..516)
+    EXPECT_EQ(janela->SelectedTab(), janela->Abas()[1]);
+}
+
+TEST_F(Referencias, SelectedTabIsBroughtIntoViewAndStaysThere)
+{
+    janela->resize(700, 600);
+    janela->showNormal();
+    TKvHorzScrollBox* s = janela->scrAbasHorz;
+    QTRY_VERIFY(s->horizontalScrollBar()->maximum() > 900);
+    const int largura = s->viewport()->width();
+    const QList<TAbaGaleria*> abas = janela->Abas();  // by collection: seven tabs
+    // A tab right of the view comes in at the right edge.
+    abas[5]->setSelected(true);
+    EXPECT_EQ(s->ViewportPositionX(), abas[5]->x() + 250 + 10 - largura);
+    // A tab already in view (though beyond the first screen width) keeps the view where it is.
+    const int antes = s->ViewportPositionX();
+    abas[4]->setSelected(true);
+    EXPECT_EQ(s->ViewportPositionX(), antes);
+    EXPECT_GE(abas[4]->x(), s->ViewportPositionX());
+    // A tab left of the view comes in at the left edge.
+    abas[1]->setSelected(true);
+    EXPECT_EQ(s->ViewportPositionX(), abas[1]->x() - 10);
+}
+
+TEST_F(Referencias, ChangingGroupingSelectsFirstTabAndSameGroupingOnlyClosesThePopup)
+{
+    janela->acAgruparExecute(janela->GalleryButtons()[3]);
+    ASSERT_TRUE(janela->popGrupo->isVisible());
+    TAbaGaleria* selecionada = janela->Abas()[2];
+    selecionada->setSelected(true);
+    const TAbasGaleria antes = janela->Abas();
+    janela->acColecao->trigger();
+    EXPECT_FALSE(janela->popGrupo->isVisible());
+    EXPECT_EQ(janela->Abas(), antes);
+    EXPECT_EQ(janela->SelectedTab(), selecionada);
+    EXPECT_EQ(janela->SelectedRef(), Item(U("P03")));
+
+    janela->acAgruparExecute(janela->GalleryButtons()[3]);
+    janela->acGrupo->trigger();
+    EXPECT_FALSE(janela->popGrupo->isVisible());
+    EXPECT_EQ(janela->TipoAbas(), TTipoAbas::taGrupo);
+    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
+    EXPECT_EQ(janela->SelectedRef(), Item(U("P04")));
+}
+
+TEST_F(Referencias, CheckBoxTurnsTheInLineFilterOffAndClosesThePopup)
+{
+    janela->acAgruparExecute(janela->GalleryButtons()[3]);
+    ASSERT_TRUE(janela->popGrupo->isVisible());
+    EXPECT_TRUE(janela->chkApenasEmLinha->isChecked());
+    QTest::mouseClick(janela->chkApenasEmLinha, Qt::LeftButton, {}, QPoint(8, janela->chkApenasEmLinha->height() / 2));
+    EXPECT_FALSE(janela->ApenasEmLinha());
+    EXPECT_FALSE(janela->popGrupo->isVisible());
+    EXPECT_EQ(Codigos(janela->ReferenciasVisiveis()), (QStringList{"P01", "P07", "P10"}));
+}
+
+// ABA_PADRAO picks the starting grouping.
+struct CasoAbaPadrao {
+    const char* valor;  // nullptr: no row
+    TTipoAbas tipo;
+};
+
+class AbaPadrao : public ::testing::TestWithParam<CasoAbaPadrao> {
+protected:
+    static void SetUpTestSuite() { Instalacao = new TInstalacaoTeste(false); }
+    static void TearDownTestSuite()
+    {
+        delete Instalacao;
+        Instalacao = nullptr;
+    }
+    static TInstalacaoTeste* Instalacao;
+};
+TInstalacaoTeste* AbaPadrao::Instalacao = nullptr;
+
+TEST_P(AbaPadrao, StartingGrouping)
+{
+    Instalacao->Executar("DB", U("DELETE FROM PARAM"));
+    if (GetParam().valor)
+        Instalacao->Executar("DB", U("INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES ('PEDVENDA','ABA_PADRAO',:P0)"),
+                             {U(GetParam().valor)});
+    ServicosDeTeste servicos;
+    TModulos m(Instalacao->Dir());
+    TfrmGaleria janela(&m.Global, &m.Externo);
+    EXPECT_EQ(janela.TipoAbas(), GetParam().tipo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, AbaPadrao,
+                         ::testing::Values(CasoAbaPadrao{nullptr, TTipoAbas::taColecao},
+                                           CasoAbaPadrao{"C", TTipoAbas::taColecao},
+                                           CasoAbaPadrao{"L", TTipoAbas::taLinha},
+                                           CasoAbaPadrao{"G", TTipoAbas::taGrupo},
+                                           CasoAbaPadrao{"M", TTipoAbas::taLinha}),
+                         [](const auto& i) { return std::string(i.param.valor ? i.param.valor : "Ausente"); });
+
+TEST(CatalogoVazio, NoTilesNoTabsNothingSelected)
+{
+    TInstalacaoTeste inst(false);
+    ServicosDeTeste servicos;
+    TModulos m(inst.Dir());
+    TfrmGaleria janela(&m.Global, &m.Externo);
+    janela.CarregarReferencias();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.RefList().isEmpty());
+    EXPECT_TRUE(janela.Abas().isEmpty());
+    EXPECT_EQ(janela.SelectedTab(), nullptr);
+    EXPECT_EQ(janela.SelectedRef(), nullptr);
+    EXPECT_EQ(janela.layFotos->width(), 0);
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
+}
+}
