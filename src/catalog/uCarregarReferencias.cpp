@@ -33,6 +33,9 @@ TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
     QFont f = Label8->font();
     f.setPixelSize(14);
     Label8->setFont(f);
+    QPalette p = Label8->palette();
+    p.setColor(QPalette::WindowText, Qt::white);  // over the dark splash
+    Label8->setPalette(p);
 
     prgReferencia = new QProgressBar(this);
     prgReferencia->setObjectName(QStringLiteral("prgReferencia"));
@@ -59,6 +62,4 @@ void TfrmCarregarReferencias::FormShow()
     resize(364, 341);
     if (FGaleria)
         FGaleria->CarregarReferencias(this);
-    else
-        close();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCarregarReferencias ("Aguarde"): the borderless splash shown after the login while the
 // main window loads the references; showing it starts the loading, which closes it and shows the
-// main window. Deletes itself when closed.
+// main window. Deletes itself when closed. Without a main window it only shows itself.
 #include <QPointer>
 #include <QWidget>
 

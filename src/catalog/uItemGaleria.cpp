@@ -16,7 +16,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         QFont f = font();
         f.setBold(true);
-        f.setPixelSize(12);
+        f.setPixelSize(11);
         setFont(f);
     }
     QString Texto;
@@ -31,7 +31,8 @@ protected:
         p.setPen(QColor(0xFF, 0, 0));
         p.translate(width() / 2.0, height() / 2.0);
         p.rotate(-45);
-        const double w = std::max(width(), height()) * 1.2;
+        // Lines of at most the tile's width keep their ends inside the picture once turned.
+        const double w = std::max(width(), height());
         p.drawText(QRectF(-w / 2, -height() / 2.0, w, height()), Qt::AlignCenter | Qt::TextWordWrap, Texto);
     }
 };

@@ -1,0 +1,156 @@
+// The login window, the loading window and the catalog window on a demo catalogue.
+#include "Tour.h"
+
+#include "uButtonGallery.h"
+#include "uCarregarReferencias.h"
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+#include "uItemGaleria.h"
+#include "uKvImage.h"
+#include "uLogin.h"
+#include "uPrincipal.h"
+#include "uResources.h"
+#include "uTabButton.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+// One demo catalogue for the whole tour, made by the real galvora-admin next to the tour.
+struct TDemo {
+    QTemporaryDir pasta;
+    TdmGlobal* global = nullptr;
+    TdmExterno* externo = nullptr;
+};
+
+TDemo& Demo()
+{
+    static TDemo* demo = [] {
+        auto* d = new TDemo;
+        const QString dir = QDir(d->pasta.path()).filePath(QStringLiteral("demo"));
+        QProcess p;
+        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("galvora-admin")),
+                {QStringLiteral("demo"), dir});
+        if (!p.waitForFinished(300000) || p.exitCode() != 0)
+            throw std::runtime_error("galvora-admin demo falhou: " + p.readAllStandardError().toStdString());
+        // Lives until the process ends, as the program's data modules do.
+        d->global = new TdmGlobal(dir);
+        d->externo = new TdmExterno(d->global);
+        return d;
+    }();
+    return *demo;
+}
+
+TfrmGaleria* Galeria(int pagina)
+{
+    TDemo& d = Demo();
+    auto* g = new TfrmGaleria(d.global, d.externo);
+    g->CarregarReferencias();
+    g->showNormal();
+    g->resize(1280, 800);
+    if (pagina > 0)
+        QTest::mouseClick(g->TabButtons()[pagina], Qt::LeftButton, {}, QPoint(40, 40));
+    return g;
+}
+
+QWidget* Imagem(const QImage& img, const QString& titulo)
+{
+    auto* l = new QLabel;
+    l->setWindowTitle(titulo);
+    l->setPixmap(QPixmap::fromImage(img));
+    l->resize(img.size());
+    return l;
+}
+
+QImage TileFoto(QColor cor)
+{
+    QImage img(256, 192, QImage::Format_ARGB32);
+    img.fill(QColor(0xF4, 0xF5, 0xF7));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(cor);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(40, 80, 180, 60), 30, 30);
+    p.fillRect(QRectF(40, 130, 190, 14), QColor(0x33, 0x33, 0x33));
+    return img;
+}
+
+static RegistrarJanela rLogin("catalogo_login", [] {
+    auto* l = new TfrmLogin;
+    l->edtUsuario->setText(QStringLiteral("GERENTE"));
+    l->edtSenha->setText(QStringLiteral("galvora"));
+    return l;
+});
+
+static RegistrarJanela rCarregando("catalogo_carregando", [] {
+    auto* c = new TfrmCarregarReferencias(nullptr);
+    c->Label8->setText(QStringLiteral("Carregando as imagens..."));
+    c->prgReferencia->setRange(0, 100);
+    c->prgReferencia->setValue(40);
+    return c;
+});
+
+static RegistrarJanela rFotos("catalogo_principal_fotos", [] { return Galeria(0); });
+static RegistrarJanela rDetalhes("catalogo_principal_detalhes", [] { return Galeria(1); });
+static RegistrarJanela rCaixas("catalogo_principal_caixas", [] { return Galeria(2); });
+static RegistrarJanela rMarketing("catalogo_principal_marketing", [] { return Galeria(3); });
+
+static RegistrarJanela rGrupo("catalogo_agrupamento", [] {
+    TfrmGaleria* g = Galeria(0);
+    g->show();
+    (void)QTest::qWaitForWindowExposed(g);
+    g->acAgruparExecute(g->GalleryButtons()[3]);
+    QCoreApplication::processEvents();
+    // The pop-up is a window of its own: draw it over the main window where it stands.
+    QImage tela = g->grab().toImage();
+    {
+        QPainter p(&tela);
+        p.drawPixmap(g->popGrupo->mapToGlobal(QPoint(0, 0)) - g->mapToGlobal(QPoint(0, 0)), g->popGrupo->grab());
+    }
+    g->popGrupo->hide();
+    delete g;
+    return Imagem(tela, QStringLiteral("Agrupamento"));
+});
+
+static RegistrarJanela rTiles("catalogo_tiles", [] {
+    auto* w = new QWidget;
+    w->setWindowTitle(QStringLiteral("TItemGaleria"));
+    w->setAutoFillBackground(true);
+    QPalette fundo = w->palette();
+    fundo.setColor(QPalette::Window, QColor(0xE9, 0xED, 0xF2));
+    w->setPalette(fundo);
+    auto* l = new QHBoxLayout(w);
+    const QImage semImagem = LoadBitmapFromResource(QStringLiteral("semimagem"));
+    struct {
+        const char* titulo;
+        const char* msg;
+        QColor cor;
+        bool selecionado;
+    } const casos[] = {{"SD1001", "", QColor(0x2E, 0x6F, 0xB8), false},
+                       {"SD1002", "Fora de Linha", QColor(0xA0, 0x52, 0x2D), false},
+                       {"SD1003", "Fora de Linha em Estoque", QColor(0x2E, 0x9B, 0x57), false},
+                       {"SD1004", "", QColor(), false},
+                       {"SD1005", "", QColor(0xD0, 0x47, 0x3C), true}};
+    for (const auto& c : casos) {
+        auto* t = new TItemGaleria(w);
+        t->setFixedSize(100, 95);
+        t->setTitulo(QString::fromLatin1(c.titulo));
+        t->setBitmap(c.cor.isValid() ? TileFoto(c.cor) : semImagem);
+        t->setMsg(QString::fromUtf8(c.msg));
+        t->setSelected(c.selecionado);
+        l->addWidget(t);
+    }
+    w->resize(600, 130);
+    return w;
+});
+}
