@@ -95,17 +95,8 @@ TItemGaleria::TItemGaleria(QWidget* parent) : QWidget(parent)
     FImage->setObjectName(QStringLiteral("FImage"));
     FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    FMsgLabel = new TTextoDiagonal(FImage);
-    FMsgLabel->setObjectName(QStringLiteral("FMsgLabel"));
-
-    FSelRect = new QWidget(this);
-    FSelRect->setObjectName(QStringLiteral("FSelRect"));
-    FSelRect->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FSelRect->setAutoFillBackground(true);
-    QPalette ps = FSelRect->palette();
-    ps.setColor(QPalette::Window, QColor(0x8F, 0xAA, 0xCB, int(0.7 * 255)));
-    FSelRect->setPalette(ps);
-    FSelRect->hide();
+    // The message label and the selection overlay are made when first needed: a catalogue has
+    // thousands of tiles and most never carry a message or get selected.
     Relayout();
 }
 
@@ -155,17 +146,44 @@ void TItemGaleria::DecodificarPendente()
 void TItemGaleria::setMsg(const QString& Value)
 {
     FMsg = Value;
+    if (!FMsgLabel && Value.isEmpty())
+        return;
+    if (!FMsgLabel) {
+        FMsgLabel = new TTextoDiagonal(FImage);
+        FMsgLabel->setObjectName(QStringLiteral("FMsgLabel"));
+        FMsgLabel->show();
+    }
     FMsgLabel->Texto = Value;
     Relayout();
     FMsgLabel->update();
 }
 
+QWidget* TItemGaleria::SelRectPart() const
+{
+    if (!FSelRect) {
+        auto* self = const_cast<TItemGaleria*>(this);
+        self->FSelRect = new QWidget(self);
+        FSelRect->setObjectName(QStringLiteral("FSelRect"));
+        FSelRect->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FSelRect->setAutoFillBackground(true);
+        QPalette ps = FSelRect->palette();
+        ps.setColor(QPalette::Window, QColor(0x8F, 0xAA, 0xCB, int(0.7 * 255)));
+        FSelRect->setPalette(ps);
+        FSelRect->setGeometry(rect());
+        FSelRect->hide();
+    }
+    return FSelRect;
+}
+
 void TItemGaleria::setSelected(bool Value)
 {
     FSelected = Value;
-    FSelRect->setVisible(Value);
+    if (!FSelRect && !Value)
+        return;
+    QWidget* s = SelRectPart();
+    s->setVisible(Value);
     if (Value)
-        FSelRect->raise();
+        s->raise();
 }
 
 void TItemGaleria::Relayout()
@@ -173,8 +191,10 @@ void TItemGaleria::Relayout()
     const int alturaTitulo = 20;
     FTitulo->setGeometry(0, height() - alturaTitulo, width(), alturaTitulo);
     FImage->setGeometry(0, 0, width(), std::max(0, height() - alturaTitulo));
-    FMsgLabel->setGeometry(0, 0, FImage->width(), FImage->height());
-    FSelRect->setGeometry(rect());
+    if (FMsgLabel)
+        FMsgLabel->setGeometry(0, 0, FImage->width(), FImage->height());
+    if (FSelRect)
+        FSelRect->setGeometry(rect());
 }
 
 void TItemGaleria::paintEvent(QPaintEvent*)

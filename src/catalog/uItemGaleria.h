@@ -73,7 +73,7 @@ public:
     QLabel* TituloPart() const { return FTitulo; }
     TKvImage* ImagePart() const { return FImage; }
     QWidget* MsgPart() const;
-    QWidget* SelRectPart() const { return FSelRect; }
+    QWidget* SelRectPart() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -18,28 +18,7 @@
 #include <exception>
 
 namespace {
-// References are read in blocks of this many codes: one ERP statement and one thumbnail statement
-// per block instead of one of each per product.
-constexpr int TamanhoBloco = 100;
-
 QString L(const char* t) { return QString::fromLatin1(t); }
-
-QString ListaParametros()
-{
-    QStringList p;
-    for (int i = 0; i < TamanhoBloco; ++i)
-        p << QStringLiteral(":P%1").arg(i);
-    return p.join(u',');
-}
-
-void VincularBloco(TKvQuery& q, const QStringList& codigos, int inicio)
-{
-    const QVariant nulo{QMetaType(QMetaType::QString)};
-    for (int i = 0; i < TamanhoBloco; ++i) {
-        const int k = inicio + i;
-        q.SetParam(QStringLiteral("P%1").arg(i), k < codigos.size() ? QVariant(codigos[k]) : nulo);
-    }
-}
 
 struct TClassificacao {
     QString Linha, LinhaDescr, Grupo, GrupoDescr, Colecao, ColecaoDescr, Marca, MarcaDescr, EmLinha;
@@ -94,44 +73,48 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
             textos << produtos.AsString(L("TEXT_PR"));
         }
         respiro(true);
-
-        // ERP classification of every catalog product, a block of codes at a time.
+        // ERP classification: the code tables once, then the products (one pass, no joins), kept
+        // only for the catalog's codes.
+        TKvQuery tabelas(FExterno->sqlConn, L("SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN "
+                                              "('03','05','06','70')"));
+        tabelas.Open();
+        QHash<QString, QString> descricoes;  // NUM_TA + '\n' + COD_TA -> DESC_TA
+        for (tabelas.First(); !tabelas.Eof(); tabelas.Next())
+            descricoes.insert(tabelas.AsString(L("NUM_TA")) + u'\n' + tabelas.AsString(L("COD_TA")),
+                              tabelas.AsString(L("DESC_TA")));
+        tabelas.Close();
+        auto descricao = [&](const char* tabela, const QString& codigo) {
+            return codigo.isEmpty() ? QString() : descricoes.value(L(tabela) + u'\n' + codigo);
+        };
+        const QSet<QString> doCatalogo(codigos.cbegin(), codigos.cend());
         TKvQuery info(FExterno->sqlConn,
-                      L("SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, "
-                        "LINHA.DESC_TA AS LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS "
-                        "GRUPO_DESCRICAO, EMLINHA_PR FROM PRODUTO "
-                        "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR) "
-                        "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR) "
-                        "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND "
-                        "COLECAO.COD_TA=PRODUTO.COLECAO_PR) "
-                        "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR) "
-                        "WHERE COD_PR IN (") + ListaParametros() + L(")"));
+                      L("SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO"));
+        info.Open();
         QHash<QString, TClassificacao> classificacao;
         classificacao.reserve(total);
-        int achados = 0;
-        for (int inicio = 0; inicio < codigos.size(); inicio += TamanhoBloco) {
-            info.Close();
-            VincularBloco(info, codigos, inicio);
-            info.Open();
-            for (info.First(); !info.Eof(); info.Next()) {
+        progresso(info.RecordCount(), 0);
+        int lidos = 0;
+        for (info.First(); !info.Eof(); info.Next(), ++lidos) {
+            const QString codigo = info.AsString(L("COD_PR"));
+            if (doCatalogo.contains(codigo)) {
                 TClassificacao c;
                 c.Colecao = info.AsString(L("COLECAO_PR"));
                 c.Grupo = info.AsString(L("GRUPO_PR"));
                 c.Linha = info.AsString(L("LINHA_PR"));
                 c.Marca = info.AsString(L("MARCA_PR"));
-                c.MarcaDescr = info.AsString(L("MARCA_DESCRICAO"));
-                c.LinhaDescr = info.AsString(L("LINHA_DESCRICAO"));
-                c.ColecaoDescr = info.AsString(L("COLECAO_DESCRICAO"));
-                c.GrupoDescr = info.AsString(L("GRUPO_DESCRICAO"));
+                c.MarcaDescr = descricao("70", c.Marca);
+                c.LinhaDescr = descricao("05", c.Linha);
+                c.ColecaoDescr = descricao("03", c.Colecao);
+                c.GrupoDescr = descricao("06", c.Grupo);
                 c.EmLinha = info.AsString(L("EMLINHA_PR"));
-                classificacao.insert(info.AsString(L("COD_PR")), c);
-                ++achados;
+                classificacao.insert(codigo, c);
             }
-            progresso(-1, achados);
-            respiro();
+            if (lidos % 256 == 0) {
+                progresso(-1, lidos);
+                respiro();
+            }
         }
         info.Close();
-
         texto(QStringLiteral("Carregando as imagens..."));
         respiro(true);
         FSelectedRef = nullptr;
@@ -140,49 +123,29 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         FRefList.clear();
         progresso(total, 0);
 
-        // First thumbnail of each reference (first variant in code order that has one): the keys
-        // in one pass without the pictures, then the pictures a block at a time by primary key.
-        TKvQuery primeiras(FGlobal->sqlConn,
-                           L("SELECT PRODUTO_PP, COD_PP FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL "
-                             "ORDER BY PRODUTO_PP, PADRONIZ_PP"));
-        primeiras.Open();
-        QHash<QString, int> chaveThumb;
-        chaveThumb.reserve(total);
-        for (primeiras.First(); !primeiras.Eof(); primeiras.Next()) {
-            const QString produto = primeiras.AsString(L("PRODUTO_PP"));
-            if (!chaveThumb.contains(produto))
-                chaveThumb.insert(produto, primeiras.AsInteger(L("COD_PP")));
-        }
-        primeiras.Close();
+        // First thumbnail of each reference: the first variant, in variant-code order, that has one.
+        TKvQuery thumbs(FGlobal->sqlConn,
+                        L("SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
+                          "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
+                          "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"));
+        thumbs.Open();
+        QHash<QString, QByteArray> primeiras;
+        primeiras.reserve(thumbs.RecordCount());
+        for (thumbs.First(); !thumbs.Eof(); thumbs.Next())
+            primeiras.insert(thumbs.AsString(L("PRODUTO_PP")), thumbs.AsBytes(L("THUMB_PP")));
+        thumbs.Close();
         respiro(true);
 
-        TKvQuery thumbs(FGlobal->sqlConn, L("SELECT COD_PP, THUMB_PP FROM PADRONIZ_PRODUTO WHERE COD_PP IN (") +
-                                              ListaParametros() + L(")"));
-        for (int inicio = 0; inicio < codigos.size(); inicio += TamanhoBloco) {
-            const int fim = std::min<int>(inicio + TamanhoBloco, codigos.size());
-            QStringList chaves;
-            for (int k = inicio; k < fim; ++k)
-                if (const auto c = chaveThumb.constFind(codigos[k]); c != chaveThumb.constEnd())
-                    chaves << QString::number(*c);
-            QHash<int, QByteArray> bloco;
-            if (!chaves.isEmpty()) {
-                thumbs.Close();
-                VincularBloco(thumbs, chaves, 0);
-                thumbs.Open();
-                for (thumbs.First(); !thumbs.Eof(); thumbs.Next())
-                    bloco.insert(thumbs.AsInteger(L("COD_PP")), thumbs.AsBytes(L("THUMB_PP")));
-                thumbs.Close();
+        for (int k = 0; k < codigos.size(); ++k) {
+            const TClassificacao c = classificacao.value(codigos[k]);
+            AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo, c.GrupoDescr, c.Colecao,
+                                c.ColecaoDescr, c.Marca, c.MarcaDescr, c.EmLinha, primeiras.value(codigos[k]));
+            if (k % 64 == 0) {
+                progresso(-1, k + 1);
+                respiro();
             }
-            for (int k = inicio; k < fim; ++k) {
-                const TClassificacao c = classificacao.value(codigos[k]);
-                const auto chave = chaveThumb.constFind(codigos[k]);
-                const QByteArray thumb = chave == chaveThumb.constEnd() ? QByteArray() : bloco.value(*chave);
-                AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo, c.GrupoDescr, c.Colecao,
-                                    c.ColecaoDescr, c.Marca, c.MarcaDescr, c.EmLinha, thumb);
-            }
-            progresso(-1, fim);
-            respiro();
         }
+        progresso(-1, int(codigos.size()));
     } catch (...) {
         erro = std::current_exception();
     }
