@@ -126,10 +126,39 @@ public:
     void CarregarPadronizacao(const QString& Referencia);
     void AtualizarPadronizacoes();
     QString CompressBitmap(const QImage& Bitmap);
+    // Import from a file into Sender (imagemProduto; the menu's "Abrir" passes its control).
+    void imagemProdutoDblClick(QObject* Sender);
+    // The picture menu, opened on Alvo; "Colar" is enabled exactly when the clipboard holds a bitmap.
+    void popupImagemPopup(QWidget* Alvo);
+    void mnuImportarClick();
+    void mnuSalvarImagemClick();
+    void mnuCopiarClick();
+    void mnuColarClick();
+    // The variant menu, opened on Item (null: the empty part of the column).
+    void popupPadronPopup(TItemGaleria* Item);
+    void acRemoverImagemExecute();
+    void acOcultarZivoveroExecute(QObject* Sender);  // acOcultarZivovero or acExibirZivovero
+    void acCopiarImagemPadronizacaoExecute();
+    void acExcluirPadronizacoesBloqueadasExecute();
+    // Copies one variant's photo to the variants of the same product that have none.
+    void CopiarImagemPadron(const QString& Produto, const QString& Padron);
+    const QList<TItemGaleria*>& PadronList() const { return FPadronList; }
+    TItemGaleria* SelectedPad() const { return FSelectedPad; }
+    TItemGaleria* PopupItem() const { return FPopupItem; }
+    QAction *mnuImportar = nullptr, *mnuSalvarImagem = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
 
     // --- Product maintenance (uPrincipalProdutos.cpp) ---
     void acPesquisarExecute(QObject* Sender);
     void acAdicionarExecute(QObject* Sender);
+    void acExcluirProdutoExecute();
+    void acExcluirProdutoLinhaExecute();
+    // Deletes one product from the catalog and its tile from the strip.
+    void ExcluirReferencia(const QString& Codigo);
+    void acImportarPadronizacoesExecute();
+    void edtRefDescricaoEnter();
+    void edtRefDescricaoExit();
+    // A change typed by the user (showing a description or the prompt is not one).
+    void edtRefDescricaoChangeTracking();
 
     // --- Details page (uPrincipalDetalhes.cpp) ---
     void CarregarDetalhes(int Index);
@@ -259,6 +288,12 @@ private:
     bool FApenasEmLinha = false;
     QList<TFrame360*> F360List;
     TFrame360* FSelectedFrame = nullptr;
+
+    // Photos page and product maintenance (uPrincipalFotos*.cpp, uPrincipalProdutos.cpp).
+    void SelecionarPadronizacao(TItemGaleria* Item);
+    void ImportarImagem(QObject* Target, QImage Picture);
+    QPointer<QWidget> FPopupImagemAlvo;  // the control popupImagem was opened on
+    QString FArquivoAbrir;               // the file most recently opened in this window
 };
 
 // The program's one catalog window (null before the login created it).
