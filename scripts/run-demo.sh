@@ -4,7 +4,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh"
-bash "$ROOT/scripts/build.sh"
+bash "$ROOT/scripts/build.sh" Galvora galvora-admin
 BUILD="${GALVORA_BUILD:-$ROOT/build}"
 DEMO="${GALVORA_DEMO:-$ROOT/demo}"
 
