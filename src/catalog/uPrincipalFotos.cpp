@@ -8,6 +8,7 @@
 #include "uImagens.h"
 #include "uItemGaleria.h"
 #include "uKvImage.h"
+#include "uLeitorImagem.h"
 #include "uResources.h"
 #include "uServicos.h"
 
@@ -190,8 +191,14 @@ void TfrmGaleria::SelecionarPadronizacao(TItemGaleria* Item)
     q.Open();
     const QByteArray dados = q.IsEmpty() ? QByteArray() : q.AsBytes(L("IMAGEM_PP"));
     q.Close();
-    // Bytes another program stored that are not a picture show the placeholder.
-    QImage foto = dados.isEmpty() ? QImage() : Imagens::Decodificar(dados);
+    // Bytes another program stored that are not a whole picture show the placeholder.
+    QImage foto;
+    if (!dados.isEmpty()) {
+        try {
+            foto = LerImagemDeDados(dados, QStringLiteral("foto da padronização"));
+        } catch (const EImagemInvalida&) {
+        }
+    }
     if (foto.isNull())
         imagemProduto->setBitmap(SemImagemPadronizacao());
     else

@@ -1,0 +1,321 @@
+// Variant photos on the sample catalog: intake with and without the editor, the stored JPEGs, the
+// tiles that follow, paste, the variant menu and bad input. Results are read back from the database.
+#include <QAction>
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include "Galeria.h"
+#include "uImageEditor.h"
+#include "uImagens.h"
+#include "uKvImage.h"
+#include "uResources.h"
+
+namespace {
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+// Format and size of stored picture bytes.
+struct TGuardada {
+    QByteArray formato;
+    QSize tamanho;
+    QImage imagem;
+};
+TGuardada Examinar(const QByteArray& dados)
+{
+    QBuffer b;
+    b.setData(dados);
+    b.open(QIODevice::ReadOnly);
+    QImageReader r(&b);
+    TGuardada g{r.format(), r.size(), {}};
+    g.imagem = r.read();
+    return g;
+}
+
+bool Branco(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+
+class Fotos : public Galeria {
+protected:
+    void SetUp() override
+    {
+        Galeria::SetUp();
+        if (HasFatalFailure())
+            return;
+        janela->SelecionarReferencia(Ref(U("P01")));
+        ASSERT_EQ(janela->PadronList().size(), 3);
+    }
+    // Writes a picture to the test folder and lets the open dialog choose it.
+    QString Arquivo(const QImage& img, const char* nome)
+    {
+        const QString f = tmp.filePath(U(nome));
+        EXPECT_TRUE(img.save(f));
+        Arquivos::EscolherProximo(f);
+        return f;
+    }
+    QByteArray Foto(const char* pad) { return Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0", {U(pad)}).toByteArray(); }
+    QByteArray Thumb(const char* pad) { return Valor("SELECT THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0", {U(pad)}).toByteArray(); }
+    void Importar() { janela->imagemProdutoDblClick(janela->imagemProduto); }
+};
+
+TEST_F(Fotos, FotoDoTamanhoCertoGuardadaSemEditorComMiniaturaEBrancoNaTransparencia)
+{
+    // The left half transparent, the right half green.
+    QImage img(1200, 900, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter(&img).fillRect(600, 0, 600, 900, Qt::green);
+    Arquivo(img, "foto.png");
+    int modais = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            ++modais;
+            m->close();
+        }
+    });
+    vigia.start(5);
+    Importar();
+    vigia.stop();
+    EXPECT_EQ(modais, 0);
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+
+    const TGuardada foto = Examinar(Foto("A")), thumb = Examinar(Thumb("A"));
+    EXPECT_EQ(foto.formato, "jpeg");
+    EXPECT_EQ(foto.tamanho, QSize(1200, 900));
+    EXPECT_EQ(thumb.formato, "jpeg");
+    EXPECT_EQ(thumb.tamanho, QSize(256, 192));
+    EXPECT_TRUE(Branco(foto.imagem.pixel(100, 450)));
+    EXPECT_TRUE(Branco(thumb.imagem.pixel(20, 96)));
+    EXPECT_GT(qGreen(foto.imagem.pixel(1100, 450)), 200);
+    EXPECT_LT(qRed(thumb.imagem.pixel(240, 96)), 60);
+    // cache.jpg holds the last picture compressed: the thumbnail.
+    QFile cache(QDir(Documentos()).filePath(U("cache.jpg")));
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), Thumb("A"));
+    // The photo is shown; the variant tile and the reference tile (A is first) show the thumbnail.
+    EXPECT_EQ(janela->imagemProduto->Bitmap().size(), QSize(1200, 900));
+    EXPECT_EQ(Pad(U("A"))->ThumbnailData(), Thumb("A"));
+    EXPECT_EQ(Ref(U("P01"))->ThumbnailData(), Thumb("A"));
+}
+
+TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
+{
+    const QByteArray antes = Ref(U("P01"))->ThumbnailData();
+    Pad(U("C"))->OnClick(Pad(U("C")));
+    QImage img(1200, 900, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    Arquivo(img, "c.jpg");
+    Importar();
+    EXPECT_FALSE(Thumb("C").isEmpty());
+    EXPECT_EQ(Pad(U("C"))->ThumbnailData(), Thumb("C"));
+    EXPECT_EQ(Ref(U("P01"))->ThumbnailData(), antes);
+
+    // Removing the photo of the first variant shows the no-image thumbnail on the reference.
+    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0, THUMB_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'",
+             {Thumb("C")});
+    janela->AtualizarPadronizacoes();
+    janela->popupPadronPopup(Pad(U("A")));
+    Mensagens::ResponderProxima(true);
+    janela->acRemoverImagem->trigger();
+    EXPECT_TRUE(Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'").isNull());
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U("Deseja apagar a imagem dessa padronização?."));
+    EXPECT_EQ(Ref(U("P01"))->Bitmap(), janela->ThumbSemImage());
+    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(U("semimagem")));
+}
+
+// Pictures of another size go through the editor.
+struct TCasoEditor {
+    const char* nome;
+    std::function<void(TfrmImageEditor*)> acao;
+    bool guarda;
+    const char* mensagem;
+};
+
+class Editor : public Fotos, public ::testing::WithParamInterface<TCasoEditor> {};
+
+TEST_P(Editor, OutroTamanho)
+{
+    QImage img(800, 600, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString f = Arquivo(img, "pequena.bmp");
+    QString arquivoNoEditor;
+    AoAbrir<TfrmImageEditor>([&](TfrmImageEditor* e) {
+        arquivoNoEditor = e->FileName();
+        GetParam().acao(e);
+    });
+    Importar();
+    EXPECT_EQ(arquivoNoEditor, f);
+    EXPECT_EQ(!Foto("A").isEmpty(), GetParam().guarda);
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U(GetParam().mensagem));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fotos, Editor,
+    ::testing::Values(TCasoEditor{"cancelado", [](TfrmImageEditor* e) { e->reject(); }, false, ""},
+                      TCasoEditor{"resultado_de_outro_tamanho",
+                                  [](TfrmImageEditor* e) {
+                                      e->setTamanhoImagem(QSize(800, 600));
+                                      e->OK();
+                                      if (e->isVisible())
+                                          e->reject();
+                                  },
+                                  false, "A imagem deve ter as medidas 1200x900"},
+                      TCasoEditor{"ajustado_na_tela",
+                                  [](TfrmImageEditor* e) {
+                                      e->Ajustar();
+                                      e->Cortar();
+                                      e->OK();
+                                      if (e->isVisible())
+                                          e->reject();
+                                  },
+                                  true, ""}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(Fotos, ColarSemImagemNaoFazNadaEComImagemGuarda)
+{
+    janela->popupImagemPopup(janela->imagemProduto);
+    EXPECT_FALSE(janela->mnuColar->isEnabled());
+    janela->mnuColar->trigger();
+    EXPECT_TRUE(Foto("A").isEmpty());
+
+    QImage img(1200, 900, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    AreaTransferencia::CopiarImagem(img);
+    janela->popupImagemPopup(janela->imagemProduto);
+    EXPECT_TRUE(janela->mnuColar->isEnabled());
+    janela->mnuColar->trigger();
+    EXPECT_EQ(Examinar(Foto("A")).tamanho, QSize(1200, 900));
+
+    // Copiar puts the photo shown on the clipboard; Salvar writes it by the extension.
+    AreaTransferencia::CopiarImagem(QImage());
+    janela->mnuCopiar->trigger();
+    EXPECT_EQ(AreaTransferencia::Imagem().size(), QSize(1200, 900));
+    for (const char* nome : {"salva.png", "salva.jpg"}) {
+        Arquivos::EscolherProximo(tmp.filePath(U(nome)));
+        janela->mnuSalvarImagem->trigger();
+        QImageReader r(tmp.filePath(U(nome)));
+        EXPECT_EQ(r.format(), QByteArray(nome).endsWith("png") ? "png" : "jpeg") << nome;
+        EXPECT_EQ(r.size(), QSize(1200, 900));
+    }
+}
+
+TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
+{
+    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE (COD_DT,PROD_DT,PADRONIZ_DT,ENVIAR_ZIVOVERO_DT) VALUES (GEN_ID(DETALHE,1),'P01','B','S')");
+    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE (COD_DT,PROD_DT,PADRONIZ_DT,ENVIAR_ZIVOVERO_DT) VALUES (GEN_ID(DETALHE,1),'P01','C','S')");
+    auto flags = [&] {
+        return Ler("SELECT P.ENVIAR_ZIVOVERO_PP, D.ENVIAR_ZIVOVERO_DT FROM PADRONIZ_PRODUTO P JOIN DETALHE D ON "
+                   "D.PROD_DT=P.PRODUTO_PP AND D.PADRONIZ_DT=P.PADRONIZ_PP WHERE P.PADRONIZ_PP='B'")
+            .value(0);
+    };
+    janela->popupPadronPopup(Pad(U("B")));
+    EXPECT_TRUE(janela->acOcultarZivovero->isVisible());
+    EXPECT_FALSE(janela->acExibirZivovero->isVisible());
+    EXPECT_TRUE(janela->acRemoverImagem->isVisible());
+    janela->acOcultarZivovero->trigger();
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
+    EXPECT_EQ(Pad(U("B"))->Msg(), U("Não exibe no catálogo"));
+    EXPECT_EQ(flags(), (QVariantList{U("N"), U("N")}));
+    EXPECT_EQ(Valor("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE PADRONIZ_DT='C'").toString(), U("S"));
+
+    janela->AtualizarPadronizacoes();
+    EXPECT_EQ(Pad(U("B"))->Msg(), U("Não exibe no catálogo."));
+    janela->popupPadronPopup(Pad(U("B")));
+    EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
+    EXPECT_TRUE(janela->acExibirZivovero->isVisible());
+    janela->acExibirZivovero->trigger();
+    EXPECT_EQ(Pad(U("B"))->Msg(), QString());
+    EXPECT_EQ(flags(), (QVariantList{U("S"), U("S")}));
+
+    // On the empty part of the column: no tile entries.
+    janela->popupPadronPopup(nullptr);
+    EXPECT_FALSE(janela->acRemoverImagem->isVisible());
+    EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
+    EXPECT_FALSE(janela->acExibirZivovero->isVisible());
+    EXPECT_TRUE(janela->acImportarPadronizacoes->isVisible());
+    EXPECT_TRUE(janela->acExcluirPadronizacoesBloqueadas->isVisible());
+}
+
+TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
+{
+    const QByteArray fotoB = Imagens::ComprimirJpeg(QImage(1200, 900, QImage::Format_RGB32));
+    const QByteArray fotoC = ThumbCor(Qt::cyan);
+    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {fotoB});
+    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='C'", {fotoC});
+    const QByteArray thumbB = Thumb("B"), thumbC = Thumb("C");
+
+    // A (selected, no photo) does not offer the copy.
+    janela->popupPadronPopup(Pad(U("A")));
+    EXPECT_FALSE(janela->acCopiarImagemPadronizacao->isVisible());
+    Pad(U("B"))->OnClick(Pad(U("B")));
+    janela->popupPadronPopup(Pad(U("B")));
+    ASSERT_TRUE(janela->acCopiarImagemPadronizacao->isVisible());
+    Mensagens::ResponderProxima(true);
+    janela->acCopiarImagemPadronizacao->trigger();
+    EXPECT_EQ(Mensagens::UltimaMensagem(),
+              U("As padronizações sem imagem ficarão com a mesma foto da padronização selecionada, deseja copiar?"));
+    EXPECT_EQ(Foto("A"), fotoB);
+    EXPECT_EQ(Thumb("A"), thumbB);
+    EXPECT_EQ(Foto("B"), fotoB);
+    EXPECT_EQ(Foto("C"), fotoC);
+    EXPECT_EQ(Thumb("C"), thumbC);
+    EXPECT_EQ(Pad(U("A"))->ThumbnailData(), thumbB);  // the column was reloaded
+}
+
+TEST_F(Fotos, EntradaRuim)
+{
+    // A file that is not a picture: the standard error message, nothing stored.
+    QFile f(tmp.filePath(U("texto.jpg")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("isto não é uma foto");
+    f.close();
+    Arquivos::EscolherProximo(f.fileName());
+    QTest::mouseDClick(janela->imagemProduto, Qt::LeftButton);
+    ASSERT_FALSE(Mensagens::Mostradas().isEmpty());
+    EXPECT_EQ(Mensagens::Mostradas().last().tipo, Mensagens::Tipo::Erro);
+    EXPECT_TRUE(Foto("A").isEmpty());
+
+    // A cut-off JPEG stored by another program shows the placeholder.
+    QByteArray jpeg = Imagens::ComprimirJpeg(QImage(1200, 900, QImage::Format_RGB32));
+    jpeg.truncate(jpeg.size() / 3);
+    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {jpeg});
+    Pad(U("B"))->OnClick(Pad(U("B")));
+    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(U("semimagem")));
+
+    // No variant: the import is refused with its message.
+    janela->SelecionarReferencia(Ref(U("P02")));
+    ASSERT_TRUE(janela->PadronList().isEmpty());
+    Mensagens::LimparMostradas();
+    Importar();
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U("É necessário selecionar uma padronização antes de inserir a imagem."));
+}
+
+TEST_F(Fotos, BancoSomeEntreDoisCliques)
+{
+    const QString banco = instalacao->Local("catalogo.fdb");
+    modulos->Global.sqlConn->Close();
+    ASSERT_TRUE(QFile::rename(banco, banco + U(".fora")));
+    QTest::mouseClick(Pad(U("B")), Qt::LeftButton);
+    ASSERT_EQ(Mensagens::Mostradas().size(), 1);
+    EXPECT_EQ(Mensagens::Mostradas().first().tipo, Mensagens::Tipo::Erro);
+    EXPECT_FALSE(Mensagens::Mostradas().first().texto.isEmpty());
+
+    ASSERT_TRUE(QFile::rename(banco + U(".fora"), banco));
+    Mensagens::LimparMostradas();
+    QTest::mouseClick(Pad(U("C")), Qt::LeftButton);
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_EQ(janela->SelectedPad(), Pad(U("C")));
+}
+
+TEST_F(Fotos, PastaDeDocumentosInacessivelEhErroClaro)
+{
+    // The documents folder cannot be made: a file stands where it should be.
+    QFile bloqueio(Documentos());
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    try {
+        janela->CompressBitmap(QImage(10, 10, QImage::Format_RGB32));
+        FAIL() << "sem erro";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(U("Não foi possível"))) << e.what();
+    }
+}
+}  // namespace

@@ -1,0 +1,184 @@
+// Product maintenance on the sample catalog: adding from the ERP through the search dialog,
+// deleting, importing variants, jumping to a product and the description memo.
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "Galeria.h"
+#include "uPesquisaProduto.h"
+#include "uPesquisaProdutoZivovero.h"
+
+namespace {
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+class Produtos : public Galeria {
+protected:
+    // An ERP product the search offers (unblocked, in line, for the catalog, with a size range).
+    void ProdutoErp(const char* codigo)
+    {
+        Executar("DB", "UPDATE OR INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('22','T1','34 a 40') "
+                       "MATCHING (NUM_TA,COD_TA)");
+        Executar("DB", "INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR,"
+                       "TAMANHO_PR) VALUES (:P0,'Novo','L1','C1','S','N','S','T1')",
+                 {U(codigo)});
+    }
+    void VarianteErp(const char* produto, const char* padron, const char* bloqueio = "N")
+    {
+        Executar("DB", "INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,BLOQUEIO_CADASTRO_PP) VALUES (:P0,:P1,:P2)",
+                 {U(produto), U(padron), U(bloqueio)});
+    }
+    QStringList Variantes(const QString& produto)
+    {
+        QStringList r;
+        for (const auto& l : Ler("SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:P0 ORDER BY 1", {produto}))
+            r << l.value(0).toString();
+        return r;
+    }
+    int Conta(const char* sql, const QVariantList& p = {}) { return Valor(sql, p).toInt(); }
+    // Ticks the codes in the ERP search's result and confirms; antes runs first.
+    void Adicionar(QStringList codigos, std::function<void()> antes = {}, QStringList* oferecidos = nullptr)
+    {
+        AoAbrir<TfrmPesquisaProduto>([=](TfrmPesquisaProduto* d) {
+            d->Pesquisar();
+            if (oferecidos)
+                for (int i = 0; i < d->tabPesquisa->RecordCount(); ++i)
+                    *oferecidos << d->tabPesquisa->Valor(i, U("COD_PR")).toString();
+            for (const QString& c : codigos)
+                for (int i = 0; i < d->tabPesquisa->RecordCount(); ++i)
+                    if (d->tabPesquisa->Valor(i, U("COD_PR")).toString() == c)
+                        d->tabPesquisa->setValor(i, U("SELECAO"), true);
+            if (antes)
+                antes();
+            d->btOKClick();
+            if (d->isVisible())  // OK without a tick keeps the dialog open
+                d->btCancelarClick();
+        });
+        janela->acAdicionar->trigger();
+    }
+};
+
+TEST_F(Produtos, AdicionarProdutosDoErp)
+{
+    ProdutoErp("Q'1");  // a code with a quote
+    VarianteErp("Q'1", "V1");
+    VarianteErp("Q'1", "V2");
+    VarianteErp("Q'1", "V3", "S");  // blocked: not imported
+    ProdutoErp("Q2");               // no eligible variant
+    VarianteErp("Q2", "X", "S");
+    ProdutoErp("Q3");               // its ERP row goes away before the catalog reads it
+    VarianteErp("Q3", "W");
+    Adicionar({U("Q'1"), U("Q2"), U("Q3")}, [&] { Executar("DB", "DELETE FROM PRODUTO WHERE COD_PR='Q3'"); });
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+
+    EXPECT_EQ(Variantes(U("Q'1")), (QStringList{U("V1"), U("V2")}));
+    EXPECT_EQ(Variantes(U("Q2")), QStringList());
+    EXPECT_EQ(Variantes(U("Q3")), QStringList{U("W")});
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR IN ('Q''1','Q2','Q3')"), 3);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='Q''1' AND RESOLUCAO_PP=1 AND "
+                    "IMAGEM_PP IS NULL AND ENVIAR_ZIVOVERO_PP IS NULL AND NOT DT_ALTER_PP IS NULL"),
+              2);
+    ASSERT_NE(Ref(U("Q'1")), nullptr);
+    ASSERT_NE(Ref(U("Q2")), nullptr);
+    EXPECT_EQ(Ref(U("Q3")), nullptr);  // shown after the next start
+    EXPECT_EQ(Ref(U("Q2"))->Bitmap(), janela->ThumbSemImage());
+    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
+
+    // The next search leaves out what the catalog holds, the quoted code included.
+    ProdutoErp("Q4");
+    QStringList oferecidos;
+    Adicionar({}, {}, &oferecidos);
+    EXPECT_EQ(oferecidos, QStringList{U("Q4")});
+}
+
+TEST_F(Produtos, ExcluirUltimoProdutoDoGrupo)
+{
+    // Grouped by collection: C3 holds only P03.
+    TAbaGaleria* aba = nullptr;
+    for (TAbaGaleria* a : janela->Abas())
+        if (a->Reference() == U("C3"))
+            aba = a;
+    ASSERT_NE(aba, nullptr);
+    aba->setSelected(true);
+    ASSERT_EQ(janela->SelectedRef(), Ref(U("P03")));
+    Mensagens::ResponderProxima(true);
+    janela->acExcluirProduto->trigger();
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U("Deseja excluir o produto \"P03\" e suas padronizações?"));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR='P03'"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P03'"), 0);
+    EXPECT_EQ(Ref(U("P03")), nullptr);
+    for (const TAbaGaleria* a : janela->Abas())
+        EXPECT_NE(a->Reference(), U("C3"));
+    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
+
+    // Answering No deletes nothing.
+    const QString sel = janela->SelectedRef()->Reference();
+    Mensagens::ResponderProxima(false);
+    janela->acExcluirProduto->trigger();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR=:P0", {sel}), 1);
+}
+
+TEST_F(Produtos, ImportarPadronizacoesDuasVezes)
+{
+    VarianteErp("P01", "A");
+    VarianteErp("P01", "D");
+    VarianteErp("P01", "E", "S");
+    janela->SelecionarReferencia(Ref(U("P01")));
+    for (int vez = 0; vez < 2; ++vez) {
+        janela->acImportarPadronizacoes->trigger();
+        EXPECT_EQ(Variantes(U("P01")), (QStringList{U("A"), U("B"), U("C"), U("D")})) << vez;
+        ASSERT_EQ(janela->PadronList().size(), 4);
+        EXPECT_EQ(janela->PadronList().last()->KeyValue(), U("D"));
+    }
+}
+
+TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
+{
+    ASSERT_TRUE(janela->ApenasEmLinha());
+    Executar("DB_ZIVOVERO", "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) VALUES (GEN_ID(PADRONIZACAO,1),'P02','Z')");
+    AoAbrir<TfrmPesquisaProdutoZivovero>([](TfrmPesquisaProdutoZivovero* d) {
+        d->edtCodigo->setText(U("P02"));
+        d->Pesquisar();
+        d->gridPesquisa->selectRow(0);
+        d->btOKClick();
+    });
+    janela->acPesquisar->trigger();
+    EXPECT_EQ(janela->SelectedRef(), Ref(U("P02")));
+    EXPECT_TRUE(Ref(U("P02"))->isHidden());
+    ASSERT_EQ(janela->PadronList().size(), 1);
+    EXPECT_EQ(janela->SelectedPad(), janela->PadronList().first());
+    EXPECT_EQ(janela->SelectedTab()->Reference(), U("C2"));
+}
+
+TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
+{
+    const QString convite = U("Descrição do produto - Click para digitar");
+    auto texto = [&] { return Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P02'"); };
+    QPlainTextEdit* memo = janela->edtRefDescricao;
+    janela->SelecionarReferencia(Ref(U("P02")));
+    EXPECT_EQ(memo->toPlainText(), convite);
+    EXPECT_TRUE(texto().isNull());
+
+    janela->edtRefDescricaoEnter();
+    EXPECT_EQ(memo->toPlainText(), QString());
+    QTest::keyClicks(memo, U("Bota"));
+    EXPECT_EQ(texto().toString(), U("Bota"));
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(texto().toString(), U("Bot"));
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_Delete);
+    EXPECT_EQ(texto().toString(), QString());
+    EXPECT_FALSE(texto().isNull());
+    janela->edtRefDescricaoExit();
+    EXPECT_EQ(memo->toPlainText(), convite);
+    EXPECT_EQ(texto().toString(), QString());
+
+    // Showing other references stores nothing; a typed quote is just text.
+    janela->SelecionarReferencia(Ref(U("P01")));
+    janela->SelecionarReferencia(Ref(U("P02")));
+    EXPECT_EQ(texto().toString(), QString());
+    janela->edtRefDescricaoEnter();
+    memo->insertPlainText(U("d'água"));  // as typed or pasted
+    EXPECT_EQ(texto().toString(), U("d'água"));
+    EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P01'").toString(), U("Tênis de corrida"));
+}
+}  // namespace
