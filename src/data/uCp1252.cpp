@@ -17,6 +17,19 @@ char16_t toUnicode(unsigned char byte)
     return byte;
 }
 
+bool atribuido(unsigned char byte)
+{
+    return byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;
+}
+
+bool todosAtribuidos(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (!atribuido(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
 QString decode(const QByteArray &bytes)
 {
     QString out;

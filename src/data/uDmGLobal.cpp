@@ -162,12 +162,9 @@ bool TdmGlobal::validarLogin(const QString &usuario, const QString &senha)
     const QByteArray forma = FormatarSenhaInstalacao(Cp1252::encode(usuario), Cp1252::encode(senha));
     // Five byte values have no character in Windows-1252: a form holding one can't be stored in
     // the password column, so no user has it, and the driver would refuse to even compare it.
-    for (char b : forma) {
-        const unsigned char c = static_cast<unsigned char>(b);
-        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
-            sqlLogin.Close();
-            return false;
-        }
+    if (!Cp1252::todosAtribuidos(forma)) {
+        sqlLogin.Close();
+        return false;
     }
     sqlLogin.Close();
     sqlLogin.SetParam(QStringLiteral("NOME"), usuario);

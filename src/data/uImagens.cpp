@@ -1,66 +1,21 @@
 #include "uImagens.h"
 
+#include "uLeitorImagem.h"
+
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
 namespace Imagens {
-namespace {
-struct LimiteGlobal
-{
-    LimiteGlobal() { QImageReader::setAllocationLimit(LimiteAlocacaoMB); }
-};
-const LimiteGlobal limite;
-
-QImage ler(QImageReader &r, QString *erro)
-{
-    r.setAutoTransform(true);
-    if (!r.canRead()) {
-        if (erro)
-            *erro = QStringLiteral("O arquivo não é uma imagem reconhecida.");
-        return {};
-    }
-    const QSize s = r.size();
-    if (s.isValid() && (s.width() <= 0 || s.height() <= 0)) {
-        if (erro)
-            *erro = QStringLiteral("A imagem não tem pixels.");
-        return {};
-    }
-    if (s.isValid() && qint64(s.width()) * s.height() * 4 > qint64(LimiteAlocacaoMB) * 1024 * 1024) {
-        if (erro)
-            *erro = QStringLiteral("A imagem é grande demais (%1 x %2 pixels).").arg(s.width()).arg(s.height());
-        return {};
-    }
-    QImage img;
-    if (!r.read(&img) || img.isNull() || img.width() <= 0 || img.height() <= 0) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível ler a imagem: ela está danificada ou incompleta.");
-        return {};
-    }
-    return img;
-}
-} // namespace
-
 QImage Decodificar(const QByteArray &bytes, QString *erro)
 {
-    if (bytes.isEmpty()) {
+    try {
+        return LerImagemDeDados(bytes, QStringLiteral("imagem"));
+    } catch (const EImagemInvalida &e) {
         if (erro)
-            *erro = QStringLiteral("Não há imagem.");
+            *erro = e.Mensagem();
         return {};
     }
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader r(&buf);
-    return ler(r, erro);
-}
-
-QImage LerArquivo(const QString &arquivo, QString *erro)
-{
-    QImageReader r(arquivo);
-    r.setDecideFormatFromContent(true);
-    return ler(r, erro);
 }
 
 QImage GerarThumb(const QImage &origem, QSize frame)

@@ -10,13 +10,9 @@ inline const QSize TamanhoImagem(1200, 900);
 inline const QSize TamanhoThumb(256, 192);
 
 namespace Imagens {
-// Largest picture a decoder may allocate, in megabytes: a 30000 x 30000 header is refused at once.
-constexpr int LimiteAlocacaoMB = 512;
-
-// Decodes JPEG, PNG, BMP (...) bytes. On failure returns a null image and, when erro is given,
-// a Portuguese explanation.
+// Decodes JPEG, PNG, BMP (...) bytes through the guarded reader (uLeitorImagem). On failure
+// (not a picture, cut off, too large) returns a null image and, when erro is given, the reason.
 QImage Decodificar(const QByteArray &bytes, QString *erro = nullptr);
-QImage LerArquivo(const QString &arquivo, QString *erro = nullptr);
 
 // Thumbnail rule: a transparent 256 x 192 picture with the source scaled by the largest factor
 // that fits (enlarging small pictures too), centred, drawn opaque. An empty source gives the

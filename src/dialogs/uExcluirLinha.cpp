@@ -2,6 +2,7 @@
 
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
+#include "uBotaoDialogo.h"
 #include "uKvButton.h"
 #include "uResources.h"
 #include "uServicos.h"
@@ -15,19 +16,6 @@ namespace {
 const QString SELECAO = QStringLiteral("SELECAO");
 const QString COD_PR = QStringLiteral("COD_PR");
 
-TKvButton* Botao(QWidget* pai, const char* nome, const QString& texto, int icone, int largura)
-{
-    auto* b = new TKvButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setImage(NomesImagensAcoes().value(icone));
-    b->setImageAlign(TKvImageAlign::Left);
-    b->setImageSize(24);
-    b->setTextAligment(TKvTextAlign::Leading);
-    b->setFixedSize(largura, 32);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 }  // namespace
 
 TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidget* parent)
@@ -75,10 +63,10 @@ TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidg
     auto* barra = new QHBoxLayout(Rectangle1);
     barra->setContentsMargins(8, 6, 7, 4);
     barra->setSpacing(4);
-    btTodos = Botao(Rectangle1, "btTodos", QStringLiteral("Todos"), 17, 113);
-    btNenhum = Botao(Rectangle1, "btNenhum", QStringLiteral("Nenhum"), 16, 113);
-    btExcluir = Botao(Rectangle1, "btExcluir", QStringLiteral("Excluir"), 0, 105);
-    btCancelar = Botao(Rectangle1, "btCancelar", QStringLiteral("Cancelar"), 10, 105);
+    btTodos = BotaoDialogo(Rectangle1, "btTodos", QStringLiteral("Todos"), 17, 113);
+    btNenhum = BotaoDialogo(Rectangle1, "btNenhum", QStringLiteral("Nenhum"), 16, 113);
+    btExcluir = BotaoDialogo(Rectangle1, "btExcluir", QStringLiteral("Excluir"), 0, 105);
+    btCancelar = BotaoDialogo(Rectangle1, "btCancelar", QStringLiteral("Cancelar"), 10, 105);
     barra->addWidget(btTodos);
     barra->addWidget(btNenhum);
     barra->addStretch(1);

@@ -1,6 +1,7 @@
 #include "uPesquisaPadrao.h"
 
 #include "uDMExterno.h"
+#include "uBotaoDialogo.h"
 #include "uKvButton.h"
 #include "uResources.h"
 #include "uServicos.h"
@@ -16,20 +17,6 @@
 namespace {
 const QString SELECAO = QStringLiteral("SELECAO");
 
-TKvButton* Botao(QWidget* pai, const char* nome, const QString& texto, int icone, int largura)
-{
-    auto* b = new TKvButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setImage(NomesImagensAcoes().value(icone));
-    b->setImageAlign(TKvImageAlign::Left);
-    b->setImageSize(24);
-    b->setTextAligment(TKvTextAlign::Leading);
-    b->setFixedSize(largura, 32);
-    // Taking the focus on a click commits the edit that had it before the click runs.
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 }  // namespace
 
 TfrmPesquisaPadrao::TfrmPesquisaPadrao(TdmExterno* externo, QWidget* parent)
@@ -66,11 +53,11 @@ TfrmPesquisaPadrao::TfrmPesquisaPadrao(TdmExterno* externo, QWidget* parent)
     auto* barra = new QHBoxLayout(Rectangle2);
     barra->setContentsMargins(8, 6, 8, 4);
     barra->setSpacing(8);
-    btPesquisar = Botao(Rectangle2, "btPesquisar", QStringLiteral("Pesquisar"), 9, 120);
-    btTodos = Botao(Rectangle2, "btTodos", QStringLiteral("Todos"), 17, 112);
-    btNenhum = Botao(Rectangle2, "btNenhum", QStringLiteral("Nenhum"), 16, 112);
-    btOK = Botao(Rectangle2, "btOK", QStringLiteral("OK"), 18, 89);
-    btCancelar = Botao(Rectangle2, "btCancelar", QStringLiteral("Cancelar"), 10, 101);
+    btPesquisar = BotaoDialogo(Rectangle2, "btPesquisar", QStringLiteral("Pesquisar"), 9, 120);
+    btTodos = BotaoDialogo(Rectangle2, "btTodos", QStringLiteral("Todos"), 17, 112);
+    btNenhum = BotaoDialogo(Rectangle2, "btNenhum", QStringLiteral("Nenhum"), 16, 112);
+    btOK = BotaoDialogo(Rectangle2, "btOK", QStringLiteral("OK"), 18, 89);
+    btCancelar = BotaoDialogo(Rectangle2, "btCancelar", QStringLiteral("Cancelar"), 10, 101);
     barra->addWidget(btPesquisar);
     barra->addSpacing(8);
     barra->addWidget(btTodos);

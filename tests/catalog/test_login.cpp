@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "Fixture.h"
 #include "uCp1252.h"
 #include "uEsquema.h"
 #include "uIniFile.h"
@@ -193,26 +194,7 @@ TEST_P(LoginLocalErp, KeyDecidesWhichErpOpens)
     TInstalacaoTeste inst(false);
     const QString outro = inst.Local("erp2.fdb");
     Esquema::CriarBanco(outro, QString(), Esquema::ErpBase());
-    // Scramble the second location with a start key whose output fits the WIN1252 column.
-    TInstalacao dados = TInstalacao::Ler(inst.Dir());
-    const QByteArray claro = outro.toLatin1();
-    QByteArray escuro;
-    for (std::int32_t start = 1000;; ++start) {
-        escuro.clear();
-        std::uint32_t k = std::uint32_t(start);
-        for (char ch : claro) {
-            const unsigned char c = static_cast<unsigned char>(ch) ^ ((k >> 8) & 0xFF);
-            escuro.append(char(c));
-            k = (k + c) * std::uint32_t(dados.MultKey) + std::uint32_t(dados.AddKey);
-        }
-        if (!escuro.contains('\x81') && !escuro.contains('\x8D') && !escuro.contains('\x8F') &&
-            !escuro.contains('\x90') && !escuro.contains('\x9D') && !escuro.contains('\0')) {
-            dados.StartKey = start;
-            break;
-        }
-    }
-    dados.Gravar(inst.Dir());
-    inst.Executar("ACESSO", U("INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"), {Cp1252::decode(escuro)});
+    inst.Executar("ACESSO", U("INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"), {Teste::EmbaralharLocal(inst.Dir(), outro)});
 
     ServicosDeTeste servicos;
     TModulos m(inst.Dir());

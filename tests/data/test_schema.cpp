@@ -304,30 +304,10 @@ TEST_P(Banco, ErpLocationComesFromStoredTextOnlyAfterF1)
     instalar();
     const QString outro = local("erp2.fdb");
     Esquema::CriarBanco(outro, senha(), Esquema::ErpBase());
-    // Scramble the second location as the ERP's own tool does, with constants whose output holds
-    // no byte that Windows-1252 leaves unassigned (the access database stores it as WIN1252 text).
-    TInstalacao inst = TInstalacao::Ler(dir);
-    const QByteArray claro = outro.toLatin1();
-    QByteArray escuro;
-    for (std::int32_t start = 1000;; ++start) {
-        escuro.clear();
-        std::uint32_t k = std::uint32_t(start);
-        for (char ch : claro) {
-            const unsigned char c = static_cast<unsigned char>(ch) ^ ((k >> 8) & 0xFF);
-            escuro.append(char(c));
-            k = (k + c) * std::uint32_t(inst.MultKey) + std::uint32_t(inst.AddKey);
-        }
-        if (!escuro.contains('\x81') && !escuro.contains('\x8D') && !escuro.contains('\x8F') &&
-            !escuro.contains('\x90') && !escuro.contains('\x9D') && !escuro.contains('\0')) {
-            inst.StartKey = start;
-            break;
-        }
-    }
-    inst.Gravar(dir);
     {
         auto acesso = Teste::Conectar(local("acesso.fdb"), senha());
         TKvQuery ins(acesso.get(), "INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:S)");
-        ins.SetParam("S", Cp1252::decode(escuro));
+        ins.SetParam("S", Teste::EmbaralharLocal(dir, outro));
         ins.ExecSQL();
     }
     for (bool enter : {true, false}) {

@@ -2,6 +2,9 @@
 
 #include <QUuid>
 
+#include "uCp1252.h"
+#include "uInstalacao.h"
+
 namespace Teste {
 std::string NomeModo(Modo m) { return m == Modo::Embutido ? "Embutido" : "Servidor"; }
 
@@ -31,6 +34,28 @@ QVariant Valor(TKvConnection &c, const QString &sql)
     if (q.IsEmpty())
         return {};
     return q.Linhas().first().value(0);
+}
+
+QString EmbaralharLocal(const QString &dir, const QString &local)
+{
+    TInstalacao inst = TInstalacao::Ler(dir);
+    const QByteArray claro = local.toLatin1();
+    QByteArray escuro;
+    for (std::int32_t start = 1000;; ++start) {
+        escuro.clear();
+        std::uint32_t k = std::uint32_t(start);
+        for (char ch : claro) {
+            const unsigned char c = static_cast<unsigned char>(ch) ^ ((k >> 8) & 0xFF);
+            escuro.append(char(c));
+            k = (k + c) * std::uint32_t(inst.MultKey) + std::uint32_t(inst.AddKey);
+        }
+        if (Cp1252::todosAtribuidos(escuro) && !escuro.contains('\0')) {
+            inst.StartKey = start;
+            break;
+        }
+    }
+    inst.Gravar(dir);
+    return Cp1252::decode(escuro);
 }
 
 int Contar(TKvConnection &c, const QString &sql) { return Valor(c, sql).toInt(); }
