@@ -1,3 +1,3 @@
 #include "uInicio.h"
 
-int main(int argc, char **argv) { return ExecutarGalvora(argc, argv); }
+int main(int argc, char** argv) { return ExecutarGalvora(argc, argv); }

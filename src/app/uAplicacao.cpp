@@ -3,27 +3,27 @@
 #include "uServicos.h"
 
 namespace {
-TdmGlobal *gGlobal = nullptr;
-TdmExterno *gExterno = nullptr;
+TdmGlobal* gGlobal = nullptr;
+TdmExterno* gExterno = nullptr;
 }
 
-TdmGlobal *dmGlobal() { return gGlobal; }
-TdmExterno *dmExterno() { return gExterno; }
-void DefinirModulos(TdmGlobal *global, TdmExterno *externo)
+TdmGlobal* dmGlobal() { return gGlobal; }
+TdmExterno* dmExterno() { return gExterno; }
+void DefinirModulos(TdmGlobal* global, TdmExterno* externo)
 {
     gGlobal = global;
     gExterno = externo;
 }
 
-TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void TAplicacao::MostrarErro(const QString &texto) { Mensagens::Erro(texto, QApplication::activeWindow()); }
+void TAplicacao::MostrarErro(const QString& texto) { Mensagens::Erro(texto, QApplication::activeWindow()); }
 
-bool TAplicacao::notify(QObject *receiver, QEvent *event)
+bool TAplicacao::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         MostrarErro(QString::fromUtf8(e.what()));
     } catch (...) {
         MostrarErro(QStringLiteral("Erro inesperado."));

@@ -7,26 +7,24 @@
 class TdmGlobal;
 class TdmExterno;
 
-class TAplicacao : public QApplication
-{
+class TAplicacao : public QApplication {
     Q_OBJECT
 public:
-    TAplicacao(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
+    TAplicacao(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows an error's text the way the default handler does.
-    static void MostrarErro(const QString &texto);
+    static void MostrarErro(const QString& texto);
 };
 
 // Runs a piece of user-interface code under the default error handler; answers false when it
 // failed (the message has been shown).
-template <typename F>
-bool Protegido(F &&fn)
+template <typename F> bool Protegido(F&& fn)
 {
     try {
         fn();
         return true;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         TAplicacao::MostrarErro(QString::fromUtf8(e.what()));
     } catch (...) {
         TAplicacao::MostrarErro(QStringLiteral("Erro inesperado."));
@@ -35,6 +33,6 @@ bool Protegido(F &&fn)
 }
 
 // The two data modules of the process, created by the start sequence.
-TdmGlobal *dmGlobal();
-TdmExterno *dmExterno();
-void DefinirModulos(TdmGlobal *global, TdmExterno *externo);
+TdmGlobal* dmGlobal();
+TdmExterno* dmExterno();
+void DefinirModulos(TdmGlobal* global, TdmExterno* externo);

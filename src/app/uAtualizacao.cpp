@@ -36,7 +36,7 @@ const QString Sufixo;
 // A version text is a few bytes; anything longer is not a version and is not read further.
 constexpr qint64 LimiteRespostaVersao = 64 * 1024;
 
-QString Servidor(const TInstalacao &inst)
+QString Servidor(const TInstalacao& inst)
 {
     QString s = inst.ServidorAtualizacao.trimmed();
     while (s.endsWith(u'/'))
@@ -44,14 +44,14 @@ QString Servidor(const TInstalacao &inst)
     return s;
 }
 
-bool EnderecoAceito(const QUrl &url)
+bool EnderecoAceito(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty() &&
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 // Reads one part of a version as a whole number: digits only.
-bool LerParte(const QString &parte, qint64 *valor)
+bool LerParte(const QString& parte, qint64* valor)
 {
     if (parte.isEmpty() || parte.size() > 18)
         return false;
@@ -85,8 +85,8 @@ void ConsumirExibicaoInicial()
     GetStartupInfoW(&info);
     if (!(info.dwFlags & STARTF_USESHOWWINDOW) || info.wShowWindow != SW_HIDE)
         return;
-    HWND janela = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, -32000, -32000, 0, 0,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND janela = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, -32000, -32000, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     if (janela) {
         ShowWindow(janela, SW_SHOWNORMAL);
         DestroyWindow(janela);
@@ -98,32 +98,32 @@ void ConsumirExibicaoInicial()
 // them to standard error, so that a child process never blocks on a message box.
 bool MensagensNoStderr() { return qEnvironmentVariableIntValue("GALVORA_MENSAGENS_STDERR") == 1; }
 
-void MostrarErro(const QString &texto)
+void MostrarErro(const QString& texto)
 {
     Mensagens::Erro(texto);
     if (MensagensNoStderr())
         std::fprintf(stderr, "Mensagem de erro: %s\n", texto.toUtf8().constData());
 }
-} // namespace
+}  // namespace
 
 namespace Atualizacao {
 QString NomePrograma() { return QStringLiteral("Galvora") + Sufixo; }
 QString NomeAtualizacao() { return QStringLiteral("Galvora_update") + Sufixo; }
 QString NomeLauncher() { return QStringLiteral("SornelLauncher") + Sufixo; }
 
-QString EnderecoVersao(const TInstalacao &inst)
+QString EnderecoVersao(const TInstalacao& inst)
 {
     const QString s = Servidor(inst);
     return s.isEmpty() ? QString() : s + QStringLiteral("/services/index.php/versao/listar?programa=GALVORA");
 }
 
-QString EnderecoDownload(const TInstalacao &inst)
+QString EnderecoDownload(const TInstalacao& inst)
 {
     const QString s = Servidor(inst);
     return s.isEmpty() ? QString() : s + QStringLiteral("/atualizacoes/") + NomePrograma();
 }
 
-QString VerificarVersao(const TInstalacao &inst)
+QString VerificarVersao(const TInstalacao& inst)
 {
     const QUrl url(EnderecoVersao(inst));
     if (!EnderecoAceito(url))
@@ -131,16 +131,17 @@ QString VerificarVersao(const TInstalacao &inst)
     QNetworkAccessManager rede;
     QNetworkRequest pedido(url);
     pedido.setTransferTimeout(inst.TempoLimiteMs);
-    QNetworkReply *resposta = rede.get(pedido);
+    QNetworkReply* resposta = rede.get(pedido);
     QEventLoop laco;
     QTimer prazo;
     prazo.setSingleShot(true);
     QObject::connect(&prazo, &QTimer::timeout, resposta, &QNetworkReply::abort);
     QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
-    QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta, [resposta](qint64 recebidos, qint64) {
-        if (recebidos > LimiteRespostaVersao)
-            resposta->abort();
-    });
+    QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta,
+                     [resposta](qint64 recebidos, qint64) {
+                         if (recebidos > LimiteRespostaVersao)
+                             resposta->abort();
+                     });
     prazo.start(inst.TempoLimiteMs);
     if (!resposta->isFinished())
         laco.exec(QEventLoop::ExcludeUserInputEvents);
@@ -156,7 +157,7 @@ QString VerificarVersao(const TInstalacao &inst)
     return texto;
 }
 
-bool CompareVersion(const QString &Publicada, const QString &Atual)
+bool CompareVersion(const QString& Publicada, const QString& Atual)
 {
     qint64 p[3], a[3];
     if (!LerVersao(Publicada, p) || !LerVersao(Atual, a))
@@ -167,7 +168,7 @@ bool CompareVersion(const QString &Publicada, const QString &Atual)
     return false;
 }
 
-QString StringToHex(const QString &Texto)
+QString StringToHex(const QString& Texto)
 {
     static const char digitos[] = "0123456789ABCDEF";
     QString hex;
@@ -185,15 +186,15 @@ QString ComandosAtualizacao()
     const QString programa = NomePrograma();
     return QStringLiteral("[{\"command\":\"closeapp\",\"source\":\"") + programa +
            QStringLiteral("\",\"retry\":4,\"interval\":1000},{\"command\":\"wait\",\"time\":1000},"
-                          "{\"command\":\"delete\",\"source\":\"$APP_PATH/") + programa +
-           QStringLiteral("\"},{\"command\":\"move\",\"source\":\"$APP_PATH/") + NomeAtualizacao() +
-           QStringLiteral("\",\"destiny\":\"$APP_PATH/") + programa +
+                          "{\"command\":\"delete\",\"source\":\"$APP_PATH/") +
+           programa + QStringLiteral("\"},{\"command\":\"move\",\"source\":\"$APP_PATH/") +
+           NomeAtualizacao() + QStringLiteral("\",\"destiny\":\"$APP_PATH/") + programa +
            QStringLiteral("\"},{\"command\":\"wait\",\"time\":500},{\"command\":\"runfile\",\"source\":"
-                          "\"$APP_PATH/") + programa +
-           QStringLiteral("\",\"directory\":\"$APP_PATH/\",\"show\":0,\"params\":\"\"}]");
+                          "\"$APP_PATH/") +
+           programa + QStringLiteral("\",\"directory\":\"$APP_PATH/\",\"show\":0,\"params\":\"\"}]");
 }
 
-bool GravarLauncher(const QString &pasta, QString *erro)
+bool GravarLauncher(const QString& pasta, QString* erro)
 {
     IniciarRecursoLauncher();
     const QString destino = QDir(pasta).filePath(NomeLauncher());
@@ -211,7 +212,8 @@ bool GravarLauncher(const QString &pasta, QString *erro)
     const QByteArray dados = recurso.readAll();
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(dados) != dados.size() ||
         !arquivo.flush()) {
-        *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(nativo, arquivo.errorString());
+        *erro =
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(nativo, arquivo.errorString());
         arquivo.close();
         QFile::remove(destino);
         return false;
@@ -223,7 +225,7 @@ bool GravarLauncher(const QString &pasta, QString *erro)
     return true;
 }
 
-bool IniciarLauncher(const QString &pasta, QString *erro)
+bool IniciarLauncher(const QString& pasta, QString* erro)
 {
     const QString launcher = QDir(pasta).filePath(NomeLauncher());
     if (QProcess::startDetached(launcher, {StringToHex(ComandosAtualizacao())}, pasta))
@@ -233,12 +235,12 @@ bool IniciarLauncher(const QString &pasta, QString *erro)
     return false;
 }
 
-bool VerificarEAtualizar(TdmGlobal &global)
+bool VerificarEAtualizar(TdmGlobal& global)
 {
 #ifdef _WIN32
     ConsumirExibicaoInicial();
 #endif
-    const TInstalacao &inst = global.Instalacao();
+    const TInstalacao& inst = global.Instalacao();
     const QString publicada = VerificarVersao(inst);
     if (publicada.isEmpty() || !CompareVersion(publicada, global.Versao))
         return false;

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
-TfrmConfigurarBanco::TfrmConfigurarBanco(const QString &appDir, QWidget *parent)
+TfrmConfigurarBanco::TfrmConfigurarBanco(const QString& appDir, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint),
       FArquivo(QDir(appDir).filePath(QStringLiteral("Parametros.ini")))
 {
@@ -21,8 +21,8 @@ TfrmConfigurarBanco::TfrmConfigurarBanco(const QString &appDir, QWidget *parent)
     setFixedSize(493, 155);
     setModal(true);
 
-    auto label = [this](const char *nome, const QString &texto, int x, int y) {
-        auto *l = new QLabel(texto, this);
+    auto label = [this](const char* nome, const QString& texto, int x, int y) {
+        auto* l = new QLabel(texto, this);
         l->setObjectName(QString::fromLatin1(nome));
         l->move(x, y);
         l->adjustSize();
@@ -46,10 +46,11 @@ TfrmConfigurarBanco::TfrmConfigurarBanco(const QString &appDir, QWidget *parent)
     Rectangle2 = new QFrame(this);
     Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
     Rectangle2->setGeometry(0, 155 - 40, 493, 40);
-    Rectangle2->setStyleSheet(QStringLiteral("#Rectangle2 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
+    Rectangle2->setStyleSheet(
+        QStringLiteral("#Rectangle2 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
 
-    auto botao = [this](const char *nome, const QString &texto, const QString &imagem, int x) {
-        auto *b = new TKvButton(Rectangle2);
+    auto botao = [this](const char* nome, const QString& texto, const QString& imagem, int x) {
+        auto* b = new TKvButton(Rectangle2);
         b->setObjectName(QString::fromLatin1(nome));
         b->setGeometry(x, 8, 80, 26);
         b->setText(texto);
@@ -66,7 +67,7 @@ TfrmConfigurarBanco::TfrmConfigurarBanco(const QString &appDir, QWidget *parent)
     connect(btOK, &TKvButton::OnClick, this, [this] { btOKClick(); });
     connect(btCancelar, &TKvButton::OnClick, this, [this] { btCancelarClick(); });
 
-    if (QScreen *s = screen())
+    if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     FormCreate();
 }
@@ -77,7 +78,8 @@ void TfrmConfigurarBanco::FormCreate()
     if (QFile::exists(FArquivo)) {
         const TIniFile ini(FArquivo);
         edtBanco->setText(ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB"), QString()));
-        edtZivovero->setText(ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString()));
+        edtZivovero->setText(
+            ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString()));
         const int chave = ini.ReadInteger(QStringLiteral("Banco"), QStringLiteral("Chave"), -1);
         cbChave->setCurrentIndex(chave >= 1 && chave <= cbChave->count() ? chave - 1 : -1);
     } else {
@@ -99,7 +101,7 @@ void TfrmConfigurarBanco::btOKClick()
         ini.WriteString(QStringLiteral("Paths"), QStringLiteral("DB"), edtBanco->text());
         ini.WriteString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), edtZivovero->text());
         ini.WriteInteger(QStringLiteral("Banco"), QStringLiteral("CHAVE"), cbChave->currentText().toInt());
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         Mensagens::Erro(QString::fromUtf8(e.what()), this);
         return;
     }

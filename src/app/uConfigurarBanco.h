@@ -9,17 +9,16 @@ class QComboBox;
 class QFrame;
 class TKvButton;
 
-class TfrmConfigurarBanco : public QDialog
-{
+class TfrmConfigurarBanco : public QDialog {
     Q_OBJECT
 public:
     // appDir: the folder of the executable, where Parametros.ini lives.
-    explicit TfrmConfigurarBanco(const QString &appDir, QWidget *parent = nullptr);
+    explicit TfrmConfigurarBanco(const QString& appDir, QWidget* parent = nullptr);
 
     QLabel *Label1, *Label2, *Label3;
     QLineEdit *edtBanco, *edtZivovero;
-    QComboBox *cbChave;
-    QFrame *Rectangle2;
+    QComboBox* cbChave;
+    QFrame* Rectangle2;
     TKvButton *btOK, *btCancelar;
 
     void FormCreate();

@@ -21,8 +21,8 @@ constexpr qint64 BufferLeitura = 1 << 20;
 QString Tamanho(qint64 bytes) { return QLocale().toString(bytes); }
 }
 
-TfrmAtualizacao::TfrmAtualizacao(const QString &pasta, const TInstalacao &instalacao, bool baixarAoMostrar,
-                                 QWidget *parent)
+TfrmAtualizacao::TfrmAtualizacao(const QString& pasta, const TInstalacao& instalacao, bool baixarAoMostrar,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       FPasta(pasta), FInstalacao(instalacao), FBaixarAoMostrar(baixarAoMostrar)
 {
@@ -35,7 +35,7 @@ TfrmAtualizacao::TfrmAtualizacao(const QString &pasta, const TInstalacao &instal
     background->setGeometry(rect());
     background->setAutoFillBackground(true);
     QPalette fundo = background->palette();
-    fundo.setColor(QPalette::Window, QColor(0xFF, 0xF5, 0xEE)); // seashell
+    fundo.setColor(QPalette::Window, QColor(0xFF, 0xF5, 0xEE));  // seashell
     background->setPalette(fundo);
 
     KvImage1 = new TKvImage(background);
@@ -70,7 +70,7 @@ TfrmAtualizacao::TfrmAtualizacao(const QString &pasta, const TInstalacao &instal
     Conexao = new QNetworkAccessManager(this);
     Conexao->setObjectName(QStringLiteral("Conexao"));
 
-    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
         QRect area = rect();
         area.moveCenter(tela->availableGeometry().center());
         move(area.topLeft());
@@ -89,7 +89,7 @@ TfrmAtualizacao::~TfrmAtualizacao()
 
 void TfrmAtualizacao::FormCreate() { FDestino = QDir(FPasta).filePath(Atualizacao::NomeAtualizacao()); }
 
-void TfrmAtualizacao::showEvent(QShowEvent *event)
+void TfrmAtualizacao::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     background->setGeometry(rect());
@@ -100,7 +100,7 @@ void TfrmAtualizacao::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmAtualizacao::closeEvent(QCloseEvent *event)
+void TfrmAtualizacao::closeEvent(QCloseEvent* event)
 {
     // Only the window itself closes it, when the transfer has ended.
     if (FPodeFechar)
@@ -119,7 +119,8 @@ void TfrmAtualizacao::Atualizar()
         return;
     }
     if (QFile::exists(FDestino) && !QFile::remove(FDestino)) {
-        Falhar(QStringLiteral("Não foi possível substituir o arquivo \"%1\".").arg(QDir::toNativeSeparators(FDestino)));
+        Falhar(QStringLiteral("Não foi possível substituir o arquivo \"%1\".")
+                   .arg(QDir::toNativeSeparators(FDestino)));
         return;
     }
     FArquivo.setFileName(FDestino);
@@ -143,9 +144,8 @@ void TfrmAtualizacao::Atualizar()
         ConexaoWorkBegin(tamanho.isValid() ? tamanho.toLongLong() : -1);
     });
     connect(FResposta, &QNetworkReply::readyRead, this, &TfrmAtualizacao::Receber);
-    connect(FResposta, &QNetworkReply::downloadProgress, this, [this](qint64 recebidos, qint64) {
-        ConexaoWork(recebidos);
-    });
+    connect(FResposta, &QNetworkReply::downloadProgress, this,
+            [this](qint64 recebidos, qint64) { ConexaoWork(recebidos); });
     connect(FResposta, &QNetworkReply::finished, this, &TfrmAtualizacao::ConexaoWorkEnd);
 }
 
@@ -185,7 +185,7 @@ void TfrmAtualizacao::ConexaoWork(qint64 recebidos)
 void TfrmAtualizacao::ConexaoWorkEnd()
 {
     Receber();
-    QNetworkReply *resposta = FResposta;
+    QNetworkReply* resposta = FResposta;
     FResposta = nullptr;
     resposta->deleteLater();
     const bool fechou = FArquivo.flush() && FArquivo.error() == QFileDevice::NoError;
@@ -203,7 +203,8 @@ void TfrmAtualizacao::ConexaoWorkEnd()
     else if (status != 0 && status != 200)
         motivo = QStringLiteral("O servidor de atualizações respondeu com o código %1.").arg(status);
     else if (resposta->error() != QNetworkReply::NoError)
-        motivo = QStringLiteral("A conexão com o servidor de atualizações falhou (%1).").arg(resposta->errorString());
+        motivo = QStringLiteral("A conexão com o servidor de atualizações falhou (%1).")
+                     .arg(resposta->errorString());
     else if (status != 200)
         motivo = QStringLiteral("O servidor de atualizações não enviou uma resposta válida.");
     else if (FAnunciados >= 0 && FGravados != FAnunciados)
@@ -239,7 +240,7 @@ void TfrmAtualizacao::ConexaoWorkEnd()
     emit Terminado();
 }
 
-void TfrmAtualizacao::Falhar(const QString &erro)
+void TfrmAtualizacao::Falhar(const QString& erro)
 {
     if (FArquivo.isOpen())
         FArquivo.close();

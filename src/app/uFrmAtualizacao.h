@@ -16,13 +16,12 @@ class QNetworkReply;
 class QProgressBar;
 class TKvImage;
 
-class TfrmAtualizacao : public QWidget
-{
+class TfrmAtualizacao : public QWidget {
     Q_OBJECT
 public:
     // pasta: the program's folder. baixarAoMostrar false keeps the window still (for pictures of it).
-    TfrmAtualizacao(const QString &pasta, const TInstalacao &instalacao, bool baixarAoMostrar = true,
-                    QWidget *parent = nullptr);
+    TfrmAtualizacao(const QString& pasta, const TInstalacao& instalacao, bool baixarAoMostrar = true,
+                    QWidget* parent = nullptr);
     ~TfrmAtualizacao() override;
 
     // The download; started by showing the window.
@@ -34,19 +33,19 @@ public:
     QString Erro() const { return FErro; }
     QString Destino() const { return FDestino; }
 
-    QWidget *background;
-    TKvImage *KvImage1;
-    QLabel *Label2;
-    QLabel *Label1;
-    QProgressBar *progresso;
-    QNetworkAccessManager *Conexao;
+    QWidget* background;
+    TKvImage* KvImage1;
+    QLabel* Label2;
+    QLabel* Label1;
+    QProgressBar* progresso;
+    QNetworkAccessManager* Conexao;
 
 signals:
     void Terminado();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -55,7 +54,7 @@ private:
     void ConexaoWork(qint64 recebidos);
     void ConexaoWorkEnd();
     void Receber();
-    void Falhar(const QString &erro);
+    void Falhar(const QString& erro);
     void Encerrar();
 
     QString FPasta;
@@ -69,7 +68,7 @@ private:
     QString FErro;
     QFile FArquivo;
     QCryptographicHash FResumo{QCryptographicHash::Sha256};
-    QNetworkReply *FResposta = nullptr;
+    QNetworkReply* FResposta = nullptr;
     qint64 FAnunciados = -1;
     qint64 FGravados = 0;
     int FEscala = 1;

@@ -13,7 +13,7 @@
 #include <QIcon>
 #include <QLocale>
 
-int ExecutarGalvora(int argc, char **argv)
+int ExecutarGalvora(int argc, char** argv)
 {
     // 1. TamanhoImagem and TamanhoThumb are fixed constants of the image rules.
     // 2. The application object.
@@ -29,7 +29,7 @@ int ExecutarGalvora(int argc, char **argv)
         TfrmConfigurarBanco dlg(pasta);
         dlg.exec();
     };
-    global.FalhaScript = [](int, const QString &mensagem, const QString &detalhe) {
+    global.FalhaScript = [](int, const QString& mensagem, const QString& detalhe) {
         Mensagens::Erro(detalhe.isEmpty() ? mensagem : mensagem + QStringLiteral("\n\n") + detalhe);
     };
 

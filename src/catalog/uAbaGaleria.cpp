@@ -15,10 +15,8 @@ struct TEsquemaCor {
     QRgb inicio, fim, borda;
 };
 constexpr TEsquemaCor Esquemas[5] = {
-    {0xFF4CD964, 0xFF18B536, 0xFF09BD73},
-    {0xFF00B9FF, 0xFF007AFF, 0xFF2193C9},
-    {0xFFD37DE9, 0xFF8C40CC, 0xFFA354BD},
-    {0xFFFF9400, 0xFFFF6C00, 0xFFE26700},
+    {0xFF4CD964, 0xFF18B536, 0xFF09BD73}, {0xFF00B9FF, 0xFF007AFF, 0xFF2193C9},
+    {0xFFD37DE9, 0xFF8C40CC, 0xFFA354BD}, {0xFFFF9400, 0xFFFF6C00, 0xFFE26700},
     {0xFFFF3B30, 0xFFE60301, 0xFFD24937},
 };
 
@@ -108,8 +106,9 @@ void TFaceAba::paintEvent(QPaintEvent*)
     caminho.lineTo(r.left() + raio, r.bottom());
     caminho.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - raio));
     caminho.closeSubpath();
-    QLinearGradient g = Vertical ? QLinearGradient(QPointF(0, r.height() / 2), QPointF(r.width(), 0))
-                                 : QLinearGradient(QPointF(r.width() / 2, 0), QPointF(r.width() / 2, r.height()));
+    QLinearGradient g = Vertical
+                            ? QLinearGradient(QPointF(0, r.height() / 2), QPointF(r.width(), 0))
+                            : QLinearGradient(QPointF(r.width() / 2, 0), QPointF(r.width() / 2, r.height()));
     g.setColorAt(0, GradienteInicio);
     g.setColorAt(1, GradienteFim);
     p.fillPath(caminho, g);
@@ -117,7 +116,8 @@ void TFaceAba::paintEvent(QPaintEvent*)
 
 void TFaceAba::resizeEvent(QResizeEvent*) { LayoutPartes(this); }
 
-TAbaGaleria::TAbaGaleria(QWidget* aOwner, TAbaTipo TipoAba, const TFaceAba* Modelo) : QWidget(aOwner), FTipo(TipoAba)
+TAbaGaleria::TAbaGaleria(QWidget* aOwner, TAbaTipo TipoAba, const TFaceAba* Modelo)
+    : QWidget(aOwner), FTipo(TipoAba)
 {
     FProgress = new QProgressBar(this);
     FProgress->setTextVisible(false);

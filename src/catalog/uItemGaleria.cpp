@@ -222,7 +222,8 @@ void TItemGaleria::mousePressEvent(QMouseEvent* e)
 
 void TItemGaleria::mouseReleaseEvent(QMouseEvent* e)
 {
-    const bool clique = FPressionado && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool clique =
+        FPressionado && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     FPressionado = false;
     if (clique && OnClick)
         OnClick(this);

@@ -98,7 +98,7 @@ private:
     bool FPressionado = false;
     QString FMsg;
     bool FSelected = false;
-    QString FReference, FKeyValue, FText, FLinha, FLinhaDescr, FGrupo, FGrupoDescr, FColecao, FColecaoDescr, FMarca,
-        FMarcaDescr, FEmLinha;
+    QString FReference, FKeyValue, FText, FLinha, FLinhaDescr, FGrupo, FGrupoDescr, FColecao, FColecaoDescr,
+        FMarca, FMarcaDescr, FEmLinha;
     QObject* FData = nullptr;
 };

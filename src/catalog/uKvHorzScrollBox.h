@@ -37,5 +37,4 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-
 };

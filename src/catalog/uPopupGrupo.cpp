@@ -19,17 +19,26 @@ void TCalloutRect::paintEvent(QPaintEvent*)
     QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double L = CalloutLength, W = CalloutWidth;
     switch (FPosition) {
-    case TCalloutPosition::Left: r.setLeft(r.left() + L); break;
-    case TCalloutPosition::Right: r.setRight(r.right() - L); break;
-    case TCalloutPosition::Top: r.setTop(r.top() + L); break;
-    case TCalloutPosition::Bottom: r.setBottom(r.bottom() - L); break;
+    case TCalloutPosition::Left:
+        r.setLeft(r.left() + L);
+        break;
+    case TCalloutPosition::Right:
+        r.setRight(r.right() - L);
+        break;
+    case TCalloutPosition::Top:
+        r.setTop(r.top() + L);
+        break;
+    case TCalloutPosition::Bottom:
+        r.setBottom(r.bottom() - L);
+        break;
     }
     QPainterPath corpo;
     corpo.addRoundedRect(r, CornerRadius, CornerRadius);
     QPainterPath seta;
     const bool lateral = FPosition == TCalloutPosition::Left || FPosition == TCalloutPosition::Right;
     const double extensao = lateral ? r.height() : r.width();
-    const double inicio = std::clamp(double(CalloutOffset), CornerRadius, std::max(CornerRadius, extensao - W - CornerRadius));
+    const double inicio =
+        std::clamp(double(CalloutOffset), CornerRadius, std::max(CornerRadius, extensao - W - CornerRadius));
     switch (FPosition) {
     case TCalloutPosition::Left:
         seta.moveTo(r.left() + 1, r.top() + inicio);
@@ -75,10 +84,18 @@ void TPopupCallout::Popup()
         const QRect alvo(FTarget->mapToGlobal(QPoint(0, 0)), FTarget->size());
         const int ponta = FCallout->CalloutOffset + FCallout->CalloutWidth / 2;
         switch (FPlacement) {
-        case TPlacement::Right: pos = QPoint(alvo.right() + 1, alvo.center().y() - ponta); break;
-        case TPlacement::Left: pos = QPoint(alvo.left() - width(), alvo.center().y() - ponta); break;
-        case TPlacement::Top: pos = QPoint(alvo.center().x() - ponta, alvo.top() - height()); break;
-        case TPlacement::Bottom: pos = QPoint(alvo.center().x() - ponta, alvo.bottom() + 1); break;
+        case TPlacement::Right:
+            pos = QPoint(alvo.right() + 1, alvo.center().y() - ponta);
+            break;
+        case TPlacement::Left:
+            pos = QPoint(alvo.left() - width(), alvo.center().y() - ponta);
+            break;
+        case TPlacement::Top:
+            pos = QPoint(alvo.center().x() - ponta, alvo.top() - height());
+            break;
+        case TPlacement::Bottom:
+            pos = QPoint(alvo.center().x() - ponta, alvo.bottom() + 1);
+            break;
         }
         if (QScreen* tela = FTarget->screen()) {
             const QRect area = tela->availableGeometry();

@@ -302,7 +302,8 @@ void TfrmGaleria::FormCreate()
     FGlobal->sqlConn->Open();
     FExterno->sqlConn->Open();
     // 3. Initial grouping.
-    const QString aba = FExterno->Param(QStringLiteral("PEDVENDA"), QStringLiteral("ABA_PADRAO"), QStringLiteral("C"));
+    const QString aba =
+        FExterno->Param(QStringLiteral("PEDVENDA"), QStringLiteral("ABA_PADRAO"), QStringLiteral("C"));
     if (aba == QLatin1String("C"))
         FTipoAbas = TTipoAbas::taColecao;
     else if (aba == QLatin1String("L"))
@@ -367,7 +368,8 @@ void TfrmGaleria::CriarBotoesGaleria()
                                 {"agrupar", [this](QObject* s) { acAgruparExecute(s); }}};
     const int altura = 36;
     for (int i = 0; i < 4; ++i) {
-        TButtonGallery* b = TButtonGallery::New(rectTools, QString::fromLatin1(lista[i].imagem), lista[i].acao);
+        TButtonGallery* b =
+            TButtonGallery::New(rectTools, QString::fromLatin1(lista[i].imagem), lista[i].acao);
         b->setObjectName(QStringLiteral("btGaleria%1").arg(i));
         b->setGeometry(0, 2 + i * altura, rectTools->width() - 2, altura);
         b->show();

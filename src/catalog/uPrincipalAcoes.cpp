@@ -37,8 +37,10 @@ void TfrmGaleria::CriarAcoes()
     acao(acOcultarZivovero, "acOcultarZivovero", "Ocultar no catálogo", 3);
     acao(acExibirZivovero, "acExibirZivovero", "Exibir no catálogo", 2);
     acao(acImportarPadronizacoes, "acImportarPadronizações", "Importar novas padronizações", 1);
-    acao(acCopiarImagemPadronizacao, "acCopiarImagemPadronizacao", "Copiar foto para padronizações sem imagem", 19);
-    acao(acExcluirPadronizacoesBloqueadas, "acExcluirPadronizacoesBloqueadas", "Excluir padronizações bloqueadas", 0);
+    acao(acCopiarImagemPadronizacao, "acCopiarImagemPadronizacao",
+         "Copiar foto para padronizações sem imagem", 19);
+    acao(acExcluirPadronizacoesBloqueadas, "acExcluirPadronizacoesBloqueadas",
+         "Excluir padronizações bloqueadas", 0);
     acao(acDetalheImagem, "acDetalheImagem", "Imagem", 4);
     acao(acDetalheVideo, "acDetalheVideo", "Video", 5);
     acao(acDetalhe360, "acDetalhe360", "Imagem 360º", 6);
@@ -58,8 +60,8 @@ void TfrmGaleria::CriarAcoes()
     };
     menu(popupExcluir, "popupExcluir", {acExcluirProduto, acExcluirProdutoLinha});
     menu(popupPadron, "popupPadron",
-         {acRemoverImagem, acOcultarZivovero, acExibirZivovero, acImportarPadronizacoes, acCopiarImagemPadronizacao,
-          acExcluirPadronizacoesBloqueadas});
+         {acRemoverImagem, acOcultarZivovero, acExibirZivovero, acImportarPadronizacoes,
+          acCopiarImagemPadronizacao, acExcluirPadronizacoesBloqueadas});
     menu(popupImagem, "popupImagem", {});
     menu(popupDetalhes, "popupDetalhes", {acDetalheImagem, acDetalheVideo, acDetalhe360});
     menu(popupMarketing, "popupMarketing", {acMarketingImagem, acMarketingVideo});
@@ -157,10 +159,18 @@ void TfrmGaleria::popGrupoPopup()
 {
     int k = 0;
     switch (FTipoAbas) {
-    case TTipoAbas::taGrupo: k = 0; break;
-    case TTipoAbas::taLinha: k = 1; break;
-    case TTipoAbas::taColecao: k = 2; break;
-    case TTipoAbas::taMarca: k = 3; break;
+    case TTipoAbas::taGrupo:
+        k = 0;
+        break;
+    case TTipoAbas::taLinha:
+        k = 1;
+        break;
+    case TTipoAbas::taColecao:
+        k = 2;
+        break;
+    case TTipoAbas::taMarca:
+        k = 3;
+        break;
     }
     const bool direita = popGrupo->Callout()->CalloutPosition() == TCalloutPosition::Right;
     rectGrupoSelecao->setGeometry(8, 5 + k * btGrupo->height(), direita ? 159 : 161, 46);

@@ -27,7 +27,10 @@ QString L(const char* t) { return QString::fromLatin1(t); }
 // Runs a handler for the events of the objects it is installed on; a child of the window.
 class TFiltroEventos : public QObject {
 public:
-    TFiltroEventos(QObject* parent, std::function<bool(QObject*, QEvent*)> f) : QObject(parent), F(std::move(f)) {}
+    TFiltroEventos(QObject* parent, std::function<bool(QObject*, QEvent*)> f)
+        : QObject(parent), F(std::move(f))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override { return F(o, e); }
@@ -80,7 +83,8 @@ void TfrmGaleria::CriarPaginaFotos()
     // Double click and context menu of the photo area.
     auto* filtro = new TFiltroEventos(this, [this](QObject* o, QEvent* e) {
         auto* alvo = qobject_cast<QWidget*>(o);
-        if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (e->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             imagemProdutoDblClick(o);
             return true;
         }
@@ -103,9 +107,12 @@ void TfrmGaleria::CriarPaginaFotos()
     }
 
     connect(acRemoverImagem, &QAction::triggered, this, [this] { acRemoverImagemExecute(); });
-    connect(acOcultarZivovero, &QAction::triggered, this, [this] { acOcultarZivoveroExecute(acOcultarZivovero); });
-    connect(acExibirZivovero, &QAction::triggered, this, [this] { acOcultarZivoveroExecute(acExibirZivovero); });
-    connect(acCopiarImagemPadronizacao, &QAction::triggered, this, [this] { acCopiarImagemPadronizacaoExecute(); });
+    connect(acOcultarZivovero, &QAction::triggered, this,
+            [this] { acOcultarZivoveroExecute(acOcultarZivovero); });
+    connect(acExibirZivovero, &QAction::triggered, this,
+            [this] { acOcultarZivoveroExecute(acExibirZivovero); });
+    connect(acCopiarImagemPadronizacao, &QAction::triggered, this,
+            [this] { acCopiarImagemPadronizacaoExecute(); });
 
     if (FGlobal->sqlCopiarImagem.SQL.isEmpty())
         FGlobal->sqlCopiarImagem.SQL =
@@ -268,8 +275,9 @@ void TfrmGaleria::acOcultarZivoveroExecute(QObject* Sender)
     // The database carries a changed flag over to the variant's details, but not a first value
     // written over an empty one (a comparison with null is never true): details that still
     // differ get the value here. Details already equal are left untouched.
-    TKvQuery d(FGlobal->sqlConn, L("UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
-                                   "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"));
+    TKvQuery d(FGlobal->sqlConn,
+               L("UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
+                 "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"));
     d.SetParam(L("VALOR"), valor);
     d.SetParam(L("PRODUTO"), item->Reference());
     d.SetParam(L("PADRON"), item->KeyValue());
@@ -281,9 +289,10 @@ void TfrmGaleria::acCopiarImagemPadronizacaoExecute()
 {
     if (!FSelectedPad)
         return;
-    if (!Mensagens::Pergunta(QStringLiteral("As padronizações sem imagem ficarão com a mesma foto da padronização "
-                                            "selecionada, deseja copiar?"),
-                             this))
+    if (!Mensagens::Pergunta(
+            QStringLiteral("As padronizações sem imagem ficarão com a mesma foto da padronização "
+                           "selecionada, deseja copiar?"),
+            this))
         return;
     CopiarImagemPadron(FSelectedPad->Reference(), FSelectedPad->KeyValue());
     if (FSelectedRef)

@@ -42,7 +42,8 @@ QString TfrmGaleria::CompressBitmap(const QImage& Bitmap)
     if (pasta.isEmpty())
         Falhar(QStringLiteral("Não foi possível localizar a pasta de documentos do usuário."));
     if (!QDir().mkpath(pasta))
-        Falhar(QStringLiteral("Não foi possível criar a pasta de documentos \"%1\".").arg(QDir::toNativeSeparators(pasta)));
+        Falhar(QStringLiteral("Não foi possível criar a pasta de documentos \"%1\".")
+                   .arg(QDir::toNativeSeparators(pasta)));
     const QString nome = QDir(pasta).filePath(L("cache.jpg"));
     const QByteArray jpeg = Imagens::ComprimirJpeg(Bitmap);
     QFile f(nome);
@@ -56,16 +57,17 @@ QString TfrmGaleria::CompressBitmap(const QImage& Bitmap)
 void TfrmGaleria::imagemProdutoDblClick(QObject* Sender)
 {
     if (paginas->currentWidget() == pgDetalhes && FDetalhes.isEmpty()) {
-        Mensagens::Informacao(QStringLiteral("É necessário selecionar um detalhe antes de inserir a imagem."), this);
-        return;
-    }
-    if (paginas->currentWidget() == pgFotos && (FPadronList.isEmpty() || !FSelectedPad)) {
-        Mensagens::Informacao(QStringLiteral("É necessário selecionar uma padronização antes de inserir a imagem."),
+        Mensagens::Informacao(QStringLiteral("É necessário selecionar um detalhe antes de inserir a imagem."),
                               this);
         return;
     }
-    const QString arquivo =
-        Arquivos::Abrir(QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"), this);
+    if (paginas->currentWidget() == pgFotos && (FPadronList.isEmpty() || !FSelectedPad)) {
+        Mensagens::Informacao(
+            QStringLiteral("É necessário selecionar uma padronização antes de inserir a imagem."), this);
+        return;
+    }
+    const QString arquivo = Arquivos::Abrir(
+        QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"), this);
     if (arquivo.isEmpty())
         return;
     FArquivoAbrir = arquivo;
@@ -130,7 +132,8 @@ void TfrmGaleria::mnuSalvarImagemClick()
     auto* alvo = qobject_cast<TKvImage*>(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto);
     if (!alvo || alvo->Bitmap().isNull())
         return;
-    const QString nome = Arquivos::Salvar(QStringLiteral("Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"), L("png"), this);
+    const QString nome =
+        Arquivos::Salvar(QStringLiteral("Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"), L("png"), this);
     if (nome.isEmpty())
         return;
     const QString ext = QFileInfo(nome).suffix().toLower();

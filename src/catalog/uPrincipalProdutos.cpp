@@ -56,9 +56,10 @@ void InserirPadronizacao(TKvQuery& q, const QString& produto, const QString& pad
 
 TKvQuery ComandoInserirPadronizacao(TKvConnection* c)
 {
-    return TKvQuery(c, L("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, "
-                         "DT_ALTER_PP, RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, "
-                         "CURRENT_TIMESTAMP, 1)"));
+    return TKvQuery(
+        c, L("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, "
+             "DT_ALTER_PP, RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, "
+             "CURRENT_TIMESTAMP, 1)"));
 }
 }
 
@@ -73,8 +74,8 @@ void TfrmGaleria::CriarProdutos()
     connect(acAdicionar, &QAction::triggered, this, [this] { acAdicionarExecute(acAdicionar); });
 
     edtRefDescricao->setReadOnly(false);
-    edtRefDescricao->installEventFilter(
-        new TFiltroFoco(this, [this] { edtRefDescricaoEnter(); }, [this] { edtRefDescricaoExit(); }));
+    edtRefDescricao->installEventFilter(new TFiltroFoco(
+        this, [this] { edtRefDescricaoEnter(); }, [this] { edtRefDescricaoExit(); }));
     // Showing a text (setPlainText) runs with the undo history switched off; what the user types,
     // pastes, cuts, drops or undoes runs with it on.
     connect(edtRefDescricao, &QPlainTextEdit::textChanged, this, [this] {
@@ -88,8 +89,8 @@ void TfrmGaleria::acPesquisarExecute(QObject*)
     QList<TReferenciaPesquisa> refs;
     refs.reserve(FRefList.size());
     for (const TItemGaleria* t : std::as_const(FRefList))
-        refs.append({t->Reference(), t->Text(), t->Linha(), t->LinhaDescr(), t->Grupo(), t->GrupoDescr(), t->Colecao(),
-                     t->ColecaoDescr(), t->Marca(), t->MarcaDescr(), t->EmLinha()});
+        refs.append({t->Reference(), t->Text(), t->Linha(), t->LinhaDescr(), t->Grupo(), t->GrupoDescr(),
+                     t->Colecao(), t->ColecaoDescr(), t->Marca(), t->MarcaDescr(), t->EmLinha()});
     TfrmPesquisaProdutoZivovero dialogo(FExterno, std::move(refs), this);
     dialogo.exec();
     if (dialogo.Cancel() || FRefList.isEmpty())
@@ -134,11 +135,12 @@ void TfrmGaleria::acAdicionarExecute(QObject*)
         info.SetParam(L("PRODUTO"), codigo);
         info.Open();
         if (!info.IsEmpty())
-            AdicionarReferencia(codigo, QString(), info.AsString(L("LINHA_PR")), info.AsString(L("LINHA_DESCRICAO")),
-                                info.AsString(L("GRUPO_PR")), info.AsString(L("GRUPO_DESCRICAO")),
-                                info.AsString(L("COLECAO_PR")), info.AsString(L("COLECAO_DESCRICAO")),
-                                info.AsString(L("MARCA_PR")), info.AsString(L("MARCA_DESCRICAO")),
-                                info.AsString(L("EMLINHA_PR")), QByteArray());
+            AdicionarReferencia(codigo, QString(), info.AsString(L("LINHA_PR")),
+                                info.AsString(L("LINHA_DESCRICAO")), info.AsString(L("GRUPO_PR")),
+                                info.AsString(L("GRUPO_DESCRICAO")), info.AsString(L("COLECAO_PR")),
+                                info.AsString(L("COLECAO_DESCRICAO")), info.AsString(L("MARCA_PR")),
+                                info.AsString(L("MARCA_DESCRICAO")), info.AsString(L("EMLINHA_PR")),
+                                QByteArray());
         info.Close();
     }
     CriarAbasProduto();
@@ -149,7 +151,8 @@ void TfrmGaleria::acExcluirProdutoExecute()
     if (!FSelectedRef)
         return;
     const QString codigo = FSelectedRef->Reference();
-    if (!Mensagens::Pergunta(QStringLiteral("Deseja excluir o produto \"%1\" e suas padronizações?").arg(codigo), this))
+    if (!Mensagens::Pergunta(
+            QStringLiteral("Deseja excluir o produto \"%1\" e suas padronizações?").arg(codigo), this))
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
     ExcluirReferencia(codigo);

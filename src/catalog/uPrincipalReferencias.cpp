@@ -124,10 +124,11 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         progresso(total, 0);
 
         // First thumbnail of each reference: the first variant, in variant-code order, that has one.
-        TKvQuery thumbs(FGlobal->sqlConn,
-                        L("SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-                          "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
-                          "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"));
+        TKvQuery thumbs(
+            FGlobal->sqlConn,
+            L("SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
+              "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
+              "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"));
         thumbs.Open();
         QHash<QString, QByteArray> primeiras;
         primeiras.reserve(thumbs.RecordCount());
@@ -138,8 +139,9 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
 
         for (int k = 0; k < codigos.size(); ++k) {
             const TClassificacao c = classificacao.value(codigos[k]);
-            AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo, c.GrupoDescr, c.Colecao,
-                                c.ColecaoDescr, c.Marca, c.MarcaDescr, c.EmLinha, primeiras.value(codigos[k]));
+            AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo, c.GrupoDescr,
+                                c.Colecao, c.ColecaoDescr, c.Marca, c.MarcaDescr, c.EmLinha,
+                                primeiras.value(codigos[k]));
             if (k % 64 == 0) {
                 progresso(-1, k + 1);
                 respiro();
@@ -166,11 +168,12 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         std::rethrow_exception(erro);
 }
 
-TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QString& Descricao, const QString& Linha,
-                                               const QString& LinhaDescricao, const QString& Grupo,
-                                               const QString& GrupoDescricao, const QString& Colecao,
-                                               const QString& ColecaoDescricao, const QString& Marca,
-                                               const QString& MarcaDescricao, const QString& EmLinhaFlag,
+TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QString& Descricao,
+                                               const QString& Linha, const QString& LinhaDescricao,
+                                               const QString& Grupo, const QString& GrupoDescricao,
+                                               const QString& Colecao, const QString& ColecaoDescricao,
+                                               const QString& Marca, const QString& MarcaDescricao,
+                                               const QString& EmLinhaFlag,
                                                std::optional<QByteArray> Thumbnail)
 {
     auto* item = new TItemGaleria(layFotos);
@@ -216,10 +219,14 @@ TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QStr
 QString TfrmGaleria::CodigoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo)
 {
     switch (Tipo) {
-    case TTipoAbas::taLinha: return Item->Linha();
-    case TTipoAbas::taGrupo: return Item->Grupo();
-    case TTipoAbas::taColecao: return Item->Colecao();
-    case TTipoAbas::taMarca: return Item->Marca();
+    case TTipoAbas::taLinha:
+        return Item->Linha();
+    case TTipoAbas::taGrupo:
+        return Item->Grupo();
+    case TTipoAbas::taColecao:
+        return Item->Colecao();
+    case TTipoAbas::taMarca:
+        return Item->Marca();
     }
     return {};
 }
@@ -229,10 +236,14 @@ QString TfrmGaleria::DescricaoAgrupamento(const TItemGaleria* Item, TTipoAbas Ti
     if (CodigoAgrupamento(Item, Tipo).isEmpty())
         return QStringLiteral("OUTROS");
     switch (Tipo) {
-    case TTipoAbas::taLinha: return Item->LinhaDescr();
-    case TTipoAbas::taGrupo: return Item->GrupoDescr();
-    case TTipoAbas::taColecao: return Item->ColecaoDescr();
-    case TTipoAbas::taMarca: return Item->MarcaDescr();
+    case TTipoAbas::taLinha:
+        return Item->LinhaDescr();
+    case TTipoAbas::taGrupo:
+        return Item->GrupoDescr();
+    case TTipoAbas::taColecao:
+        return Item->ColecaoDescr();
+    case TTipoAbas::taMarca:
+        return Item->MarcaDescr();
     }
     return {};
 }
@@ -362,7 +373,8 @@ QList<TItemGaleria*> TfrmGaleria::ReferenciasVisiveis() const
     for (TItemGaleria* t : FRefList)
         if (!t->isHidden())
             r.append(t);
-    std::stable_sort(r.begin(), r.end(), [](const TItemGaleria* a, const TItemGaleria* b) { return a->x() < b->x(); });
+    std::stable_sort(r.begin(), r.end(),
+                     [](const TItemGaleria* a, const TItemGaleria* b) { return a->x() < b->x(); });
     return r;
 }
 
@@ -376,8 +388,8 @@ void TfrmGaleria::SelecionarReferencia(TItemGaleria* Item)
     lblReferencia->setText(Item->Titulo());
     lblReferencia->adjustSize();
     CarregarPadronizacao(Item->Reference());
-    edtRefDescricao->setPlainText(Item->Text().isEmpty() ? QStringLiteral("Descrição do produto - Click para digitar")
-                                                         : Item->Text());
+    edtRefDescricao->setPlainText(
+        Item->Text().isEmpty() ? QStringLiteral("Descrição do produto - Click para digitar") : Item->Text());
     if (paginas->currentWidget() == pgCaixas)
         CarregarCaixas();
 }

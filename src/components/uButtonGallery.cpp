@@ -23,7 +23,8 @@ TButtonGallery::~TButtonGallery()
     FImage = nullptr;
 }
 
-TButtonGallery* TButtonGallery::New(QWidget* aOwner, const QString& Image, std::function<void(QObject*)> Handler)
+TButtonGallery* TButtonGallery::New(QWidget* aOwner, const QString& Image,
+                                    std::function<void(QObject*)> Handler)
 {
     auto* b = new TButtonGallery(aOwner);
     b->setImageResource(Image);
@@ -49,10 +50,7 @@ void TButtonGallery::setImageResource(const QString& Value)
     FImage->setBitmap(LoadBitmapFromResource(Value));
 }
 
-void TButtonGallery::resizeEvent(QResizeEvent*)
-{
-    FImage->setGeometry(rect());
-}
+void TButtonGallery::resizeEvent(QResizeEvent*) { FImage->setGeometry(rect()); }
 
 void TButtonGallery::paintEvent(QPaintEvent*)
 {

@@ -22,7 +22,8 @@
 #include <cmath>
 
 namespace {
-const QString FiltroAbrir = QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg");
+const QString FiltroAbrir =
+    QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg");
 const QString FiltroSalvar = QStringLiteral("Arquivos JPG (*.jpg)|*.jpg");
 
 // The translucent selection rectangle.
@@ -106,7 +107,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     Rectangle2 = new QFrame(this);
     Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
     Rectangle2->setFixedHeight(44);
-    Rectangle2->setStyleSheet(QStringLiteral("#Rectangle2 { background: #FFFFF0; border-bottom: 2px solid #C9C9B8; }"));
+    Rectangle2->setStyleSheet(
+        QStringLiteral("#Rectangle2 { background: #FFFFF0; border-bottom: 2px solid #C9C9B8; }"));
     auto* barra = new QHBoxLayout(Rectangle2);
     barra->setContentsMargins(6, 4, 6, 6);
     barra->setSpacing(4);
@@ -130,8 +132,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
           QStringLiteral("editor_exportar"), &TfrmImageEditor::Exportar);
     botao(btRecarregar, acRecarregar, "btRecarregar", "acRecarregar", QStringLiteral("Recarregar"),
           QStringLiteral("editor_recarregar"), &TfrmImageEditor::Recarregar);
-    botao(btAjustar, acAjustar, "btAjustar", "acAjustar", QStringLiteral("Ajustar"), QStringLiteral("editor_ajustar"),
-          &TfrmImageEditor::Ajustar);
+    botao(btAjustar, acAjustar, "btAjustar", "acAjustar", QStringLiteral("Ajustar"),
+          QStringLiteral("editor_ajustar"), &TfrmImageEditor::Ajustar);
     botao(btOK, acOK, "btOK", "acOK", QStringLiteral("OK"), QStringLiteral("ok"), &TfrmImageEditor::OK);
     barra->addWidget(btAbrir);
     barra->addWidget(btExportar);
@@ -175,9 +177,9 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     SelectionArea->setCursor(Qt::SizeAllCursor);
     SelectionArea->installEventFilter(this);
     SelectionArea->hide();
-    const char* nomes[8] = {"gripTopL", "gripTopC", "gripTopR", "gripRightC",
+    const char* nomes[8] = {"gripTopL",    "gripTopC",    "gripTopR",    "gripRightC",
                             "gripBottomR", "gripBottomC", "gripBottomL", "gripLeftC"};
-    const Qt::CursorShape cursores[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+    const Qt::CursorShape cursores[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
                                          Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                          Qt::SizeBDiagCursor, Qt::SizeHorCursor};
     for (int i = 0; i < 8; ++i) {
@@ -192,13 +194,15 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     btAjustarImagem->setToolTip(QStringLiteral("Recortar a seleção"));
     btAjustarImagem->setBitmap(LoadBitmapFromResource(QStringLiteral("editor_cortar")));
     btAjustarImagem->setAttribute(Qt::WA_StyledBackground);
-    btAjustarImagem->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 220); border-radius: 4px;"));
+    btAjustarImagem->setStyleSheet(
+        QStringLiteral("background: rgba(255, 255, 255, 220); border-radius: 4px;"));
     btAjustarImagem->installEventFilter(this);
 
     StatusBar1 = new QFrame(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(26);
-    StatusBar1->setStyleSheet(QStringLiteral("#StatusBar1 { background: #F3F3F3; border-top: 1px solid #D0D0D0; }"));
+    StatusBar1->setStyleSheet(
+        QStringLiteral("#StatusBar1 { background: #F3F3F3; border-top: 1px solid #D0D0D0; }"));
     auto* sb = new QHBoxLayout(StatusBar1);
     sb->setContentsMargins(10, 2, 10, 2);
     sb->setSpacing(6);
@@ -222,15 +226,9 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     AtualizarStatus();
 }
 
-const QImage& TfrmImageEditor::Picture() const
-{
-    return imgEditor->Bitmap();
-}
+const QImage& TfrmImageEditor::Picture() const { return imgEditor->Bitmap(); }
 
-bool TfrmImageEditor::SelectionVisible() const
-{
-    return !SelectionArea->isHidden();
-}
+bool TfrmImageEditor::SelectionVisible() const { return !SelectionArea->isHidden(); }
 
 void TfrmImageEditor::LoadBitmap(const QImage& Bitmap)
 {
@@ -251,10 +249,7 @@ void TfrmImageEditor::LoadBitmap(const QImage& Bitmap)
     TrocarImagem(std::move(branco));
 }
 
-void TfrmImageEditor::TrocarImagem(QImage&& nova)
-{
-    imgEditor->setBitmap(std::move(nova));
-}
+void TfrmImageEditor::TrocarImagem(QImage&& nova) { imgEditor->setBitmap(std::move(nova)); }
 
 void TfrmImageEditor::AtualizarStatus()
 {
@@ -343,22 +338,50 @@ void TfrmImageEditor::TrackSelection(QPointF global)
         const double right = s.left() + s.width(), bottom = s.top() + s.height();
         double x = s.left(), y = s.top(), w = s.width(), h = s.height();
         switch (FResize) {
-        case 0: x += dx; y += dy; w = right - x; h = bottom - y; break;
-        case 1: y += dy; h = bottom - y; break;
-        case 2: w += dx; y += dy; h = bottom - y; break;
-        case 3: w += dx; break;
-        case 4: w += dx; h += dy; break;
-        case 5: h += dy; break;
-        case 6: x += dx; w = right - x; h += dy; break;
-        case 7: x += dx; w = right - x; break;
-        default: break;
+        case 0:
+            x += dx;
+            y += dy;
+            w = right - x;
+            h = bottom - y;
+            break;
+        case 1:
+            y += dy;
+            h = bottom - y;
+            break;
+        case 2:
+            w += dx;
+            y += dy;
+            h = bottom - y;
+            break;
+        case 3:
+            w += dx;
+            break;
+        case 4:
+            w += dx;
+            h += dy;
+            break;
+        case 5:
+            h += dy;
+            break;
+        case 6:
+            x += dx;
+            w = right - x;
+            h += dy;
+            break;
+        case 7:
+            x += dx;
+            w = right - x;
+            break;
+        default:
+            break;
         }
         s = QRectF(x, y, w, h);
         FInfoPos = global;
         SetSelection(s);
     }
     const float k = 100.0f / FZoom;
-    FSelectionRect = QRectF(QPointF(s.left() * k, s.top() * k), QPointF((s.left() + s.width()) * k, (s.top() + s.height()) * k));
+    FSelectionRect = QRectF(QPointF(s.left() * k, s.top() * k),
+                            QPointF((s.left() + s.width()) * k, (s.top() + s.height()) * k));
 }
 
 bool TfrmImageEditor::eventFilter(QObject* o, QEvent* e)
@@ -368,10 +391,12 @@ bool TfrmImageEditor::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     const auto tipo = e->type();
-    const bool mouse = tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseMove || tipo == QEvent::MouseButtonRelease;
+    const bool mouse =
+        tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseMove || tipo == QEvent::MouseButtonRelease;
     auto* me = mouse ? static_cast<QMouseEvent*>(e) : nullptr;
 
-    if (tipo == QEvent::MouseButtonRelease && (o == SelectionArea || o == imgEditor || dynamic_cast<TGrip*>(o))) {
+    if (tipo == QEvent::MouseButtonRelease &&
+        (o == SelectionArea || o == imgEditor || dynamic_cast<TGrip*>(o))) {
         if (FMover)
             SelectionArea->setCursor(Qt::SizeAllCursor);
         FMover = nullptr;
@@ -390,8 +415,12 @@ bool TfrmImageEditor::eventFilter(QObject* o, QEvent* e)
     }
     if (auto* g = dynamic_cast<TGrip*>(o)) {
         switch (tipo) {
-        case QEvent::Enter: g->setHover(true); return false;
-        case QEvent::Leave: g->setHover(false); return false;
+        case QEvent::Enter:
+            g->setHover(true);
+            return false;
+        case QEvent::Leave:
+            g->setHover(false);
+            return false;
         case QEvent::MouseButtonPress:
             if (me->button() == Qt::LeftButton) {
                 FSize = SelectionArea;
@@ -399,8 +428,11 @@ bool TfrmImageEditor::eventFilter(QObject* o, QEvent* e)
                 FInfoPos = me->globalPosition();
             }
             return true;
-        case QEvent::MouseMove: TrackSelection(me->globalPosition()); return true;
-        default: return false;
+        case QEvent::MouseMove:
+            TrackSelection(me->globalPosition());
+            return true;
+        default:
+            return false;
         }
     }
     if (o == SelectionArea) {
@@ -529,7 +561,8 @@ QImage TfrmImageEditor::CropToCanvas(const QImage& pic, const QRectF& crop, QSiz
                                 : vista.scaled(alvoW, alvoH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int left = int((size.width() - cw) / 2), top = int((size.height() - ch) / 2);
     QPainter p(&canvas);
-    p.drawImage(QPointF(left + (parte.left() - crop.left()) * kx, top + (parte.top() - crop.top()) * ky), reduzida);
+    p.drawImage(QPointF(left + (parte.left() - crop.left()) * kx, top + (parte.top() - crop.top()) * ky),
+                reduzida);
     return canvas;
 }
 
@@ -538,13 +571,14 @@ void TfrmImageEditor::Cortar()
     const QImage& pic = imgEditor->Bitmap();
     if (pic.isNull())
         return;
-    const QRectF R = TKvImage::FitRectPaint(imgEditor->width(), imgEditor->height(), 0, pic.width(), pic.height(),
-                                            imgEditor->Alignment());
+    const QRectF R = TKvImage::FitRectPaint(imgEditor->width(), imgEditor->height(), 0, pic.width(),
+                                            pic.height(), imgEditor->Alignment());
     if (R.width() <= 0 || R.height() <= 0)
         return;
     const double sx = pic.width() / R.width(), sy = pic.height() / R.height();
-    QRectF src(QPointF((FSel.left() - R.left()) * sx, (FSel.top() - R.top()) * sy),
-               QPointF((FSel.left() + FSel.width() - R.left()) * sx, (FSel.top() + FSel.height() - R.top()) * sy));
+    QRectF src(
+        QPointF((FSel.left() - R.left()) * sx, (FSel.top() - R.top()) * sy),
+        QPointF((FSel.left() + FSel.width() - R.left()) * sx, (FSel.top() + FSel.height() - R.top()) * sy));
     // Edges within one display unit of the picture's edges are the picture's edges: rounding of
     // the display size must not add a sliver of white.
     // A grip dragged past the opposite edge turns the selection over; a selection without area
@@ -553,10 +587,14 @@ void TfrmImageEditor::Cortar()
     if (src.width() < 1 || src.height() < 1 || !src.intersects(QRectF(pic.rect())))
         return;
     const double tolX = qMax(1.0, sx), tolY = qMax(1.0, sy);
-    if (std::abs(src.left()) <= tolX) src.setLeft(0);
-    if (std::abs(src.top()) <= tolY) src.setTop(0);
-    if (std::abs(src.right() - pic.width()) <= tolX) src.setRight(pic.width());
-    if (std::abs(src.bottom() - pic.height()) <= tolY) src.setBottom(pic.height());
+    if (std::abs(src.left()) <= tolX)
+        src.setLeft(0);
+    if (std::abs(src.top()) <= tolY)
+        src.setTop(0);
+    if (std::abs(src.right() - pic.width()) <= tolX)
+        src.setRight(pic.width());
+    if (std::abs(src.bottom() - pic.height()) <= tolY)
+        src.setBottom(pic.height());
     QImage resultado = CropToCanvas(pic, src, FTamanho);
     TrocarImagem(std::move(resultado));
     SelectionArea->hide();
@@ -602,8 +640,9 @@ void TfrmImageEditor::Exportar()
     if (formato == "jpg")
         w.setQuality(90);
     if (!w.write(imgEditor->Bitmap()))
-        Mensagens::Erro(QStringLiteral("Não foi possível salvar a imagem em \"%1\": %2").arg(arquivo, w.errorString()),
-                        this);
+        Mensagens::Erro(
+            QStringLiteral("Não foi possível salvar a imagem em \"%1\": %2").arg(arquivo, w.errorString()),
+            this);
 }
 
 void TfrmImageEditor::Recarregar()
@@ -628,5 +667,6 @@ void TfrmImageEditor::OK()
         return;
     }
     Mensagens::Informacao(
-        QStringLiteral("A imagem deve ter as medidas %1x%2").arg(FTamanho.width()).arg(FTamanho.height()), this);
+        QStringLiteral("A imagem deve ter as medidas %1x%2").arg(FTamanho.width()).arg(FTamanho.height()),
+        this);
 }

@@ -34,14 +34,16 @@ void TKvButton::ApplyStyle()
         FImagePart->setObjectName(QStringLiteral("Image"));
         FImagePart->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QJsonObject img = estilo.value(QStringLiteral("Image")).toObject();
-        FImagePart->resize(img.value(QStringLiteral("width")).toInt(97), img.value(QStringLiteral("height")).toInt(72));
+        FImagePart->resize(img.value(QStringLiteral("width")).toInt(97),
+                           img.value(QStringLiteral("height")).toInt(72));
     }
     if (!FTextPart) {
         FTextPart = new QLabel(FArea);
         FTextPart->setObjectName(QStringLiteral("Text"));
         FTextPart->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    const QString cor = estilo.value(QStringLiteral("Text")).toObject().value(QStringLiteral("color")).toString();
+    const QString cor =
+        estilo.value(QStringLiteral("Text")).toObject().value(QStringLiteral("color")).toString();
     FTextColor = cor.isEmpty() ? QColor(Qt::black) : QColor(cor);
     QPalette pal = FTextPart->palette();
     pal.setColor(QPalette::WindowText, FTextColor);
@@ -122,15 +124,9 @@ void TKvButton::setImageAlign(TKvImageAlign Value)
     setTextAligment(FTextAligment);
 }
 
-double TKvButton::CenterTextWidth(double W, double tw, double s)
-{
-    return W - ((W - tw - s) / 2 + 4) - s;
-}
+double TKvButton::CenterTextWidth(double W, double tw, double s) { return W - ((W - tw - s) / 2 + 4) - s; }
 
-void TKvButton::resizeEvent(QResizeEvent*)
-{
-    LayoutParts();
-}
+void TKvButton::resizeEvent(QResizeEvent*) { LayoutParts(); }
 
 void TKvButton::LayoutParts()
 {

@@ -25,10 +25,7 @@ TKvImage::TKvImage(QWidget* parent) : QWidget(parent)
 
 TKvImage::~TKvImage() = default;
 
-const QImage& TKvImage::Shown() const
-{
-    return FImageListBitmap ? *FImageListBitmap : FBitmap;
-}
+const QImage& TKvImage::Shown() const { return FImageListBitmap ? *FImageListBitmap : FBitmap; }
 
 void TKvImage::setBitmap(const QImage& Value)
 {
@@ -49,10 +46,7 @@ void TKvImage::setAlignment(TKvImageAlignment Value)
     update();
 }
 
-void TKvImage::setMaxZoom(int Value)
-{
-    FMaxZoom = Value < 0 ? 0 : Value;
-}
+void TKvImage::setMaxZoom(int Value) { FMaxZoom = Value < 0 ? 0 : Value; }
 
 void TKvImage::setZoom(bool Value)
 {
@@ -173,10 +167,7 @@ void TKvImage::ResetZoom()
     update();
 }
 
-float TKvImage::getZoom() const
-{
-    return width() > 0 ? (width() + FZoom) / float(width()) : 1.0f;
-}
+float TKvImage::getZoom() const { return width() > 0 ? (width() + FZoom) / float(width()) : 1.0f; }
 
 void TKvImage::LoadFromFile(const QString& FileName)
 {
@@ -206,11 +197,13 @@ void TKvImage::ClampZoom()
 
 static bool EhEsquerda(TKvImageAlignment a)
 {
-    return a == TKvImageAlignment::iaLeft || a == TKvImageAlignment::iaBottomLeft || a == TKvImageAlignment::iaTopLeft;
+    return a == TKvImageAlignment::iaLeft || a == TKvImageAlignment::iaBottomLeft ||
+           a == TKvImageAlignment::iaTopLeft;
 }
 static bool EhDireita(TKvImageAlignment a)
 {
-    return a == TKvImageAlignment::iaRight || a == TKvImageAlignment::iaBottomRight || a == TKvImageAlignment::iaTopRight;
+    return a == TKvImageAlignment::iaRight || a == TKvImageAlignment::iaBottomRight ||
+           a == TKvImageAlignment::iaTopRight;
 }
 static bool EhTopo(TKvImageAlignment a)
 {
@@ -449,8 +442,9 @@ void TKvImage::GestureEvent(QGestureEvent* e)
         if (tap->state() == Qt::GestureFinished) {
             const qint64 agora = QDateTime::currentMSecsSinceEpoch();
             const QPointF pos = tap->position();
-            const bool duplo = agora - FUltimoToque <= QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-                               (pos - FUltimoToquePos).manhattanLength() < 30;
+            const bool duplo =
+                agora - FUltimoToque <= QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                (pos - FUltimoToquePos).manhattanLength() < 30;
             FUltimoToque = duplo ? 0 : agora;
             FUltimoToquePos = pos;
             if (duplo) {

@@ -17,7 +17,15 @@
 class QIODevice;
 class QGestureEvent;
 
-enum class TKvImageAlignment { iaLeft, iaCenter, iaRight, iaBottomLeft, iaBottomRight, iaTopLeft, iaTopRight };
+enum class TKvImageAlignment {
+    iaLeft,
+    iaCenter,
+    iaRight,
+    iaBottomLeft,
+    iaBottomRight,
+    iaTopLeft,
+    iaTopRight
+};
 enum class TKvImageFilter { ifNone, ifSelection };
 
 class TKvFilterConfig {

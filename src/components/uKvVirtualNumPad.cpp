@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TKvVirtualButtonConfig MakeButtonConfig(QPointF Posicao, const QString& Titulo, QPointF Radius, TKvCorners Corners,
-                                        quint16 KeyCode, TKvVirtualButtonType Tipo)
+TKvVirtualButtonConfig MakeButtonConfig(QPointF Posicao, const QString& Titulo, QPointF Radius,
+                                        TKvCorners Corners, quint16 KeyCode, TKvVirtualButtonType Tipo)
 {
     return TKvVirtualButtonConfig{Posicao, Titulo, Radius, Corners, KeyCode, Tipo};
 }
@@ -154,10 +154,7 @@ void TKvVirtualButton::mouseReleaseEvent(QMouseEvent* e)
         emit Clicked(this);
 }
 
-void TKvVirtualButton::leaveEvent(QEvent*)
-{
-    EventMouseLeave();
-}
+void TKvVirtualButton::leaveEvent(QEvent*) { EventMouseLeave(); }
 
 // ---- TKvVirtualNumPad --------------------------------------------------------------------------
 
@@ -207,7 +204,8 @@ TKvVirtualNumPad::TKvVirtualNumPad(QWidget* parent) : QWidget(parent, Qt::Popup 
         MakeButtonConfig({176.1, 102.5}, QStringLiteral("9"), {0, 0}, nenhum, 57, TKvVirtualButtonType::Text),
         MakeButtonConfig({0.5, 153.5}, QStringLiteral(","), {5, 5}, nenhum, 44, TKvVirtualButtonType::Text),
         MakeButtonConfig({88.3, 153.5}, QStringLiteral("0"), {0, 0}, nenhum, 48, TKvVirtualButtonType::Text),
-        MakeButtonConfig({176.1, 153.5}, QStringLiteral("backspace"), {5, 5}, nenhum, 8, TKvVirtualButtonType::Image),
+        MakeButtonConfig({176.1, 153.5}, QStringLiteral("backspace"), {5, 5}, nenhum, 8,
+                         TKvVirtualButtonType::Image),
     };
 
     FCallout = new TCallout(this);

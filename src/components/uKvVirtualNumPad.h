@@ -25,8 +25,8 @@ struct TKvVirtualButtonConfig {
     TKvVirtualButtonType Tipo = TKvVirtualButtonType::Text;
 };
 
-TKvVirtualButtonConfig MakeButtonConfig(QPointF Posicao, const QString& Titulo, QPointF Radius, TKvCorners Corners,
-                                        quint16 KeyCode, TKvVirtualButtonType Tipo);
+TKvVirtualButtonConfig MakeButtonConfig(QPointF Posicao, const QString& Titulo, QPointF Radius,
+                                        TKvCorners Corners, quint16 KeyCode, TKvVirtualButtonType Tipo);
 
 class TKvVirtualButton : public QWidget {
     Q_OBJECT

@@ -62,15 +62,12 @@ QStringList ResourceNames()
 const QStringList& NomesImagensAcoes()
 {
     static const QStringList nomes = {
-        QStringLiteral("acao_excluir"),   QStringLiteral("acao_importar"),
-        QStringLiteral("acao_visivel"),   QStringLiteral("acao_invisivel"),
-        QStringLiteral("acao_imagem"),    QStringLiteral("acao_filme"),
-        QStringLiteral("acao_360"),       QStringLiteral("acao_informacao"),
-        QStringLiteral("acao_add"),       QStringLiteral("acao_pesquisar"),
-        QStringLiteral("acao_cancelar"),  QStringLiteral("acao_agrupar"),
-        QStringLiteral("acao_colecao"),   QStringLiteral("acao_grupos"),
-        QStringLiteral("acao_linhas"),    QStringLiteral("acao_marca"),
-        QStringLiteral("acao_nenhum"),    QStringLiteral("acao_todos"),
+        QStringLiteral("acao_excluir"),   QStringLiteral("acao_importar"),     QStringLiteral("acao_visivel"),
+        QStringLiteral("acao_invisivel"), QStringLiteral("acao_imagem"),       QStringLiteral("acao_filme"),
+        QStringLiteral("acao_360"),       QStringLiteral("acao_informacao"),   QStringLiteral("acao_add"),
+        QStringLiteral("acao_pesquisar"), QStringLiteral("acao_cancelar"),     QStringLiteral("acao_agrupar"),
+        QStringLiteral("acao_colecao"),   QStringLiteral("acao_grupos"),       QStringLiteral("acao_linhas"),
+        QStringLiteral("acao_marca"),     QStringLiteral("acao_nenhum"),       QStringLiteral("acao_todos"),
         QStringLiteral("acao_ok"),        QStringLiteral("acao_copiar_imagem")};
     return nomes;
 }

@@ -86,11 +86,18 @@ bool Mensagens::Pergunta(const QString& texto, QWidget* pai)
     return caixa.exec() == QMessageBox::Yes;
 }
 
-void Mensagens::AtivarTeste() { Msg() = EstadoMensagens{}; Msg().teste = true; }
+void Mensagens::AtivarTeste()
+{
+    Msg() = EstadoMensagens{};
+    Msg().teste = true;
+}
 void Mensagens::DesativarTeste() { Msg() = EstadoMensagens{}; }
 void Mensagens::ResponderProxima(bool sim) { Msg().respostas.enqueue(sim); }
 const QList<Mensagens::Mostrada>& Mensagens::Mostradas() { return Msg().mostradas; }
-QString Mensagens::UltimaMensagem() { return Msg().mostradas.isEmpty() ? QString() : Msg().mostradas.last().texto; }
+QString Mensagens::UltimaMensagem()
+{
+    return Msg().mostradas.isEmpty() ? QString() : Msg().mostradas.last().texto;
+}
 void Mensagens::LimparMostradas() { Msg().mostradas.clear(); }
 
 QString Arquivos::FiltroQt(const QString& filtro)
@@ -131,7 +138,11 @@ QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai
     return caminho;
 }
 
-void Arquivos::AtivarTeste() { Arq() = EstadoArquivos{}; Arq().teste = true; }
+void Arquivos::AtivarTeste()
+{
+    Arq() = EstadoArquivos{};
+    Arq().teste = true;
+}
 void Arquivos::DesativarTeste() { Arq() = EstadoArquivos{}; }
 void Arquivos::EscolherProximo(const QString& caminho) { Arq().caminhos.enqueue(caminho); }
 QString Arquivos::UltimoFiltro() { return Arq().ultimoFiltro; }
@@ -159,7 +170,11 @@ void AreaTransferencia::CopiarImagem(const QImage& imagem)
         QApplication::clipboard()->setImage(imagem);
 }
 
-void AreaTransferencia::AtivarTeste() { Clip() = EstadoClipboard{}; Clip().teste = true; }
+void AreaTransferencia::AtivarTeste()
+{
+    Clip() = EstadoClipboard{};
+    Clip().teste = true;
+}
 void AreaTransferencia::DesativarTeste() { Clip() = EstadoClipboard{}; }
 
 ServicosDeTeste::ServicosDeTeste()

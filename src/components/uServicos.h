@@ -44,8 +44,8 @@ public:
     static void AtivarTeste();
     static void DesativarTeste();
     static void EscolherProximo(const QString& Caminho);  // "" = the user cancels
-    static QString UltimoFiltro();                         // filter of the last dialog shown
-    static QString FiltroQt(const QString& Filtro);        // "A|*.a;*.b" -> "A (*.a *.b)"
+    static QString UltimoFiltro();                        // filter of the last dialog shown
+    static QString FiltroQt(const QString& Filtro);       // "A|*.a;*.b" -> "A (*.a *.b)"
 };
 
 class AreaTransferencia {

@@ -40,10 +40,7 @@ TTabButton* TTabButton::New(QWidget* aOwner, QObject* Reference, const QString& 
     return b;
 }
 
-void TTabButton::LoadImageResource(const QString& Res)
-{
-    FImage->setBitmap(LoadBitmapFromResource(Res));
-}
+void TTabButton::LoadImageResource(const QString& Res) { FImage->setBitmap(LoadBitmapFromResource(Res)); }
 
 void TTabButton::setSelected(bool Value)
 {

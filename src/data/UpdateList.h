@@ -9,8 +9,7 @@ enum class TKvUpdateTipo { upGlobal, upZivovero, upVorq, upCobranca, upPagamento
 
 class TKvUpdateCollection;
 
-class TKvUpdateItem
-{
+class TKvUpdateItem {
 public:
     int ID() const { return FID; }
     QString Titulo;
@@ -28,28 +27,26 @@ private:
     int FID = 0;
 };
 
-class TKvUpdateCollection
-{
+class TKvUpdateCollection {
 public:
     // A new item whose ID is one more than the largest ID already in the collection.
-    TKvUpdateItem &Add();
+    TKvUpdateItem& Add();
     int Count() const { return int(FItens.size()); }
-    TKvUpdateItem &operator[](int i) { return *FItens.at(i); }
-    const TKvUpdateItem &operator[](int i) const { return *FItens.at(i); }
+    TKvUpdateItem& operator[](int i) { return *FItens.at(i); }
+    const TKvUpdateItem& operator[](int i) const { return *FItens.at(i); }
 
 private:
     std::vector<std::unique_ptr<TKvUpdateItem>> FItens;
 };
 
-class TKvUpdateList
-{
+class TKvUpdateList {
 public:
     TKvUpdateCollection List;
 };
 
 namespace Scripts {
 // The catalog's and ERP's update scripts, in the order they were introduced.
-void CarregarAtualizacoes(TKvUpdateList &lista);
+void CarregarAtualizacoes(TKvUpdateList& lista);
 // The bootstrap item that creates the bookkeeping table.
-void CarregarTabelas(TKvUpdateList &lista);
+void CarregarTabelas(TKvUpdateList& lista);
 }

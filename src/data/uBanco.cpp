@@ -8,7 +8,7 @@
 #include <ibase.h>
 
 namespace {
-QString textoErro(const QSqlError &e)
+QString textoErro(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
     const QString d = e.driverText().trimmed();
@@ -23,7 +23,7 @@ QString textoErro(const QSqlError &e)
 // connection); the program compares one-character flags exactly, so the padding goes.
 QSqlRecord semBrancosDeChar(QSqlRecord r)
 {
-    constexpr int SqlText = 452; // SQL_TEXT, with or without the nullable bit
+    constexpr int SqlText = 452;  // SQL_TEXT, with or without the nullable bit
     for (int i = 0; i < r.count(); ++i) {
         const QSqlField f = r.field(i);
         if ((f.typeID() & ~1) != SqlText || f.isNull())
@@ -40,8 +40,7 @@ QSqlRecord semBrancosDeChar(QSqlRecord r)
 
 // Runs fn inside a transaction of its own; rolls back and throws when anything fails,
 // including the commit.
-template <typename F>
-void emTransacao(TKvConnection *c, F fn)
+template <typename F> void emTransacao(TKvConnection* c, F fn)
 {
     c->Garantir();
     QSqlDatabase db = c->Banco();
@@ -59,9 +58,9 @@ void emTransacao(TKvConnection *c, F fn)
         throw TErroBanco(msg);
     }
 }
-} // namespace
+}  // namespace
 
-TKvConnection::TKvConnection(const QString &nome, QObject *parent) : QObject(parent), FNome(nome)
+TKvConnection::TKvConnection(const QString& nome, QObject* parent) : QObject(parent), FNome(nome)
 {
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FNome);
 }
@@ -120,9 +119,9 @@ void TKvConnection::Close()
         db.close();
 }
 
-void TKvConnection::ExecutarTexto(const QString &sql)
+void TKvConnection::ExecutarTexto(const QString& sql)
 {
-    emTransacao(this, [&](QSqlDatabase &db) {
+    emTransacao(this, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         if (!q.exec(sql))
             throw TErroBanco(textoErro(q.lastError()));
@@ -130,20 +129,20 @@ void TKvConnection::ExecutarTexto(const QString &sql)
     });
 }
 
-void TKvConnection::Transacao(const std::function<void(QSqlDatabase &)> &fn) { emTransacao(this, fn); }
+void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn) { emTransacao(this, fn); }
 
-void TKvConnection::Verificar(const QSqlQuery &q, bool ok)
+void TKvConnection::Verificar(const QSqlQuery& q, bool ok)
 {
     if (!ok)
         throw TErroBanco(textoErro(q.lastError()));
 }
 
-TKvQuery::TKvQuery(TKvConnection *conexao, QString sql) : Connection(conexao), SQL(std::move(sql)) {}
+TKvQuery::TKvQuery(TKvConnection* conexao, QString sql) : Connection(conexao), SQL(std::move(sql)) {}
 
-void TKvQuery::SetParam(const QString &nome, const QVariant &valor)
+void TKvQuery::SetParam(const QString& nome, const QVariant& valor)
 {
     const QString key = nome.startsWith(u':') ? nome : u':' + nome;
-    for (auto &p : FParams) {
+    for (auto& p : FParams) {
         if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
             p.second = valor;
             return;
@@ -179,12 +178,12 @@ void TKvQuery::Open()
         return;
     prepararConexao();
     QList<QSqlRecord> linhas;
-    emTransacao(Connection, [&](QSqlDatabase &db) {
+    emTransacao(Connection, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(SQL))
             throw TErroBanco(textoErro(q.lastError()));
-        for (const auto &p : FParams)
+        for (const auto& p : FParams)
             q.bindValue(p.first, p.second);
         if (!q.exec())
             throw TErroBanco(textoErro(q.lastError()));
@@ -203,11 +202,11 @@ void TKvQuery::ExecSQL()
 {
     Close();
     prepararConexao();
-    emTransacao(Connection, [&](QSqlDatabase &db) {
+    emTransacao(Connection, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         if (!q.prepare(SQL))
             throw TErroBanco(textoErro(q.lastError()));
-        for (const auto &p : FParams)
+        for (const auto& p : FParams)
             q.bindValue(p.first, p.second);
         if (!q.exec())
             throw TErroBanco(textoErro(q.lastError()));
@@ -216,20 +215,20 @@ void TKvQuery::ExecSQL()
     });
 }
 
-QVariant TKvQuery::Field(const QString &nome) const
+QVariant TKvQuery::Field(const QString& nome) const
 {
     if (FPos < 0 || FPos >= FLinhas.size())
         return {};
-    const QSqlRecord &r = FLinhas[FPos];
+    const QSqlRecord& r = FLinhas[FPos];
     const int i = r.indexOf(nome);
     if (i < 0)
         throw TErroBanco(QStringLiteral("Campo %1 não encontrado.").arg(nome));
     return r.isNull(i) ? QVariant() : r.value(i);
 }
 
-bool TKvQuery::IsNull(const QString &nome) const { return !Field(nome).isValid(); }
+bool TKvQuery::IsNull(const QString& nome) const { return !Field(nome).isValid(); }
 
-QString TKvQuery::AsString(const QString &nome) const
+QString TKvQuery::AsString(const QString& nome) const
 {
     const QVariant v = Field(nome);
     if (!v.isValid())
@@ -239,20 +238,20 @@ QString TKvQuery::AsString(const QString &nome) const
     return v.toString();
 }
 
-int TKvQuery::AsInteger(const QString &nome) const
+int TKvQuery::AsInteger(const QString& nome) const
 {
     const QVariant v = Field(nome);
     return v.isValid() ? v.toInt() : 0;
 }
 
-QByteArray TKvQuery::AsBytes(const QString &nome) const
+QByteArray TKvQuery::AsBytes(const QString& nome) const
 {
     const QVariant v = Field(nome);
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
 namespace Firebird {
-void CriarBanco(const QString &local, const QString &usuario, const QString &senha)
+void CriarBanco(const QString& local, const QString& usuario, const QString& senha)
 {
     auto q = [](QString s) { return s.replace(u'\'', QStringLiteral("''")); };
     const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' "
@@ -264,7 +263,7 @@ void CriarBanco(const QString &local, const QString &usuario, const QString &sen
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
         char buf[512];
-        const ISC_STATUS *p = status;
+        const ISC_STATUS* p = status;
         QString msg;
         while (fb_interpret(buf, sizeof buf, &p)) {
             if (!msg.isEmpty())
@@ -275,4 +274,4 @@ void CriarBanco(const QString &local, const QString &usuario, const QString &sen
     }
     isc_detach_database(status, &db);
 }
-} // namespace Firebird
+}  // namespace Firebird

@@ -15,22 +15,20 @@
 #include <functional>
 #include <stdexcept>
 
-class TErroBanco : public std::runtime_error
-{
+class TErroBanco : public std::runtime_error {
 public:
-    explicit TErroBanco(const QString &msg) : std::runtime_error(msg.toStdString()), FMensagem(msg) {}
-    const QString &Mensagem() const { return FMensagem; }
+    explicit TErroBanco(const QString& msg) : std::runtime_error(msg.toStdString()), FMensagem(msg) {}
+    const QString& Mensagem() const { return FMensagem; }
 
 private:
     QString FMensagem;
 };
 
 // One Firebird connection. "DatabaseName" is a plain path (embedded engine) or host/port:path.
-class TKvConnection : public QObject
-{
+class TKvConnection : public QObject {
     Q_OBJECT
 public:
-    explicit TKvConnection(const QString &nome, QObject *parent = nullptr);
+    explicit TKvConnection(const QString& nome, QObject* parent = nullptr);
     ~TKvConnection() override;
 
     QString DatabaseName;
@@ -49,16 +47,16 @@ public:
     void Garantir();
 
     // Runs one statement text as it is (no placeholder rewriting: PSQL bodies are safe).
-    void ExecutarTexto(const QString &sql);
+    void ExecutarTexto(const QString& sql);
 
     // Runs fn in one transaction of its own (opening the connection first); rolls back and throws
     // when fn or the commit fails. For work that must read and write together.
-    void Transacao(const std::function<void(QSqlDatabase &)> &fn);
+    void Transacao(const std::function<void(QSqlDatabase&)>& fn);
     // Throws the query's error when ok is false.
-    static void Verificar(const QSqlQuery &q, bool ok);
+    static void Verificar(const QSqlQuery& q, bool ok);
 
     QSqlDatabase Banco() const;
-    const QString &Nome() const { return FNome; }
+    const QString& Nome() const { return FNome; }
 
 private:
     QString FNome;
@@ -67,22 +65,25 @@ private:
 
 // A named statement: fixed SQL text with :NAME parameters. Open() reads every row; the cursor
 // then walks the rows in memory.
-class TKvQuery
-{
+class TKvQuery {
 public:
     TKvQuery() = default;
-    TKvQuery(TKvConnection *conexao, QString sql);
+    TKvQuery(TKvConnection* conexao, QString sql);
 
-    TKvConnection *Connection = nullptr;
+    TKvConnection* Connection = nullptr;
     QString SQL;
 
-    void SetParam(const QString &nome, const QVariant &valor);
+    void SetParam(const QString& nome, const QVariant& valor);
     void ClearParams() { FParams.clear(); }
 
-    void Open();   // runs the SELECT, reads all rows, ends the transaction
+    void Open();  // runs the SELECT, reads all rows, ends the transaction
     void Close();
-    void Reopen() { Close(); Open(); }
-    void ExecSQL(); // runs a statement without rows; returns when committed
+    void Reopen()
+    {
+        Close();
+        Open();
+    }
+    void ExecSQL();  // runs a statement without rows; returns when committed
     int RowsAffected() const { return FAfetadas; }
 
     bool Active() const { return FAtiva; }
@@ -95,12 +96,12 @@ public:
     void SetRecNo(int i) { FPos = i; }
 
     // Field of the current row; a NULL or unknown field gives an invalid QVariant.
-    QVariant Field(const QString &nome) const;
-    QString AsString(const QString &nome) const;
-    int AsInteger(const QString &nome) const;
-    QByteArray AsBytes(const QString &nome) const;
-    bool IsNull(const QString &nome) const;
-    const QList<QSqlRecord> &Linhas() const { return FLinhas; }
+    QVariant Field(const QString& nome) const;
+    QString AsString(const QString& nome) const;
+    int AsInteger(const QString& nome) const;
+    QByteArray AsBytes(const QString& nome) const;
+    bool IsNull(const QString& nome) const;
+    const QList<QSqlRecord>& Linhas() const { return FLinhas; }
 
 private:
     void prepararConexao();
@@ -114,5 +115,5 @@ private:
 namespace Firebird {
 // Creates a new, empty database file (plain path or host/port:path) with UTF8 as its default
 // character set. Throws TErroBanco with the engine's message on failure.
-void CriarBanco(const QString &local, const QString &usuario, const QString &senha);
+void CriarBanco(const QString& local, const QString& usuario, const QString& senha);
 }

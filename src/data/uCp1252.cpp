@@ -3,11 +3,10 @@
 namespace Cp1252 {
 namespace {
 // 0x80..0x9F; everything else is Latin-1.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }
 
 char16_t toUnicode(unsigned char byte)
@@ -22,7 +21,7 @@ bool atribuido(unsigned char byte)
     return byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;
 }
 
-bool todosAtribuidos(const QByteArray &bytes)
+bool todosAtribuidos(const QByteArray& bytes)
 {
     for (char c : bytes)
         if (!atribuido(static_cast<unsigned char>(c)))
@@ -30,7 +29,7 @@ bool todosAtribuidos(const QByteArray &bytes)
     return true;
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(const QByteArray& bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -39,7 +38,7 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
-QByteArray encode(const QString &text)
+QByteArray encode(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -60,4 +59,4 @@ QByteArray encode(const QString &text)
     }
     return out;
 }
-} // namespace Cp1252
+}  // namespace Cp1252

@@ -7,12 +7,12 @@
 namespace Cp1252 {
 // Bytes to text: every byte maps to one UTF-16 code unit (the five unassigned bytes map to the
 // C1 control of the same value, as Windows does).
-QString decode(const QByteArray &bytes);
+QString decode(const QByteArray& bytes);
 // Text to bytes: characters outside the code page become '?'.
-QByteArray encode(const QString &text);
+QByteArray encode(const QString& text);
 char16_t toUnicode(unsigned char byte);
 // False for the five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D): a
 // WIN1252 column can't hold text that contains them.
 bool atribuido(unsigned char byte);
-bool todosAtribuidos(const QByteArray &bytes);
+bool todosAtribuidos(const QByteArray& bytes);
 }

@@ -9,11 +9,11 @@
 #include <cmath>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
-QString P(const char *t) { return QString::fromLatin1(t); }
+QString S(const char* t) { return QString::fromUtf8(t); }
+QString P(const char* t) { return QString::fromLatin1(t); }
 }
 
-TdmExterno::TdmExterno(TdmGlobal *global, QObject *parent) : QObject(parent), FGlobal(global)
+TdmExterno::TdmExterno(TdmGlobal* global, QObject* parent) : QObject(parent), FGlobal(global)
 {
     static int instancia = 0;
     sqlConn = new TKvConnection(QStringLiteral("erp_%1").arg(++instancia), this);
@@ -21,11 +21,15 @@ TdmExterno::TdmExterno(TdmGlobal *global, QObject *parent) : QObject(parent), FG
     sqlConn->AfterConnect = [this] { sqlConnAfterConnect(); };
     FGlobal->ConexaoERP = sqlConn;
 
-    auto e = [this](TKvQuery &q, const char *sql) { q = TKvQuery(sqlConn, S(sql)); };
-    e(sqlLinhas, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='05' ORDER BY DESC_TA");
-    e(sqlGrupos, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='06' ORDER BY DESC_TA");
-    e(sqlMarcas, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='70' ORDER BY DESC_TA");
-    e(sqlColecao, "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='03' ORDER BY DESC_TA");
+    auto e = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, S(sql)); };
+    e(sqlLinhas,
+      "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='05' ORDER BY DESC_TA");
+    e(sqlGrupos,
+      "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='06' ORDER BY DESC_TA");
+    e(sqlMarcas,
+      "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='70' ORDER BY DESC_TA");
+    e(sqlColecao,
+      "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='03' ORDER BY DESC_TA");
     e(sqlProdutoInfo,
       "SELECT COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, LINHA.DESC_TA AS "
       "LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS GRUPO_DESCRICAO, EMLINHA_PR\n"
@@ -40,12 +44,14 @@ TdmExterno::TdmExterno(TdmGlobal *global, QObject *parent) : QObject(parent), FG
       "LEFT OUTER JOIN PADRONIZ PA ON (PA.CODIGO_PA = PP.PADRONIZ_PP AND PA.PROD_PA = PP.PROD_PP)\n"
       "WHERE PROD_PP=:PRODUTO AND (BLOQUEIO_CADASTRO_PP <> 'S' or BLOQUEIO_CADASTRO_PP is null) AND "
       "(PP.CRIADA_PERSONALIZACAO_PP <> 'S' or PP.CRIADA_PERSONALIZACAO_PP is null)");
-    e(sqlPadronDescr, "SELECT DESC_PP AS DESC_PA FROM PADRONIZ_PRODUTO WHERE PROD_PP=:PRODUTO AND PADRONIZ_PP =:PADRON");
+    e(sqlPadronDescr,
+      "SELECT DESC_PP AS DESC_PA FROM PADRONIZ_PRODUTO WHERE PROD_PP=:PRODUTO AND PADRONIZ_PP =:PADRON");
     e(sqlPesquisarPadronizacao, "SELECT PADRONIZ_PP,PROD_PP,BLOQUEIO_CADASTRO_PP FROM PADRONIZ_PRODUTO WHERE "
                                 "PROD_PP=:PRODUTO AND PADRONIZ_PP=:PADRONIZACAO");
-    e(sqlNumeracao, "SELECT TAMANHOS.DESC_TA TAMANHO_PR,TAM_INI_PR,TAM_FIM_PR FROM PRODUTO\n"
-                    "LEFT JOIN TABELA TAMANHOS ON PRODUTO.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'\n"
-                    "WHERE COD_PR=:PRODUTO");
+    e(sqlNumeracao,
+      "SELECT TAMANHOS.DESC_TA TAMANHO_PR,TAM_INI_PR,TAM_FIM_PR FROM PRODUTO\n"
+      "LEFT JOIN TABELA TAMANHOS ON PRODUTO.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'\n"
+      "WHERE COD_PR=:PRODUTO");
     e(sqlNumeracaoBloqueio, "SELECT TAM_TB FROM PADRONIZ_PRODUTO_TAM_BLOQ WHERE PADRONIZ_TB = :PADRON AND "
                             "PROD_TB=:PRODUTO AND TAM_TB=:TAM");
     e(sqlCaixa, "SELECT DISTINCT PG.COD_PG, PG.PROD_PG, PG.TIPO_PG, PG.DESCRICAO_PG FROM PADRONIZ_GRADE PG\n"
@@ -54,8 +60,9 @@ TdmExterno::TdmExterno(TdmGlobal *global, QObject *parent) : QObject(parent), FG
                 "LEFT OUTER JOIN TABELA LINHA ON (LINHA.COD_TA = P.LINHA_PR AND LINHA.NUM_TA='05')\n"
                 "WHERE PG.PROD_PG=:PRODUTO OR (PG.TIPO_PG = 'G' AND P.GRUPO_PR = :GRUPO) OR "
                 "(PG.TIPO_PG = 'L' AND P.LINHA_PR = :LINHA)");
-    e(sqlNumeracaoGrupos, "SELECT DISTINCT ORDEM_GN FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN = :GRADE ORDER BY "
-                          "ORDEM_GN,NUMERO_GN");
+    e(sqlNumeracaoGrupos,
+      "SELECT DISTINCT ORDEM_GN FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN = :GRADE ORDER BY "
+      "ORDEM_GN,NUMERO_GN");
     e(sqlNumeracaoQuantidade, "SELECT QUANTIDADE_GN FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN = :GRADE AND "
                               "NUMERO_GN=:NUMERO AND ORDEM_GN=:ORDEM ORDER BY ORDEM_GN,NUMERO_GN");
     e(sqlNumeracaoOrdem, "SELECT MAX(ORDEM_GN) AS ORDEM FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA");
@@ -81,15 +88,16 @@ void TdmExterno::sqlConnBeforeConnect()
         if (guardado.isEmpty())
             FGlobal->EnterModo = false;
     } else {
-        const TInstalacao &inst = FGlobal->Instalacao();
-        sqlConn->DatabaseName = DecryptSTR(Cp1252::encode(guardado), inst.StartKey, inst.MultKey, inst.AddKey);
+        const TInstalacao& inst = FGlobal->Instalacao();
+        sqlConn->DatabaseName =
+            DecryptSTR(Cp1252::encode(guardado), inst.StartKey, inst.MultKey, inst.AddKey);
     }
     sqlConn->Password = FGlobal->SenhaSelecionada();
 }
 
 void TdmExterno::sqlConnAfterConnect() { FGlobal->AtualizarScripts(sqlConn); }
 
-QString TdmExterno::Param(const QString &grupo, const QString &param, const QString &def)
+QString TdmExterno::Param(const QString& grupo, const QString& param, const QString& def)
 {
     QString r = def;
     sqlParametro.Close();
@@ -101,19 +109,20 @@ QString TdmExterno::Param(const QString &grupo, const QString &param, const QStr
     return r;
 }
 
-int TdmExterno::Generator(const QString &nome, int incremento)
+int TdmExterno::Generator(const QString& nome, int incremento)
 {
     sqlGenerator.Close();
-    sqlGenerator.SQL = QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
+    sqlGenerator.SQL =
+        QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
     sqlGenerator.Open();
     if (sqlGenerator.IsEmpty())
         return -1;
     return sqlGenerator.AsInteger(P("CODIGO"));
 }
 
-void TdmExterno::Reset(TKvQuery &query) { query.Reopen(); }
+void TdmExterno::Reset(TKvQuery& query) { query.Reopen(); }
 
-TPadronizList TdmExterno::Padronizacoes(const QString &produto)
+TPadronizList TdmExterno::Padronizacoes(const QString& produto)
 {
     sqlProdutoPadroniz.Close();
     sqlProdutoPadroniz.SetParam(P("PRODUTO"), produto);
@@ -125,7 +134,7 @@ TPadronizList TdmExterno::Padronizacoes(const QString &produto)
     return r;
 }
 
-QString TdmExterno::PadronizacaoDescricao(const QString &prod, const QString &padron)
+QString TdmExterno::PadronizacaoDescricao(const QString& prod, const QString& padron)
 {
     sqlPadronDescr.Close();
     sqlPadronDescr.SetParam(P("PRODUTO"), prod);
@@ -134,7 +143,7 @@ QString TdmExterno::PadronizacaoDescricao(const QString &prod, const QString &pa
     return sqlPadronDescr.IsEmpty() ? QString() : sqlPadronDescr.AsString(P("DESC_PA"));
 }
 
-TNumeracao TdmExterno::GradePadronizacao(const QString &prod, const QString &pad)
+TNumeracao TdmExterno::GradePadronizacao(const QString& prod, const QString& pad)
 {
     TNumeracao r;
     sqlNumeracao.Close();
@@ -168,7 +177,7 @@ TNumeracao TdmExterno::GradePadronizacao(const QString &prod, const QString &pad
     return r;
 }
 
-TCaixas TdmExterno::Caixas(const QString &produto)
+TCaixas TdmExterno::Caixas(const QString& produto)
 {
     sqlProdutoInfo.Close();
     sqlProdutoInfo.SetParam(P("PRODUTO"), produto);
@@ -198,14 +207,15 @@ TCaixas TdmExterno::Caixas(const QString &produto)
             TGradeRow g;
             g.Ordem = ordem;
             g.Numeracao = GradePadronizacao(produto, QString());
-            for (TNumero &n : g.Numeracao) {
+            for (TNumero& n : g.Numeracao) {
                 sqlNumeracaoQuantidade.Close();
                 sqlNumeracaoQuantidade.SetParam(P("GRADE"), c.Codigo);
                 sqlNumeracaoQuantidade.SetParam(P("NUMERO"), n.Numero);
                 sqlNumeracaoQuantidade.SetParam(P("ORDEM"), ordem);
                 sqlNumeracaoQuantidade.Open();
                 if (!sqlNumeracaoQuantidade.IsEmpty())
-                    n.Quantidade = int(std::lround(sqlNumeracaoQuantidade.Field(P("QUANTIDADE_GN")).toDouble()));
+                    n.Quantidade =
+                        int(std::lround(sqlNumeracaoQuantidade.Field(P("QUANTIDADE_GN")).toDouble()));
             }
             c.Grades.append(g);
         }
@@ -214,7 +224,7 @@ TCaixas TdmExterno::Caixas(const QString &produto)
     return r;
 }
 
-int TdmExterno::InserirCaixa(const QString &produto, const QString &descricao)
+int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao)
 {
     try {
         const int codigo = Generator(P("COD_PADRONIZ_GRADE"), 1);
@@ -227,16 +237,17 @@ int TdmExterno::InserirCaixa(const QString &produto, const QString &descricao)
         q.SetParam(P("DESCRICAO"), descricao);
         q.ExecSQL();
         return codigo;
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return -1;
     }
 }
 
-void TdmExterno::AtualizarCaixa(int codigo, const QString &descricao, const QString &tipo)
+void TdmExterno::AtualizarCaixa(int codigo, const QString& descricao, const QString& tipo)
 {
     if (codigo <= 0)
         return;
-    TKvQuery q(sqlConn, P("UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"));
+    TKvQuery q(sqlConn,
+               P("UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"));
     q.SetParam(P("DESCRICAO"), descricao);
     q.SetParam(P("TIPO"), tipo);
     q.SetParam(P("CODIGO"), codigo);
@@ -255,7 +266,7 @@ void TdmExterno::ExcluirCaixa(int codigo)
     b.ExecSQL();
 }
 
-int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao &numeracao)
+int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
 {
     sqlNumeracaoOrdem.Close();
     sqlNumeracaoOrdem.SetParam(P("CAIXA"), caixa);
@@ -263,9 +274,10 @@ int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao &numeracao)
     if (sqlNumeracaoOrdem.IsEmpty())
         return -1;
     const int ordem = sqlNumeracaoOrdem.AsInteger(P("ORDEM")) + 1;
-    TKvQuery q(sqlConn, P("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-                          "(:CAIXA,:ORDEM,:NUMERO,0)"));
-    for (const TNumero &n : numeracao) {
+    TKvQuery q(sqlConn,
+               P("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+                 "(:CAIXA,:ORDEM,:NUMERO,0)"));
+    for (const TNumero& n : numeracao) {
         q.SetParam(P("CAIXA"), caixa);
         q.SetParam(P("ORDEM"), ordem);
         q.SetParam(P("NUMERO"), n.Numero);
@@ -274,12 +286,13 @@ int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao &numeracao)
     return ordem;
 }
 
-void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString &numero, double quantidade)
+void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade)
 {
     if (caixa <= 0)
         return;
-    TKvQuery q(sqlConn, P("UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA AND "
-                          "ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"));
+    TKvQuery q(sqlConn,
+               P("UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA AND "
+                 "ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"));
     q.SetParam(P("QUANTIDADE"), quantidade);
     q.SetParam(P("CAIXA"), caixa);
     q.SetParam(P("ORDEM"), ordem);

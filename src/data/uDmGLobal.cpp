@@ -11,10 +11,10 @@
 #include <cstdio>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+QString S(const char* t) { return QString::fromUtf8(t); }
 }
 
-TdmGlobal::TdmGlobal(const QString &appDir, QObject *parent)
+TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
     : QObject(parent), FAppDir(appDir), FInstalacao(TInstalacao::Ler(appDir))
 {
     static int instancia = 0;
@@ -28,27 +28,32 @@ TdmGlobal::TdmGlobal(const QString &appDir, QObject *parent)
     Scripts::CarregarAtualizacoes(Atualizacoes);
     Scripts::CarregarTabelas(Tabelas);
 
-    auto c = [this](TKvQuery &q, const char *sql) { q = TKvQuery(sqlConn, S(sql)); };
-    auto a = [this](TKvQuery &q, const char *sql) { q = TKvQuery(sqlConnAcesso, S(sql)); };
+    auto c = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, S(sql)); };
+    auto a = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConnAcesso, S(sql)); };
     c(sqlProdutos, "select COD_PR,DT_ALTER_PR,TEXT_PR from produto order by COD_PR");
-    c(sqlPadronizacao, "SELECT PRODUTO_PP, THUMB_PP, DT_ALTER_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP "
-                       "FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO ORDER BY PADRONIZ_PP");
-    const char *tabela = "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE ((RDB$SYSTEM_FLAG=0) OR "
+    c(sqlPadronizacao,
+      "SELECT PRODUTO_PP, THUMB_PP, DT_ALTER_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP "
+      "FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO ORDER BY PADRONIZ_PP");
+    const char* tabela = "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE ((RDB$SYSTEM_FLAG=0) OR "
                          "(RDB$SYSTEM_FLAG IS NULL)) AND (RDB$VIEW_SOURCE IS NULL) AND "
                          "(RDB$RELATION_NAME =:TABELA) ORDER BY RDB$RELATION_NAME";
     c(sqlTabela, tabela);
     a(sqlTabelaAcesso, tabela);
     c(sqlVerificarAtualizacao, "SELECT CODIGO FROM ATUALIZACOES WHERE CODIGO = :CODIGO");
     c(sqlGerarThumbs, "");
-    c(sqlImagemPad, "SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND PADRONIZ_PP=:PADRON");
-    c(sqlThumbRef, "SELECT FIRST 1 THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND NOT THUMB_PP IS NULL "
-                   "ORDER BY PADRONIZ_PP");
-    c(sqlAtualizarImagem, "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:IMAGEM, THUMB_PP=:THUMB WHERE PRODUTO_PP=:PRODUTO "
-                          "AND PADRONIZ_PP=:PADRONIZ");
-    c(sqlDetalhes, "SELECT COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, DT_ALTER_DT, "
-                   "RESOLUCAO_DT, THUMB_DT, TIPO_DT, ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE (PROD_DT=:PRODUTO AND "
-                   "PADRONIZ_DT=:PADRON) OR (PROD_DT=:PRODUTO AND TODAS_PADRONIZACOES_DT='S') OR "
-                   "(TODAS_PADRONIZACOES_DT='I') ORDER BY DETALHE.COD_DT");
+    c(sqlImagemPad,
+      "SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND PADRONIZ_PP=:PADRON");
+    c(sqlThumbRef,
+      "SELECT FIRST 1 THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND NOT THUMB_PP IS NULL "
+      "ORDER BY PADRONIZ_PP");
+    c(sqlAtualizarImagem,
+      "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:IMAGEM, THUMB_PP=:THUMB WHERE PRODUTO_PP=:PRODUTO "
+      "AND PADRONIZ_PP=:PADRONIZ");
+    c(sqlDetalhes,
+      "SELECT COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, DT_ALTER_DT, "
+      "RESOLUCAO_DT, THUMB_DT, TIPO_DT, ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE (PROD_DT=:PRODUTO AND "
+      "PADRONIZ_DT=:PADRON) OR (PROD_DT=:PRODUTO AND TODAS_PADRONIZACOES_DT='S') OR "
+      "(TODAS_PADRONIZACOES_DT='I') ORDER BY DETALHE.COD_DT");
     c(sqlThumbDetalhe, "SELECT THUMB_DT FROM DETALHE WHERE COD_DT=:CODIGO");
     c(sqlDetalheImagem, "SELECT IMAGEM_DT FROM DETALHE WHERE COD_DT=:CODIGO");
     c(sqlAtualizarDetalhe, "UPDATE DETALHE SET IMAGEM_DT=:IMAGEM, THUMB_DT=:THUMB WHERE COD_DT=:CODIGO");
@@ -56,27 +61,33 @@ TdmGlobal::TdmGlobal(const QString &appDir, QObject *parent)
     c(sqlDetalheInfo, "SELECT * FROM DETALHE_INFORMATIVO WHERE COD_IF = :CODIGO");
     c(sqlDetalheInfos, "SELECT * FROM DETALHE_INFORMATIVO WHERE DETALHE_IF = :DETALHE");
     c(sqlDetalhes360, "SELECT * FROM DETALHE360 WHERE ID=-1");
-    c(sqlDetalhe360Images, "SELECT ID,COLUNA,IMAGEM,THUMB FROM DETALHE360 WHERE DETALHE=:DETALHE AND LINHA = 1 "
-                           "ORDER BY COLUNA");
+    c(sqlDetalhe360Images,
+      "SELECT ID,COLUNA,IMAGEM,THUMB FROM DETALHE360 WHERE DETALHE=:DETALHE AND LINHA = 1 "
+      "ORDER BY COLUNA");
     c(sqlAtualizarDetalhe360, "UPDATE DETALHE360 SET IMAGEM=:IMAGEM, THUMB=:THUMB WHERE ID=:CODIGO");
     c(sqlMarketing, "SELECT COD_MK, DESCRICAO_MK, DT_ALTER_MK, RESOLUCAO_MK, EXTENSAO_MK, TIPO_MK, "
                     "ENVIAR_ZIVOVERO_MK FROM MARKETING");
     c(sqlThumbMarketing, "SELECT THUMB_MK FROM MARKETING WHERE COD_MK=:CODIGO");
     c(sqlMarketingImagem, "SELECT IMAGEM_MK FROM MARKETING WHERE COD_MK=:CODIGO");
     c(sqlAtualizarImagemMark, "UPDATE MARKETING SET IMAGEM_MK=:IMAGEM, THUMB_MK=:THUMB WHERE COD_MK=:CODIGO");
-    c(sqlAtualizarVideoMark, "UPDATE MARKETING SET IMAGEM_MK=:IMAGEM, EXTENSAO_MK=:EXTENSAO WHERE COD_MK=:CODIGO");
+    c(sqlAtualizarVideoMark,
+      "UPDATE MARKETING SET IMAGEM_MK=:IMAGEM, EXTENSAO_MK=:EXTENSAO WHERE COD_MK=:CODIGO");
     c(sqlCopiarImagem, "");
     c(sqlExcluirPadronizacoesBloqueadas, "SELECT COD_PP,PRODUTO_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO");
     c(sqlGenerator, "");
     c(sqlHoraServidor, "SELECT CURRENT_TIMESTAMP AS DATAHORA FROM RDB$DATABASE");
-    a(sqlLogin, "SELECT NOME_US,SENHA_US,GRUPOS_US FROM USUARIOS WHERE NOME_US = :NOME AND SENHA_US = :SENHA");
+    a(sqlLogin,
+      "SELECT NOME_US,SENHA_US,GRUPOS_US FROM USUARIOS WHERE NOME_US = :NOME AND SENHA_US = :SENHA");
     a(sqlPermissoes, "SELECT * FROM OPCOES WHERE :GRUPOS LIKE '%'||GRUPO_OP||'%' AND OPCAO_OP = 'Galvora1'");
     a(sqlSenha, "SELECT SENHA FROM BD_PRINCIPAL;");
 }
 
 TdmGlobal::~TdmGlobal() = default;
 
-QString TdmGlobal::ArquivoParametros() const { return QDir(FAppDir).filePath(QStringLiteral("Parametros.ini")); }
+QString TdmGlobal::ArquivoParametros() const
+{
+    return QDir(FAppDir).filePath(QStringLiteral("Parametros.ini"));
+}
 
 QString TdmGlobal::SenhaSelecionada() const
 {
@@ -100,7 +111,8 @@ void TdmGlobal::sqlConnAcessoBeforeConnect()
     if (!QFile::exists(ArquivoParametros()))
         return;
     const TIniFile ini(ArquivoParametros());
-    sqlConnAcesso->DatabaseName = ini.ReadString(QStringLiteral("Paths"), QStringLiteral("ACESSO"), QString());
+    sqlConnAcesso->DatabaseName =
+        ini.ReadString(QStringLiteral("Paths"), QStringLiteral("ACESSO"), QString());
     sqlConnAcesso->Password = SenhaSelecionada();
 }
 
@@ -110,10 +122,11 @@ void TdmGlobal::sqlConnAfterConnect()
     AtualizarScripts(sqlConn);
 }
 
-int TdmGlobal::Generator(const QString &nome, int incremento)
+int TdmGlobal::Generator(const QString& nome, int incremento)
 {
     sqlGenerator.Close();
-    sqlGenerator.SQL = QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
+    sqlGenerator.SQL =
+        QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
     sqlGenerator.Open();
     if (sqlGenerator.IsEmpty())
         return -1;
@@ -126,7 +139,7 @@ QDateTime TdmGlobal::HoraServidor()
     return sqlHoraServidor.Field(QStringLiteral("DATAHORA")).toDateTime();
 }
 
-bool TdmGlobal::tabelaExiste(const QString &tabela)
+bool TdmGlobal::tabelaExiste(const QString& tabela)
 {
     sqlTabela.Close();
     sqlTabela.SetParam(QStringLiteral("TABELA"), tabela);
@@ -134,7 +147,7 @@ bool TdmGlobal::tabelaExiste(const QString &tabela)
     return !sqlTabela.IsEmpty();
 }
 
-bool TdmGlobal::tabelaExisteAcesso(const QString &tabela)
+bool TdmGlobal::tabelaExisteAcesso(const QString& tabela)
 {
     sqlTabelaAcesso.Close();
     sqlTabelaAcesso.SetParam(QStringLiteral("TABELA"), tabela);
@@ -152,12 +165,12 @@ QString TdmGlobal::getSenha()
     return sqlSenha.AsString(QStringLiteral("SENHA"));
 }
 
-QByteArray TdmGlobal::FormatarSenhaInstalacao(const QByteArray &usuario, const QByteArray &senha) const
+QByteArray TdmGlobal::FormatarSenhaInstalacao(const QByteArray& usuario, const QByteArray& senha) const
 {
     return FormatarSenha(usuario, senha, FInstalacao.ListaA, FInstalacao.ListaB);
 }
 
-bool TdmGlobal::validarLogin(const QString &usuario, const QString &senha)
+bool TdmGlobal::validarLogin(const QString& usuario, const QString& senha)
 {
     const QByteArray forma = FormatarSenhaInstalacao(Cp1252::encode(usuario), Cp1252::encode(senha));
     // Five byte values have no character in Windows-1252: a form holding one can't be stored in
@@ -173,7 +186,7 @@ bool TdmGlobal::validarLogin(const QString &usuario, const QString &senha)
     return !sqlLogin.IsEmpty();
 }
 
-bool TdmGlobal::validarPermissao(const QString &grupo)
+bool TdmGlobal::validarPermissao(const QString& grupo)
 {
     if (grupo == QStringLiteral("MASTER"))
         return true;
@@ -189,22 +202,25 @@ void TdmGlobal::CriarTabelaAtualizacoes()
         sqlConn->ExecutarTexto(Tabelas.List[0].Texto());
 }
 
-void TdmGlobal::aplicarItem(TKvConnection *conexao, const TKvUpdateItem &item, bool *scriptExecutado)
+void TdmGlobal::aplicarItem(TKvConnection* conexao, const TKvUpdateItem& item, bool* scriptExecutado)
 {
     *scriptExecutado = false;
     conexao->ExecutarTexto(item.Texto());
     *scriptExecutado = true;
-    TKvQuery ins(sqlConn, QStringLiteral("INSERT INTO ATUALIZACOES (CODIGO,DATA,VERSAO) VALUES (:CODIGO,CURRENT_DATE,:VERSAO)"));
+    TKvQuery ins(sqlConn,
+                 QStringLiteral(
+                     "INSERT INTO ATUALIZACOES (CODIGO,DATA,VERSAO) VALUES (:CODIGO,CURRENT_DATE,:VERSAO)"));
     ins.SetParam(QStringLiteral("CODIGO"), item.ID());
     ins.SetParam(QStringLiteral("VERSAO"), item.Versao);
     ins.ExecSQL();
     if (item.ID() == 1)
-        GerarThumbs(QStringLiteral("PADRONIZ_PRODUTO"), QStringLiteral("IMAGEM_PP"), QStringLiteral("THUMB_PP"));
+        GerarThumbs(QStringLiteral("PADRONIZ_PRODUTO"), QStringLiteral("IMAGEM_PP"),
+                    QStringLiteral("THUMB_PP"));
     else if (item.ID() == 7)
         GerarThumbs(QStringLiteral("DETALHE"), QStringLiteral("IMAGEM_DT"), QStringLiteral("THUMB_DT"));
 }
 
-void TdmGlobal::AtualizarScripts(TKvConnection *conexao)
+void TdmGlobal::AtualizarScripts(TKvConnection* conexao)
 {
     TKvUpdateTipo alvo = TKvUpdateTipo::upGlobal;
     if (conexao == sqlConn)
@@ -212,15 +228,14 @@ void TdmGlobal::AtualizarScripts(TKvConnection *conexao)
     else if (conexao && conexao == ConexaoERP)
         alvo = TKvUpdateTipo::upVorq;
 
-    struct Falha
-    {
-        const TKvUpdateItem *item;
+    struct Falha {
+        const TKvUpdateItem* item;
         QString detalhe;
-        bool repetir; // the script itself failed: worth one more try after the pass
+        bool repetir;  // the script itself failed: worth one more try after the pass
     };
     QList<Falha> falhas;
 
-    auto tentar = [&](const TKvUpdateItem &item) -> std::optional<Falha> {
+    auto tentar = [&](const TKvUpdateItem& item) -> std::optional<Falha> {
         bool executado = false;
         try {
             sqlVerificarAtualizacao.Close();
@@ -230,13 +245,13 @@ void TdmGlobal::AtualizarScripts(TKvConnection *conexao)
                 return std::nullopt;
             aplicarItem(conexao, item, &executado);
             return std::nullopt;
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             return Falha{&item, QString::fromUtf8(e.what()), !executado};
         }
     };
 
     for (int i = 0; i < Atualizacoes.List.Count(); ++i) {
-        const TKvUpdateItem &item = Atualizacoes.List[i];
+        const TKvUpdateItem& item = Atualizacoes.List[i];
         if (item.Tipo != alvo)
             continue;
         if (auto f = tentar(item))
@@ -244,7 +259,7 @@ void TdmGlobal::AtualizarScripts(TKvConnection *conexao)
     }
     // A script may depend on objects that later scripts create (a trigger naming a table that
     // comes after it): those get one more try once the pass is over, before anything is shown.
-    for (Falha &f : falhas) {
+    for (Falha& f : falhas) {
         if (!f.repetir)
             continue;
         if (auto again = tentar(*f.item))
@@ -252,7 +267,7 @@ void TdmGlobal::AtualizarScripts(TKvConnection *conexao)
         else
             f.item = nullptr;
     }
-    for (const Falha &f : falhas) {
+    for (const Falha& f : falhas) {
         if (!f.item)
             continue;
         const QString msg = QStringLiteral("Falha ao executar o script número %1").arg(f.item->ID());
@@ -263,13 +278,14 @@ void TdmGlobal::AtualizarScripts(TKvConnection *conexao)
     }
 }
 
-void TdmGlobal::GerarThumbs(const QString &tabela, const QString &campoImagem, const QString &campoThumb)
+void TdmGlobal::GerarThumbs(const QString& tabela, const QString& campoImagem, const QString& campoThumb)
 {
     // Keys first, then one picture at a time: memory stays flat however many rows there are.
     const bool padron = tabela == QStringLiteral("PADRONIZ_PRODUTO");
     sqlGerarThumbs.Close();
-    sqlGerarThumbs.SQL = padron ? QStringLiteral("SELECT PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP FROM PADRONIZ_PRODUTO")
-                                : QStringLiteral("SELECT COD_DT FROM DETALHE");
+    sqlGerarThumbs.SQL =
+        padron ? QStringLiteral("SELECT PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP FROM PADRONIZ_PRODUTO")
+               : QStringLiteral("SELECT COD_DT FROM DETALHE");
     sqlGerarThumbs.Open();
     const QString where = padron ? QStringLiteral(" WHERE PRODUTO_PP = :K1 AND PADRONIZ_PP = :K2 AND "
                                                   "RESOLUCAO_PP IS NOT DISTINCT FROM :K3")
@@ -279,8 +295,8 @@ void TdmGlobal::GerarThumbs(const QString &tabela, const QString &campoImagem, c
     for (sqlGerarThumbs.First(); !sqlGerarThumbs.Eof(); sqlGerarThumbs.Next()) {
         // One transaction a row: the picture is read and its thumbnail saved together, so a
         // failure stops the pass at that row and every row before it keeps its new thumbnail.
-        sqlConn->Transacao([&](QSqlDatabase &db) {
-            auto chaves = [&](QSqlQuery &q) {
+        sqlConn->Transacao([&](QSqlDatabase& db) {
+            auto chaves = [&](QSqlQuery& q) {
                 if (padron) {
                     q.bindValue(QStringLiteral(":K1"), sqlGerarThumbs.Field(QStringLiteral("PRODUTO_PP")));
                     q.bindValue(QStringLiteral(":K2"), sqlGerarThumbs.Field(QStringLiteral("PADRONIZ_PP")));

@@ -11,13 +11,12 @@
 #include "uBanco.h"
 #include "uInstalacao.h"
 
-class TdmGlobal : public QObject
-{
+class TdmGlobal : public QObject {
     Q_OBJECT
 public:
     // appDir: the folder of the executable, where Parametros.ini, Zivovero.ini and
     // Instalacao.ini live.
-    explicit TdmGlobal(const QString &appDir, QObject *parent = nullptr);
+    explicit TdmGlobal(const QString& appDir, QObject* parent = nullptr);
     ~TdmGlobal() override;
 
     const QString Versao = QStringLiteral("2.0.36");
@@ -25,12 +24,12 @@ public:
 
     QString AppDir() const { return FAppDir; }
     QString ArquivoParametros() const;
-    const TInstalacao &Instalacao() const { return FInstalacao; }
+    const TInstalacao& Instalacao() const { return FInstalacao; }
 
-    TKvConnection *sqlConn;        // catalog
-    TKvConnection *sqlConnAcesso;  // access
+    TKvConnection* sqlConn;        // catalog
+    TKvConnection* sqlConnAcesso;  // access
     // The ERP connection, registered by the ERP data module so the upgrade knows its target.
-    TKvConnection *ConexaoERP = nullptr;
+    TKvConnection* ConexaoERP = nullptr;
 
     TKvUpdateList Atualizacoes, Tabelas;
 
@@ -39,28 +38,27 @@ public:
         sqlDetalheImagem, sqlAtualizarDetalhe, sqlAtualizarVideo, sqlDetalheInfo, sqlDetalheInfos,
         sqlDetalhes360, sqlDetalhe360Images, sqlAtualizarDetalhe360, sqlMarketing, sqlThumbMarketing,
         sqlMarketingImagem, sqlAtualizarImagemMark, sqlAtualizarVideoMark, sqlCopiarImagem,
-        sqlExcluirPadronizacoesBloqueadas, sqlGenerator, sqlHoraServidor, sqlLogin, sqlPermissoes,
-        sqlSenha;
+        sqlExcluirPadronizacoesBloqueadas, sqlGenerator, sqlHoraServidor, sqlLogin, sqlPermissoes, sqlSenha;
 
     // Hooks the application installs. ConfigurarBanco shows the settings dialog modally (called
     // when Parametros.ini is missing as the catalog connection opens). FalhaScript reports a
     // script that failed: the message text and the driver's text. Without hooks nothing is shown
     // and failures are written to standard error.
     std::function<void()> ConfigurarBanco;
-    std::function<void(int id, const QString &mensagem, const QString &detalhe)> FalhaScript;
+    std::function<void(int id, const QString& mensagem, const QString& detalhe)> FalhaScript;
 
-    int Generator(const QString &nome, int incremento);
+    int Generator(const QString& nome, int incremento);
     QDateTime HoraServidor();
-    bool tabelaExiste(const QString &tabela);
-    bool tabelaExisteAcesso(const QString &tabela);
+    bool tabelaExiste(const QString& tabela);
+    bool tabelaExisteAcesso(const QString& tabela);
     QString getSenha();
 
-    bool validarLogin(const QString &usuario, const QString &senha);
-    bool validarPermissao(const QString &grupo);
-    QByteArray FormatarSenhaInstalacao(const QByteArray &usuario, const QByteArray &senha) const;
+    bool validarLogin(const QString& usuario, const QString& senha);
+    bool validarPermissao(const QString& grupo);
+    QByteArray FormatarSenhaInstalacao(const QByteArray& usuario, const QByteArray& senha) const;
 
     // Applies the pending scripts meant for the database behind conexao.
-    void AtualizarScripts(TKvConnection *conexao);
+    void AtualizarScripts(TKvConnection* conexao);
 
     // Password selected by Parametros.ini's [Banco] Chave (empty for anything but 1..4).
     QString SenhaSelecionada() const;
@@ -70,8 +68,8 @@ private:
     void sqlConnAfterConnect();
     void sqlConnAcessoBeforeConnect();
     void CriarTabelaAtualizacoes();
-    void GerarThumbs(const QString &tabela, const QString &campoImagem, const QString &campoThumb);
-    void aplicarItem(TKvConnection *conexao, const TKvUpdateItem &item, bool *scriptExecutado);
+    void GerarThumbs(const QString& tabela, const QString& campoImagem, const QString& campoThumb);
+    void aplicarItem(TKvConnection* conexao, const TKvUpdateItem& item, bool* scriptExecutado);
 
     QString FAppDir;
     TInstalacao FInstalacao;

@@ -11,16 +11,18 @@
 
 namespace Esquema {
 namespace {
-QString L(const char *t) { return QString::fromLatin1(t); }
+QString L(const char* t) { return QString::fromLatin1(t); }
 }
 
 QStringList CatalogoBase()
 {
     return {
-        L("CREATE TABLE PRODUTO (COD_PR VARCHAR(8) NOT NULL, DT_ALTER_PR TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+        L("CREATE TABLE PRODUTO (COD_PR VARCHAR(8) NOT NULL, DT_ALTER_PR TIMESTAMP DEFAULT "
+          "CURRENT_TIMESTAMP, "
           "CONSTRAINT PK_PRODUTO PRIMARY KEY (COD_PR))"),
         L("CREATE TABLE PADRONIZ_PRODUTO (PRODUTO_PP VARCHAR(8) NOT NULL, PADRONIZ_PP VARCHAR(8) NOT NULL, "
-          "IMAGEM_PP BLOB SUB_TYPE 0 SEGMENT SIZE 16384, DT_ALTER_PP TIMESTAMP, RESOLUCAO_PP INTEGER DEFAULT 1, "
+          "IMAGEM_PP BLOB SUB_TYPE 0 SEGMENT SIZE 16384, DT_ALTER_PP TIMESTAMP, RESOLUCAO_PP INTEGER DEFAULT "
+          "1, "
           "CONSTRAINT PK_PADRONIZ_PRODUTO PRIMARY KEY (PRODUTO_PP, PADRONIZ_PP))"),
         L("CREATE TABLE DETALHE (COD_DT INTEGER NOT NULL, PROD_DT VARCHAR(8), PADRONIZ_DT VARCHAR(8), "
           "DESCRICAO_DT VARCHAR(100), TODAS_PADRONIZACOES_DT VARCHAR(1) DEFAULT 'N', DT_ALTER_DT TIMESTAMP, "
@@ -33,7 +35,8 @@ QStringList CatalogoBase()
         L("CREATE OR ALTER TRIGGER detalhe_bd0 FOR DETALHE ACTIVE BEFORE DELETE POSITION 0 AS\nBEGIN\n"
           "  INSERT INTO ALTERACAO (COD_AT,TABELA_AT,VALOR_AT,DTALTER_AT) VALUES "
           "(GEN_ID(ALTERACAO,1),'DETALHE',OLD.COD_DT,CURRENT_TIMESTAMP);\nEND"),
-        L("CREATE OR ALTER TRIGGER detalhe_biu FOR DETALHE ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\nBEGIN\n"
+        L("CREATE OR ALTER TRIGGER detalhe_biu FOR DETALHE ACTIVE BEFORE INSERT OR UPDATE POSITION 0 "
+          "AS\nBEGIN\n"
           "  NEW.DT_ALTER_DT = CURRENT_TIMESTAMP;\nEND"),
         L("CREATE OR ALTER TRIGGER padroniz_produto_biu FOR PADRONIZ_PRODUTO ACTIVE BEFORE INSERT OR UPDATE "
           "POSITION 0 AS\nBEGIN\n  NEW.DT_ALTER_PP = CURRENT_TIMESTAMP;\nEND"),
@@ -45,23 +48,30 @@ QStringList ErpBase()
     return {
         L("CREATE TABLE PRODUTO (COD_PR VARCHAR(8) NOT NULL, DESC_PR VARCHAR(60), COLECAO_PR VARCHAR(8), "
           "GRUPO_PR VARCHAR(3), LINHA_PR VARCHAR(3), MARCA_PR VARCHAR(3), TAMANHO_PR VARCHAR(8), "
-          "TAM_INI_PR VARCHAR(2), TAM_FIM_PR VARCHAR(2), EMLINHA_PR VARCHAR(1), BLOQUEIO_PR VARCHAR(1) DEFAULT 'N', "
+          "TAM_INI_PR VARCHAR(2), TAM_FIM_PR VARCHAR(2), EMLINHA_PR VARCHAR(1), BLOQUEIO_PR VARCHAR(1) "
+          "DEFAULT 'N', "
           "GALVORA_PR VARCHAR(1), CONSTRAINT PK_PRODUTO PRIMARY KEY (COD_PR))"),
         L("CREATE TABLE TABELA (NUM_TA VARCHAR(2) NOT NULL, COD_TA VARCHAR(8) NOT NULL, DESC_TA VARCHAR(77), "
           "CONSTRAINT PK_TABELA PRIMARY KEY (NUM_TA, COD_TA))"),
-        L("CREATE TABLE PADRONIZ (CODIGO_PA VARCHAR(8) NOT NULL, PROD_PA VARCHAR(8) NOT NULL, DESC_PA VARCHAR(60), "
+        L("CREATE TABLE PADRONIZ (CODIGO_PA VARCHAR(8) NOT NULL, PROD_PA VARCHAR(8) NOT NULL, DESC_PA "
+          "VARCHAR(60), "
           "CONSTRAINT PK_PADRONIZ PRIMARY KEY (PROD_PA, CODIGO_PA))"),
         L("CREATE TABLE PADRONIZ_PRODUTO (PROD_PP VARCHAR(8) NOT NULL, PADRONIZ_PP VARCHAR(8) NOT NULL, "
-          "DESC_PP VARCHAR(60), BLOQUEIO_CADASTRO_PP VARCHAR(1) DEFAULT 'N', CRIADA_PERSONALIZACAO_PP VARCHAR(1) "
+          "DESC_PP VARCHAR(60), BLOQUEIO_CADASTRO_PP VARCHAR(1) DEFAULT 'N', CRIADA_PERSONALIZACAO_PP "
+          "VARCHAR(1) "
           "DEFAULT 'N', CONSTRAINT PK_PADRONIZ_PRODUTO PRIMARY KEY (PROD_PP, PADRONIZ_PP))"),
-        L("CREATE TABLE PADRONIZ_PRODUTO_TAM_BLOQ (PROD_TB VARCHAR(8) NOT NULL, PADRONIZ_TB VARCHAR(8) NOT NULL, "
-          "TAM_TB VARCHAR(4) NOT NULL, CONSTRAINT PK_PADRONIZ_PRODUTO_TAM_BLOQ PRIMARY KEY (PROD_TB, PADRONIZ_TB, TAM_TB))"),
-        L("CREATE TABLE PADRONIZ_GRADE (COD_PG INTEGER NOT NULL, PROD_PG VARCHAR(8), DESCRICAO_PG VARCHAR(60), "
+        L("CREATE TABLE PADRONIZ_PRODUTO_TAM_BLOQ (PROD_TB VARCHAR(8) NOT NULL, PADRONIZ_TB VARCHAR(8) NOT "
+          "NULL, "
+          "TAM_TB VARCHAR(4) NOT NULL, CONSTRAINT PK_PADRONIZ_PRODUTO_TAM_BLOQ PRIMARY KEY (PROD_TB, "
+          "PADRONIZ_TB, TAM_TB))"),
+        L("CREATE TABLE PADRONIZ_GRADE (COD_PG INTEGER NOT NULL, PROD_PG VARCHAR(8), DESCRICAO_PG "
+          "VARCHAR(60), "
           "CONSTRAINT PK_PADRONIZ_GRADE PRIMARY KEY (COD_PG))"),
         L("CREATE TABLE PADRONIZ_GRADE_NUMERO (GRADE_GN INTEGER NOT NULL, ORDEM_GN INTEGER NOT NULL, "
           "NUMERO_GN VARCHAR(4) NOT NULL, QUANTIDADE_GN NUMERIC(15,2) DEFAULT 0, "
           "CONSTRAINT PK_PADRONIZ_GRADE_NUMERO PRIMARY KEY (GRADE_GN, ORDEM_GN, NUMERO_GN))"),
-        L("CREATE TABLE PARAM (GRUPO_PA VARCHAR(20) NOT NULL, PARAM_PA VARCHAR(30) NOT NULL, VALOR_PA VARCHAR(200), "
+        L("CREATE TABLE PARAM (GRUPO_PA VARCHAR(20) NOT NULL, PARAM_PA VARCHAR(30) NOT NULL, VALOR_PA "
+          "VARCHAR(200), "
           "CONSTRAINT PK_PARAM PRIMARY KEY (GRUPO_PA, PARAM_PA))"),
         L("CREATE SEQUENCE COD_PADRONIZ_GRADE"),
     };
@@ -78,13 +88,13 @@ QStringList AcessoBase()
     };
 }
 
-void Executar(TKvConnection &conexao, const QStringList &comandos)
+void Executar(TKvConnection& conexao, const QStringList& comandos)
 {
-    for (const QString &c : comandos)
+    for (const QString& c : comandos)
         conexao.ExecutarTexto(c);
 }
 
-void CriarBanco(const QString &local, const QString &senha, const QStringList &comandos)
+void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos)
 {
     Firebird::CriarBanco(local, QStringLiteral("SYSDBA"), senha);
     TKvConnection c(QStringLiteral("esquema_") + QUuid::createUuid().toString(QUuid::Id128));
@@ -95,17 +105,21 @@ void CriarBanco(const QString &local, const QString &senha, const QStringList &c
     c.Close();
 }
 
-void CriarInstalacao(const QString &dir, const TOpcoesInstalacao &opcoes)
+void CriarInstalacao(const QString& dir, const TOpcoesInstalacao& opcoes)
 {
     QDir d(dir);
     if (d.exists() && !d.isEmpty())
         throw std::runtime_error(QStringLiteral("A pasta %1 já existe e não está vazia; nada foi alterado.")
-                                     .arg(QDir::toNativeSeparators(dir)).toStdString());
+                                     .arg(QDir::toNativeSeparators(dir))
+                                     .toStdString());
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1.")
-                                     .arg(QDir::toNativeSeparators(dir)).toStdString());
+                                     .arg(QDir::toNativeSeparators(dir))
+                                     .toStdString());
     const QString abs = QFileInfo(dir).absoluteFilePath();
-    auto local = [&](const char *nome) { return opcoes.Prefixo + QDir(abs).filePath(QString::fromLatin1(nome)); };
+    auto local = [&](const char* nome) {
+        return opcoes.Prefixo + QDir(abs).filePath(QString::fromLatin1(nome));
+    };
 
     CriarBanco(local("catalogo.fdb"), opcoes.Senha, CatalogoBase());
     CriarBanco(local("erp.fdb"), opcoes.Senha, ErpBase());
@@ -122,10 +136,10 @@ void CriarInstalacao(const QString &dir, const TOpcoesInstalacao &opcoes)
     inst.ListaB = TInstalacao::ListaPadraoB();
     if (opcoes.Chave >= 1 && opcoes.Chave <= 4)
         inst.Senhas[opcoes.Chave - 1] = opcoes.Senha;
-    auto *rng = QRandomGenerator::system();
+    auto* rng = QRandomGenerator::system();
     inst.StartKey = int(rng->bounded(1, 65535));
     inst.MultKey = int(rng->bounded(1, 65535));
     inst.AddKey = int(rng->bounded(1, 65535));
     inst.Gravar(abs);
 }
-} // namespace Esquema
+}  // namespace Esquema

@@ -13,19 +13,18 @@ QStringList ErpBase();
 QStringList AcessoBase();
 
 // Runs each statement on an open connection without hooks.
-void Executar(TKvConnection &conexao, const QStringList &comandos);
+void Executar(TKvConnection& conexao, const QStringList& comandos);
 
 // Creates the file at local and fills it with the statements (a plain path or host/port:path).
-void CriarBanco(const QString &local, const QString &senha, const QStringList &comandos);
+void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos);
 
-struct TOpcoesInstalacao
-{
+struct TOpcoesInstalacao {
     int Chave = 1;
-    QString Senha;              // password entry Chave (empty for embedded files)
-    QString Prefixo;            // "" for embedded files, "127.0.0.1/PORT:" for a server
+    QString Senha;    // password entry Chave (empty for embedded files)
+    QString Prefixo;  // "" for embedded files, "127.0.0.1/PORT:" for a server
 };
 
 // Creates DIR with catalogo.fdb, erp.fdb and acesso.fdb, Parametros.ini pointing at them
 // and Instalacao.ini. DIR must not exist or be empty; throws std::runtime_error otherwise.
-void CriarInstalacao(const QString &dir, const TOpcoesInstalacao &opcoes = {});
+void CriarInstalacao(const QString& dir, const TOpcoesInstalacao& opcoes = {});
 }

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-QByteArray FormatarSenha(const QByteArray &usuario, const QByteArray &senha,
-                         const TListaPosicoes &listaA, const TListaPosicoes &listaB)
+QByteArray FormatarSenha(const QByteArray& usuario, const QByteArray& senha, const TListaPosicoes& listaA,
+                         const TListaPosicoes& listaB)
 {
     if (usuario.isEmpty())
         throw std::runtime_error("Usuário inválido para formatação da senha");
@@ -21,7 +21,7 @@ QByteArray FormatarSenha(const QByteArray &usuario, const QByteArray &senha,
         p = p + u + p;
     p = p.left(10);
 
-    auto pick = [&](const TPosicaoSenha &pos) {
+    auto pick = [&](const TPosicaoSenha& pos) {
         return static_cast<unsigned char>((pos.DoUsuario ? u : p)[pos.Posicao - 1]);
     };
     QByteArray out(30, '\0');
@@ -33,7 +33,8 @@ QByteArray FormatarSenha(const QByteArray &usuario, const QByteArray &senha,
     return out;
 }
 
-QString DecryptSTR(const QByteArray &entrada, std::int32_t startKey, std::int32_t multKey, std::int32_t addKey)
+QString DecryptSTR(const QByteArray& entrada, std::int32_t startKey, std::int32_t multKey,
+                   std::int32_t addKey)
 {
     std::uint32_t k = static_cast<std::uint32_t>(startKey);
     const int n = int(entrada.size()) & 0xFF;

@@ -8,8 +8,9 @@
 
 // The stored password form: 30 bytes made from the user name and the password.
 // Throws std::runtime_error with the Portuguese message for an empty name or password.
-QByteArray FormatarSenha(const QByteArray &usuario, const QByteArray &senha,
-                         const TListaPosicoes &listaA, const TListaPosicoes &listaB);
+QByteArray FormatarSenha(const QByteArray& usuario, const QByteArray& senha, const TListaPosicoes& listaA,
+                         const TListaPosicoes& listaB);
 
 // Unscrambles the stored ERP location (only the low 8 bits of the length count).
-QString DecryptSTR(const QByteArray &entrada, std::int32_t startKey, std::int32_t multKey, std::int32_t addKey);
+QString DecryptSTR(const QByteArray& entrada, std::int32_t startKey, std::int32_t multKey,
+                   std::int32_t addKey);

@@ -7,24 +7,25 @@
 #include <QPainter>
 
 namespace Imagens {
-QImage Decodificar(const QByteArray &bytes, QString *erro)
+QImage Decodificar(const QByteArray& bytes, QString* erro)
 {
     try {
         return LerImagemDeDados(bytes, QStringLiteral("imagem"));
-    } catch (const EImagemInvalida &e) {
+    } catch (const EImagemInvalida& e) {
         if (erro)
             *erro = e.Mensagem();
         return {};
     }
 }
 
-QImage GerarThumb(const QImage &origem, QSize frame)
+QImage GerarThumb(const QImage& origem, QSize frame)
 {
     QImage thumb(frame, QImage::Format_ARGB32_Premultiplied);
     thumb.fill(Qt::transparent);
     if (origem.isNull() || origem.width() <= 0 || origem.height() <= 0)
         return thumb;
-    const double f = std::min(double(frame.width()) / origem.width(), double(frame.height()) / origem.height());
+    const double f =
+        std::min(double(frame.width()) / origem.width(), double(frame.height()) / origem.height());
     const int w = std::max(1, int(std::lround(origem.width() * f)));
     const int h = std::max(1, int(std::lround(origem.height() * f)));
     QPainter p(&thumb);
@@ -35,7 +36,7 @@ QImage GerarThumb(const QImage &origem, QSize frame)
     return thumb;
 }
 
-QImage AchatarEmBranco(const QImage &origem)
+QImage AchatarEmBranco(const QImage& origem)
 {
     QImage out(origem.size(), QImage::Format_RGB32);
     out.fill(Qt::white);
@@ -44,7 +45,7 @@ QImage AchatarEmBranco(const QImage &origem)
     return out;
 }
 
-QByteArray ComprimirJpeg(const QImage &origem)
+QByteArray ComprimirJpeg(const QImage& origem)
 {
     QByteArray bytes;
     QBuffer buf(&bytes);
@@ -52,11 +53,12 @@ QByteArray ComprimirJpeg(const QImage &origem)
     QImageWriter w(&buf, "jpg");
     w.setQuality(80);
     if (!w.write(AchatarEmBranco(origem)))
-        throw std::runtime_error(QStringLiteral("Não foi possível gerar o JPEG: %1").arg(w.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gerar o JPEG: %1").arg(w.errorString()).toStdString());
     return bytes;
 }
 
-QByteArray CodificarPng(const QImage &imagem)
+QByteArray CodificarPng(const QImage& imagem)
 {
     QByteArray bytes;
     QBuffer buf(&bytes);
@@ -65,4 +67,4 @@ QByteArray CodificarPng(const QImage &imagem)
         throw std::runtime_error("Não foi possível gerar o PNG.");
     return bytes;
 }
-} // namespace Imagens
+}  // namespace Imagens

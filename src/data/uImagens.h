@@ -12,15 +12,15 @@ inline const QSize TamanhoThumb(256, 192);
 namespace Imagens {
 // Decodes JPEG, PNG, BMP (...) bytes through the guarded reader (uLeitorImagem). On failure
 // (not a picture, cut off, too large) returns a null image and, when erro is given, the reason.
-QImage Decodificar(const QByteArray &bytes, QString *erro = nullptr);
+QImage Decodificar(const QByteArray& bytes, QString* erro = nullptr);
 
 // Thumbnail rule: a transparent 256 x 192 picture with the source scaled by the largest factor
 // that fits (enlarging small pictures too), centred, drawn opaque. An empty source gives the
 // empty transparent thumbnail.
-QImage GerarThumb(const QImage &origem, QSize frame = TamanhoThumb);
+QImage GerarThumb(const QImage& origem, QSize frame = TamanhoThumb);
 
 // JPEG rule: flattened on opaque white and encoded as JPEG with quality 80.
-QByteArray ComprimirJpeg(const QImage &origem);
-QImage AchatarEmBranco(const QImage &origem);
-QByteArray CodificarPng(const QImage &imagem);
+QByteArray ComprimirJpeg(const QImage& origem);
+QImage AchatarEmBranco(const QImage& origem);
+QByteArray CodificarPng(const QImage& imagem);
 }

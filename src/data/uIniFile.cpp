@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 namespace {
-bool sectionHeader(const QString &line, QString *name)
+bool sectionHeader(const QString& line, QString* name)
 {
     const QString t = line.trimmed();
     if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
@@ -15,7 +15,7 @@ bool sectionHeader(const QString &line, QString *name)
     return true;
 }
 
-bool keyLine(const QString &line, QString *key, QString *value)
+bool keyLine(const QString& line, QString* key, QString* value)
 {
     const QString t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
@@ -28,7 +28,7 @@ bool keyLine(const QString &line, QString *key, QString *value)
         *value = t.mid(eq + 1).trimmed();
     return true;
 }
-} // namespace
+}  // namespace
 
 TIniFile::TIniFile(QString path) : FPath(std::move(path)) {}
 
@@ -55,11 +55,11 @@ QStringList TIniFile::readLines() const
     return lines;
 }
 
-bool TIniFile::procurar(const QString &section, const QString &key, QString *value) const
+bool TIniFile::procurar(const QString& section, const QString& key, QString* value) const
 {
     QString name, k, v;
     bool in = false;
-    for (const QString &line : readLines()) {
+    for (const QString& line : readLines()) {
         if (sectionHeader(line, &name)) {
             in = name.compare(section, Qt::CaseInsensitive) == 0;
             continue;
@@ -73,15 +73,18 @@ bool TIniFile::procurar(const QString &section, const QString &key, QString *val
     return false;
 }
 
-bool TIniFile::ValueExists(const QString &section, const QString &key) const { return procurar(section, key, nullptr); }
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    return procurar(section, key, nullptr);
+}
 
-QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     QString v;
     return procurar(section, key, &v) ? v : def;
 }
 
-int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
     bool ok = false;
     const QString s = ReadString(section, key, QString());
@@ -97,12 +100,12 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
     return def;
 }
 
-bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
 {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     QStringList lines = readLines();
     QString name, k;
@@ -140,19 +143,21 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     QSaveFile f(FPath);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(FPath, f.errorString()).toStdString());
+                                     .arg(FPath, f.errorString())
+                                     .toStdString());
     QByteArray out;
-    for (const QString &l : lines) {
+    for (const QString& l : lines) {
         out += FAnsi ? l.toLatin1() : l.toUtf8();
         out += FCrLf ? "\r\n" : "\n";
     }
     f.write(out);
     if (!f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(FPath, f.errorString()).toStdString());
+                                     .arg(FPath, f.errorString())
+                                     .toStdString());
 }
 
-void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
     WriteString(section, key, QString::number(value));
 }

@@ -6,13 +6,13 @@
 #include <QFile>
 
 namespace {
-TListaPosicoes fromText(const char *text)
+TListaPosicoes fromText(const char* text)
 {
     TListaPosicoes l;
     TInstalacao::LerLista(QString::fromLatin1(text), &l);
     return l;
 }
-} // namespace
+}  // namespace
 
 TListaPosicoes TInstalacao::ListaPadraoA()
 {
@@ -26,7 +26,7 @@ TListaPosicoes TInstalacao::ListaPadraoB()
                     "U5,P3,U1,P4,U2,P5,U3,P1,U4,P2");
 }
 
-bool TInstalacao::LerLista(const QString &texto, TListaPosicoes *lista)
+bool TInstalacao::LerLista(const QString& texto, TListaPosicoes* lista)
 {
     const QStringList parts = texto.split(u',', Qt::SkipEmptyParts);
     if (parts.size() != 30)
@@ -46,10 +46,10 @@ bool TInstalacao::LerLista(const QString &texto, TListaPosicoes *lista)
     return true;
 }
 
-QString TInstalacao::EscreverLista(const TListaPosicoes &lista)
+QString TInstalacao::EscreverLista(const TListaPosicoes& lista)
 {
     QStringList parts;
-    for (const auto &p : lista)
+    for (const auto& p : lista)
         parts << QStringLiteral("%1%2").arg(QChar(p.DoUsuario ? u'U' : u'P')).arg(p.Posicao);
     return parts.join(u',');
 }
@@ -61,7 +61,7 @@ QString TInstalacao::SenhaPorChave(int chave) const
     return QString();
 }
 
-TInstalacao TInstalacao::Ler(const QString &dir)
+TInstalacao TInstalacao::Ler(const QString& dir)
 {
     TInstalacao r;
     r.ListaA = ListaPadraoA();
@@ -70,7 +70,8 @@ TInstalacao TInstalacao::Ler(const QString &dir)
     if (!ini.Exists())
         return r;
     for (int i = 0; i < 4; ++i)
-        r.Senhas[i] = ini.ReadString(QStringLiteral("Banco"), QStringLiteral("Senha%1").arg(i + 1), QString());
+        r.Senhas[i] =
+            ini.ReadString(QStringLiteral("Banco"), QStringLiteral("Senha%1").arg(i + 1), QString());
     r.StartKey = ini.ReadInteger(QStringLiteral("Localizacao"), QStringLiteral("StartKey"), 0);
     r.MultKey = ini.ReadInteger(QStringLiteral("Localizacao"), QStringLiteral("MultKey"), 0);
     r.AddKey = ini.ReadInteger(QStringLiteral("Localizacao"), QStringLiteral("AddKey"), 0);
@@ -79,7 +80,8 @@ TInstalacao TInstalacao::Ler(const QString &dir)
         r.ListaA = l;
     if (LerLista(ini.ReadString(QStringLiteral("Login"), QStringLiteral("ListaB"), QString()), &l))
         r.ListaB = l;
-    r.ServidorAtualizacao = ini.ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QString());
+    r.ServidorAtualizacao =
+        ini.ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QString());
     r.TempoLimiteMs = ini.ReadInteger(QStringLiteral("Atualizacao"), QStringLiteral("TempoLimiteMs"), 4000);
     if (r.TempoLimiteMs <= 0)
         r.TempoLimiteMs = 4000;
@@ -87,7 +89,7 @@ TInstalacao TInstalacao::Ler(const QString &dir)
     return r;
 }
 
-void TInstalacao::Gravar(const QString &dir) const
+void TInstalacao::Gravar(const QString& dir) const
 {
     TIniFile ini(QDir(dir).filePath(QString::fromLatin1(NomeArquivo)));
     for (int i = 0; i < 4; ++i)

@@ -9,29 +9,27 @@
 #include <array>
 #include <cstdint>
 
-struct TPosicaoSenha
-{
-    bool DoUsuario = false; // false: from the padded password; true: from the padded user name
-    int Posicao = 1;        // 1..10
+struct TPosicaoSenha {
+    bool DoUsuario = false;  // false: from the padded password; true: from the padded user name
+    int Posicao = 1;         // 1..10
 };
 using TListaPosicoes = std::array<TPosicaoSenha, 30>;
 
-class TInstalacao
-{
+class TInstalacao {
 public:
-    static constexpr const char *NomeArquivo = "Instalacao.ini";
+    static constexpr const char* NomeArquivo = "Instalacao.ini";
 
     // Reads DIR/Instalacao.ini.
-    static TInstalacao Ler(const QString &dir);
+    static TInstalacao Ler(const QString& dir);
     // Writes a complete file with the given values (used when an installation is created).
-    void Gravar(const QString &dir) const;
+    void Gravar(const QString& dir) const;
 
-    std::array<QString, 4> Senhas; // password entries 1..4
+    std::array<QString, 4> Senhas;  // password entries 1..4
     std::int32_t StartKey = 0, MultKey = 0, AddKey = 0;
     TListaPosicoes ListaA, ListaB;
-    QString ServidorAtualizacao;   // e.g. "https://host"; empty: no version check
-    int TempoLimiteMs = 4000;      // time-out of each update request
-    QString Sha256Atualizacao;     // expected digest of the downloaded program, when known
+    QString ServidorAtualizacao;  // e.g. "https://host"; empty: no version check
+    int TempoLimiteMs = 4000;     // time-out of each update request
+    QString Sha256Atualizacao;    // expected digest of the downloaded program, when known
 
     // Password selected by a Chave value: entries 1..4, anything else the empty text.
     QString SenhaPorChave(int chave) const;
@@ -39,6 +37,6 @@ public:
     static TListaPosicoes ListaPadraoA();
     static TListaPosicoes ListaPadraoB();
     // "P1,U1,P2,..." <-> list; invalid text gives false.
-    static bool LerLista(const QString &texto, TListaPosicoes *lista);
-    static QString EscreverLista(const TListaPosicoes &lista);
+    static bool LerLista(const QString& texto, TListaPosicoes* lista);
+    static QString EscreverLista(const TListaPosicoes& lista);
 };

@@ -6,9 +6,7 @@
 #include <QImageReader>
 #include <climits>
 
-EImagemInvalida::EImagemInvalida(const QString& Mensagem) : std::runtime_error(Mensagem.toStdString())
-{
-}
+EImagemInvalida::EImagemInvalida(const QString& Mensagem) : std::runtime_error(Mensagem.toStdString()) {}
 
 static void LimitarAlocacao()
 {
@@ -31,7 +29,10 @@ bool JpegTruncado(const QByteArray& d)
         if (byte(i) != 0xFF)
             return true;  // lost marker sync: damaged
         unsigned char m = byte(i + 1);
-        if (m == 0xFF) { ++i; continue; }  // fill byte
+        if (m == 0xFF) {
+            ++i;
+            continue;
+        }  // fill byte
         i += 2;
         if (m == 0xD9)
             return false;  // end of image
@@ -48,7 +49,10 @@ bool JpegTruncado(const QByteArray& d)
             while (i + 1 < n) {
                 if (byte(i) == 0xFF) {
                     const unsigned char c = byte(i + 1);
-                    if (c == 0x00 || (c >= 0xD0 && c <= 0xD7) || c == 0xFF) { i += (c == 0xFF ? 1 : 2); continue; }
+                    if (c == 0x00 || (c >= 0xD0 && c <= 0xD7) || c == 0xFF) {
+                        i += (c == 0xFF ? 1 : 2);
+                        continue;
+                    }
                     break;
                 }
                 ++i;
@@ -101,11 +105,14 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
     if (tam.isValid() && qint64(tam.width()) * tam.height() > MaxPixelsImagem)
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" é grande demais (%2 x %3 pixels). "
                                              "O limite é de %4 megapixels.")
-                                  .arg(origem).arg(tam.width()).arg(tam.height())
+                                  .arg(origem)
+                                  .arg(tam.width())
+                                  .arg(tam.height())
                                   .arg(MaxPixelsImagem / 1'000'000));
     if (formato.isEmpty() || !leitor.canRead())
         throw EImagemInvalida(QStringLiteral("\"%1\" não é uma imagem válida ou o formato não é suportado "
-                                             "(use JPG, PNG ou BMP).").arg(origem));
+                                             "(use JPG, PNG ou BMP).")
+                                  .arg(origem));
     if (formato == "jpeg" && JpegTruncado(dados))
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" está incompleta ou danificada.").arg(origem));
     QImage img;
@@ -113,7 +120,8 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
         if (leitor.error() == QImageReader::InvalidDataError && !tam.isValid())
             throw EImagemInvalida(QStringLiteral("\"%1\" não é uma imagem válida.").arg(origem));
         throw EImagemInvalida(QStringLiteral("Não foi possível ler a imagem \"%1\": ela está incompleta, "
-                                             "danificada ou grande demais.").arg(origem));
+                                             "danificada ou grande demais.")
+                                  .arg(origem));
     }
     if (img.width() <= 0 || img.height() <= 0)
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" está vazia (0 x 0 pixels).").arg(origem));
@@ -127,9 +135,10 @@ QImage LerImagem(const QString& arquivo)
     if (!QFileInfo(arquivo).isFile())
         throw EImagemInvalida(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(arquivo));
     if (!f.open(QIODevice::ReadOnly))
-        throw EImagemInvalida(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                                  .arg(arquivo, f.errorString()));
+        throw EImagemInvalida(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
     if (f.size() > 1024LL * 1024 * 1024)
-        throw EImagemInvalida(QStringLiteral("O arquivo \"%1\" é grande demais para ser uma imagem.").arg(nome));
+        throw EImagemInvalida(
+            QStringLiteral("O arquivo \"%1\" é grande demais para ser uma imagem.").arg(nome));
     return LerImagem(f, nome);
 }

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-TConfigRender LerConfigRender(const QString &dir)
+TConfigRender LerConfigRender(const QString& dir)
 {
     TIniFile ini(QDir(dir).filePath(QStringLiteral("Zivovero.ini")));
     TConfigRender r;
@@ -19,7 +19,7 @@ TConfigRender LerConfigRender(const QString &dir)
     try {
         ini.WriteString(s, QStringLiteral("GPUCanvas"), QStringLiteral("1"));
         ini.WriteString(s, QStringLiteral("Direct2D"), QStringLiteral("1"));
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         // A read-only program folder: the program still starts with the same switches.
     }
     r.GPUCanvas = true;

@@ -2,8 +2,7 @@
 // The rendering switches of Zivovero.ini, next to the executable.
 #include <QString>
 
-struct TConfigRender
-{
+struct TConfigRender {
     bool GPUCanvas = false;
     bool Direct2D = false;
     bool GlobalUseDXInDX9Mode = false;
@@ -13,4 +12,4 @@ struct TConfigRender
 // Reads DIR/Zivovero.ini with its defaults, or, when the file does not exist, creates it with
 // GPUCanvas=1 and Direct2D=1 and answers those two switches on. A file that can't be created
 // changes nothing else: the switches are still answered.
-TConfigRender LerConfigRender(const QString &dir);
+TConfigRender LerConfigRender(const QString& dir);

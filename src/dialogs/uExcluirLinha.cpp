@@ -34,8 +34,8 @@ TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidg
 
     cdsProdutos = new TKvTabelaMemoria(this);
     cdsProdutos->setObjectName(QStringLiteral("cdsProdutos"));
-    cdsProdutos->Definir({COD_PR, SELECAO, QStringLiteral("LINHA"), QStringLiteral("GRUPO"), QStringLiteral("COLECAO"),
-                          QStringLiteral("MARCA")},
+    cdsProdutos->Definir({COD_PR, SELECAO, QStringLiteral("LINHA"), QStringLiteral("GRUPO"),
+                          QStringLiteral("COLECAO"), QStringLiteral("MARCA")},
                          {{SELECAO, QStringLiteral(" "), 30, true},
                           {COD_PR, QStringLiteral("Produto"), 150},
                           {QStringLiteral("LINHA"), QStringLiteral("Linha"), 150},
@@ -58,7 +58,8 @@ TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidg
     Rectangle1 = new QFrame(this);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setFixedHeight(44);
-    Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
+    Rectangle1->setStyleSheet(
+        QStringLiteral("#Rectangle1 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
     fundo->addWidget(Rectangle1);
     auto* barra = new QHBoxLayout(Rectangle1);
     barra->setContentsMargins(8, 6, 7, 4);

@@ -42,9 +42,11 @@ struct TCursorEspera {
 TfrmExcluirPadronizacaoBloqueada::TfrmExcluirPadronizacaoBloqueada(TdmGlobal* global, TdmExterno* externo,
                                                                    QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      sqlBloqueadasERP(externo->sqlConn,
-                       QStringLiteral("SELECT PROD_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP='S'")),
-      sqlExcluirPadronizacao(global->sqlConn, QStringLiteral("DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP")),
+      sqlBloqueadasERP(
+          externo->sqlConn,
+          QStringLiteral("SELECT PROD_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP='S'")),
+      sqlExcluirPadronizacao(global->sqlConn,
+                             QStringLiteral("DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP")),
       FGlobal(global)
 {
     setObjectName(QStringLiteral("frmExcluirPadronizacaoBloqueada"));
@@ -54,7 +56,8 @@ TfrmExcluirPadronizacaoBloqueada::TfrmExcluirPadronizacaoBloqueada(TdmGlobal* gl
     setAutoFillBackground(true);
 
     Label1 = new QLabel(
-        QStringLiteral("Aguarde, verificando as padronizações. Esse processo pode demorar alguns minutos."), this);
+        QStringLiteral("Aguarde, verificando as padronizações. Esse processo pode demorar alguns minutos."),
+        this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 8, 289, 33);
     Label1->setWordWrap(true);

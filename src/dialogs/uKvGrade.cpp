@@ -27,7 +27,8 @@ public:
         caixa.rect = QRect(0, 0, lado, lado);
         caixa.rect.moveCenter(option.rect.center());
         caixa.state = QStyle::State_Enabled;
-        caixa.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        caixa.state |=
+            index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, p, option.widget);
     }
 };
@@ -110,9 +111,15 @@ void TKvTabelaMemoria::setValor(int linha, const QString& campo, const QVariant&
     emit ValorAlterado(linha, FCampos[c]);
 }
 
-int TKvTabelaMemoria::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RecordCount(); }
+int TKvTabelaMemoria::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : RecordCount();
+}
 
-int TKvTabelaMemoria::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FColunas.size()); }
+int TKvTabelaMemoria::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(FColunas.size());
+}
 
 QVariant TKvTabelaMemoria::data(const QModelIndex& index, int role) const
 {

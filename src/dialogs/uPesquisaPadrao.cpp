@@ -48,7 +48,8 @@ TfrmPesquisaPadrao::TfrmPesquisaPadrao(TdmExterno* externo, QWidget* parent)
     Rectangle2 = new QFrame(this);
     Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
     Rectangle2->setFixedHeight(44);
-    Rectangle2->setStyleSheet(QStringLiteral("#Rectangle2 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
+    Rectangle2->setStyleSheet(
+        QStringLiteral("#Rectangle2 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
     fundo->addWidget(Rectangle2);
     auto* barra = new QHBoxLayout(Rectangle2);
     barra->setContentsMargins(8, 6, 8, 4);
@@ -200,4 +201,7 @@ void TFiltrosProduto::Preencher(TdmExterno* externo)
     }
 }
 
-QString TFiltrosProduto::Codigo(const QComboBox* cb) { return cb->currentIndex() < 0 ? QString() : cb->currentData().toString(); }
+QString TFiltrosProduto::Codigo(const QComboBox* cb)
+{
+    return cb->currentIndex() < 0 ? QString() : cb->currentData().toString();
+}

@@ -42,10 +42,10 @@ public:
     void btOKClick();
     void btCancelarClick();
 
-    QFrame* Rectangle3;   // filter area, filled by the subclasses
+    QFrame* Rectangle3;  // filter area, filled by the subclasses
     TKvGrade* gridPesquisa;
     TKvTabelaMemoria* tabPesquisa;  // the rows shown by the grid
-    QFrame* Rectangle2;   // button bar
+    QFrame* Rectangle2;             // button bar
     TKvButton* btPesquisar;
     TKvButton* btTodos;
     TKvButton* btNenhum;

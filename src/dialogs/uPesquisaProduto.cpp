@@ -18,7 +18,10 @@ const char* const ParametrosUsuario[] = {"LINHA", "MARCA", "GRUPO", "COLECAO", "
 // Detaches the grid's cell handler for its lifetime.
 class TSemSelecao {
 public:
-    explicit TSemSelecao(TKvGrade* g) : FGrade(g), FHandler(std::move(g->OnSelectCell)) { g->OnSelectCell = nullptr; }
+    explicit TSemSelecao(TKvGrade* g) : FGrade(g), FHandler(std::move(g->OnSelectCell))
+    {
+        g->OnSelectCell = nullptr;
+    }
     ~TSemSelecao() { FGrade->OnSelectCell = std::move(FHandler); }
     TSemSelecao(const TSemSelecao&) = delete;
     TSemSelecao& operator=(const TSemSelecao&) = delete;
@@ -29,7 +32,8 @@ private:
 };
 }  // namespace
 
-TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent) : TfrmPesquisaPadrao(externo, parent)
+TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent)
+    : TfrmPesquisaPadrao(externo, parent)
 {
     setObjectName(QStringLiteral("frmPesquisaProduto"));
     setWindowTitle(QStringLiteral("Adicionar produtos"));
@@ -45,8 +49,9 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent) :
     cbColecao = f.cbColecao;
 
     tabPesquisa->Definir({QStringLiteral("COD_PR"), QStringLiteral("DESC_PR"), QStringLiteral("TAM_INI_PR"),
-                          QStringLiteral("TAM_FIM_PR"), QStringLiteral("TAMANHO_PR"), QStringLiteral("LINHA_PR"),
-                          QStringLiteral("LINHA_DESCR"), QStringLiteral("MARCA_PR"), QStringLiteral("MARCA_DESCR"),
+                          QStringLiteral("TAM_FIM_PR"), QStringLiteral("TAMANHO_PR"),
+                          QStringLiteral("LINHA_PR"), QStringLiteral("LINHA_DESCR"),
+                          QStringLiteral("MARCA_PR"), QStringLiteral("MARCA_DESCR"),
                           QStringLiteral("GRUPO_PR"), QStringLiteral("GRUPO_DESCR"), SELECAO},
                          {{SELECAO, QStringLiteral(" "), 30, true},
                           {QStringLiteral("COD_PR"), QStringLiteral("Código"), 120},
@@ -71,10 +76,12 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent) :
         QStringLiteral("GRUPO.DESC_TA AS GRUPO_DESCR"),
         QStringLiteral("FROM"),
         QStringLiteral("PRODUTO PR"),
-        QStringLiteral("LEFT JOIN TABELA TAMANHOS ON PR.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'"),
+        QStringLiteral(
+            "LEFT JOIN TABELA TAMANHOS ON PR.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'"),
         QStringLiteral("LEFT JOIN TABELA LINHA ON PR.LINHA_PR = LINHA.COD_TA AND LINHA.NUM_TA = '05'"),
         QStringLiteral("LEFT JOIN TABELA MARCA ON PR.MARCA_PR = MARCA.COD_TA AND MARCA.NUM_TA = '70'"),
-        QStringLiteral("LEFT JOIN TABELA COLECAO ON PR.COLECAO_PR = COLECAO.COD_TA AND COLECAO.NUM_TA = '03'"),
+        QStringLiteral(
+            "LEFT JOIN TABELA COLECAO ON PR.COLECAO_PR = COLECAO.COD_TA AND COLECAO.NUM_TA = '03'"),
         QStringLiteral("LEFT JOIN TABELA GRUPO ON PR.GRUPO_PR = GRUPO.COD_TA AND GRUPO.NUM_TA = '06'"),
         QStringLiteral("ORDER BY"),
         QStringLiteral("COD_PR"),
@@ -115,7 +122,9 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent) :
     connect(edtCodigo, &QLineEdit::editingFinished, this,
             [this] { DefinirValor(QStringLiteral("CODIGO"), edtCodigo->text()); });
     gridPesquisa->setSelectionBehavior(QAbstractItemView::SelectItems);
-    gridPesquisa->OnSelectCell = [this](int coluna, int linha) { return gridPesquisaSelectCell(coluna, linha); };
+    gridPesquisa->OnSelectCell = [this](int coluna, int linha) {
+        return gridPesquisaSelectCell(coluna, linha);
+    };
 
     FormCreate();
     setKeyField(QStringLiteral("COD_PR"));

@@ -4,8 +4,8 @@
 #include <QFrame>
 #include <QLineEdit>
 
-TfrmPesquisaProdutoZivovero::TfrmPesquisaProdutoZivovero(TdmExterno* externo, QList<TReferenciaPesquisa> refList,
-                                                         QWidget* parent)
+TfrmPesquisaProdutoZivovero::TfrmPesquisaProdutoZivovero(TdmExterno* externo,
+                                                         QList<TReferenciaPesquisa> refList, QWidget* parent)
     : TfrmPesquisaPadrao(externo, parent), FRefList(std::move(refList))
 {
     setObjectName(QStringLiteral("frmPesquisaProdutoZivovero"));

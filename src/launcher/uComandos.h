@@ -12,7 +12,7 @@
 // Raised for a pair of characters in the command-line text that is not a hexadecimal number.
 class EHexInvalido : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 // The bytes of the hexadecimal text (two digits per byte, either letter case, an odd last digit

@@ -19,13 +19,12 @@
 #include "uIniFile.h"
 
 namespace {
-struct TSaida
-{
+struct TSaida {
     int Codigo = -1;
     QString Erro;
 };
 
-TSaida Executar(const QStringList &args)
+TSaida Executar(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(GALVORA_ADMIN_EXE), args);
@@ -34,7 +33,7 @@ TSaida Executar(const QStringList &args)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-QVariant Valor(TKvConnection *c, const QString &sql, const QString &param = {}, const QVariant &valor = {})
+QVariant Valor(TKvConnection* c, const QString& sql, const QString& param = {}, const QVariant& valor = {})
 {
     TKvQuery q(c, sql);
     if (!param.isEmpty())
@@ -43,13 +42,13 @@ QVariant Valor(TKvConnection *c, const QString &sql, const QString &param = {}, 
     return q.IsEmpty() ? QVariant() : q.Linhas().first().value(0);
 }
 
-int Contar(TKvConnection *c, const QString &sql, const QString &param = {}, const QVariant &valor = {})
+int Contar(TKvConnection* c, const QString& sql, const QString& param = {}, const QVariant& valor = {})
 {
     return Valor(c, sql, param, valor).toInt();
 }
 
 // A plain connection (no upgrade hooks) on one database of an installation folder.
-std::unique_ptr<TKvConnection> Abrir(const QString &dir, const char *chave)
+std::unique_ptr<TKvConnection> Abrir(const QString& dir, const char* chave)
 {
     static int n = 0;
     auto c = std::make_unique<TKvConnection>(QStringLiteral("teste_admin_%1").arg(++n));
@@ -59,7 +58,7 @@ std::unique_ptr<TKvConnection> Abrir(const QString &dir, const char *chave)
     return c;
 }
 
-QStringList Conteudo(const QString &dir)
+QStringList Conteudo(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -69,18 +68,16 @@ QStringList Conteudo(const QString &dir)
 // modules. Under CTest a fixture test creates it once for all test processes
 // (GALVORA_ADMIN_DEMO); run by hand, the first check creates one in a temporary folder.
 
-struct TDemo
-{
+struct TDemo {
     QTemporaryDir Temp;
     QString Dir;
     QString Erro;
     std::unique_ptr<TdmGlobal> Global;
     std::unique_ptr<TdmExterno> Externo;
 };
-TDemo *gDemo = nullptr;
+TDemo* gDemo = nullptr;
 
-class TAmbiente : public ::testing::Environment
-{
+class TAmbiente : public ::testing::Environment {
 public:
     void TearDown() override
     {
@@ -89,7 +86,7 @@ public:
     }
 };
 
-TDemo *Demo()
+TDemo* Demo()
 {
     if (gDemo)
         return gDemo;
@@ -110,14 +107,13 @@ TDemo *Demo()
         gDemo->Externo = std::make_unique<TdmExterno>(gDemo->Global.get());
         gDemo->Global->sqlConn->Open();
         gDemo->Externo->sqlConn->Open();
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         gDemo->Erro = QString::fromUtf8(e.what());
     }
     return gDemo;
 }
 
-class DemoTest : public ::testing::Test
-{
+class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -126,21 +122,21 @@ protected:
         FExterno = Demo()->Externo.get();
     }
 
-    TKvConnection *Catalogo() const { return FGlobal->sqlConn; }
-    TKvConnection *Erp() const { return FExterno->sqlConn; }
-    TKvConnection *Acesso() const { return FGlobal->sqlConnAcesso; }
-    static QStringList Lista(TKvConnection *c, const QString &sql)
+    TKvConnection* Catalogo() const { return FGlobal->sqlConn; }
+    TKvConnection* Erp() const { return FExterno->sqlConn; }
+    TKvConnection* Acesso() const { return FGlobal->sqlConnAcesso; }
+    static QStringList Lista(TKvConnection* c, const QString& sql)
     {
         TKvQuery q(c, sql);
         q.Open();
         QStringList r;
-        for (const QSqlRecord &l : q.Linhas())
+        for (const QSqlRecord& l : q.Linhas())
             r << l.value(0).toString();
         return r;
     }
 
-    TdmGlobal *FGlobal = nullptr;
-    TdmExterno *FExterno = nullptr;
+    TdmGlobal* FGlobal = nullptr;
+    TdmExterno* FExterno = nullptr;
 };
 
 TEST_F(DemoTest, EveryScriptIsAppliedOnce)
@@ -151,56 +147,61 @@ TEST_F(DemoTest, EveryScriptIsAppliedOnce)
 
 TEST_F(DemoTest, CodeTablesHoldPortugueseDescriptions)
 {
-    const struct
-    {
-        const char *tabela;
+    const struct {
+        const char* tabela;
         int minimo;
-        const char *exemplo;
+        const char* exemplo;
     } casos[] = {
-        {"03", 4, "Primavera-Verão 2027"}, {"05", 5, "Infantil"}, {"06", 6, "Tênis"},
+        {"03", 4, "Primavera-Verão 2027"},    {"05", 5, "Infantil"},      {"06", 6, "Tênis"},
         {"22", 3, "37 38 39 40 41 42 43 44"}, {"70", 4, "Gaúcho Couros"},
     };
-    for (const auto &c : casos) {
+    for (const auto& c : casos) {
         SCOPED_TRACE(c.tabela);
-        EXPECT_GE(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM TABELA WHERE NUM_TA = :N"), QStringLiteral("N"),
-                         QString::fromLatin1(c.tabela)),
+        EXPECT_GE(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM TABELA WHERE NUM_TA = :N"),
+                         QStringLiteral("N"), QString::fromLatin1(c.tabela)),
                   c.minimo);
-        EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM TABELA WHERE DESC_TA = :D"), QStringLiteral("D"),
-                         QString::fromUtf8(c.exemplo)),
+        EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM TABELA WHERE DESC_TA = :D"),
+                         QStringLiteral("D"), QString::fromUtf8(c.exemplo)),
                   1);
     }
     // Size lists are sizes separated by single spaces.
-    for (const QString &l : Lista(Erp(), QStringLiteral("SELECT DESC_TA FROM TABELA WHERE NUM_TA = '22'")))
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+( \\d+)+$")).match(l).hasMatch()) << l.toStdString();
+    for (const QString& l : Lista(Erp(), QStringLiteral("SELECT DESC_TA FROM TABELA WHERE NUM_TA = '22'")))
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+( \\d+)+$")).match(l).hasMatch())
+            << l.toStdString();
 }
 
 TEST_F(DemoTest, ProductsSpreadOverClassificationsAndFlags)
 {
     EXPECT_GE(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO")), 300);
-    const struct
-    {
+    const struct {
         const char *coluna, *tabela;
         int minimo;
-    } classes[] = {{"LINHA_PR", "05", 4}, {"COLECAO_PR", "03", 4}, {"GRUPO_PR", "06", 6}, {"MARCA_PR", "70", 4}};
-    for (const auto &c : classes) {
+    } classes[] = {
+        {"LINHA_PR", "05", 4}, {"COLECAO_PR", "03", 4}, {"GRUPO_PR", "06", 6}, {"MARCA_PR", "70", 4}};
+    for (const auto& c : classes) {
         SCOPED_TRACE(c.coluna);
-        EXPECT_GE(Contar(Erp(), QStringLiteral("SELECT COUNT(DISTINCT %1) FROM PRODUTO").arg(QLatin1String(c.coluna))),
-                  c.minimo);
+        EXPECT_GE(
+            Contar(Erp(),
+                   QStringLiteral("SELECT COUNT(DISTINCT %1) FROM PRODUTO").arg(QLatin1String(c.coluna))),
+            c.minimo);
         // Every code has its row in the code table.
-        EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO P LEFT JOIN TABELA T ON T.NUM_TA = '%2' "
-                                               "AND T.COD_TA = P.%1 WHERE T.COD_TA IS NULL")
+        EXPECT_EQ(Contar(Erp(), QStringLiteral(
+                                    "SELECT COUNT(*) FROM PRODUTO P LEFT JOIN TABELA T ON T.NUM_TA = '%2' "
+                                    "AND T.COD_TA = P.%1 WHERE T.COD_TA IS NULL")
                                     .arg(QLatin1String(c.coluna), QLatin1String(c.tabela))),
                   0);
     }
-    for (const char *f : {"S", "N", "A"})
-        EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE EMLINHA_PR = :F"), QStringLiteral("F"),
-                         QString::fromLatin1(f)),
+    for (const char* f : {"S", "N", "A"})
+        EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE EMLINHA_PR = :F"),
+                         QStringLiteral("F"), QString::fromLatin1(f)),
                   0)
             << f;
     EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE GALVORA_PR = 'N'")), 0);
     EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE GALVORA_PR = 'S'")),
               Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE GALVORA_PR = 'N'")));
-    EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE BLOQUEIO_PR IS DISTINCT FROM 'N'")), 0);
+    EXPECT_EQ(
+        Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE BLOQUEIO_PR IS DISTINCT FROM 'N'")),
+        0);
 }
 
 TEST_F(DemoTest, SizeRangesRunFromFirstToLastSize)
@@ -219,18 +220,23 @@ TEST_F(DemoTest, SizeRangesRunFromFirstToLastSize)
 TEST_F(DemoTest, VariantsHaveDescriptionsAndSomeAreBlocked)
 {
     EXPECT_GE(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO")), 600);
-    EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO PP LEFT JOIN PADRONIZ PA ON "
-                                           "PA.PROD_PA = PP.PROD_PP AND PA.CODIGO_PA = PP.PADRONIZ_PP WHERE "
-                                           "COALESCE(PA.DESC_PA, '') = '' OR COALESCE(PP.DESC_PP, '') = ''")),
+    EXPECT_EQ(
+        Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO PP LEFT JOIN PADRONIZ PA ON "
+                                     "PA.PROD_PA = PP.PROD_PP AND PA.CODIGO_PA = PP.PADRONIZ_PP WHERE "
+                                     "COALESCE(PA.DESC_PA, '') = '' OR COALESCE(PP.DESC_PP, '') = ''")),
+        0);
+    EXPECT_GT(Contar(Erp(), QStringLiteral(
+                                "SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP = 'S'")),
               0);
-    EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP = 'S'")), 0);
-    EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE CRIADA_PERSONALIZACAO_PP = 'S'")),
-              0);
-    EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ WHERE DESC_PA = :D"), QStringLiteral("D"),
-                     QStringLiteral("Branco/Nude")),
+    EXPECT_GT(
+        Contar(Erp(),
+               QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE CRIADA_PERSONALIZACAO_PP = 'S'")),
+        0);
+    EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ WHERE DESC_PA = :D"),
+                     QStringLiteral("D"), QStringLiteral("Branco/Nude")),
               0);
     // Every product keeps at least one variant on offer.
-    for (const QString &cod : Lista(Erp(), QStringLiteral("SELECT COD_PR FROM PRODUTO")))
+    for (const QString& cod : Lista(Erp(), QStringLiteral("SELECT COD_PR FROM PRODUTO")))
         ASSERT_FALSE(FExterno->Padronizacoes(cod).isEmpty()) << cod.toStdString();
 }
 
@@ -239,11 +245,12 @@ TEST_F(DemoTest, BlockedSizesLeaveTheVariantsRange)
     TKvQuery q(Erp(), QStringLiteral("SELECT PROD_TB, PADRONIZ_TB, TAM_TB FROM PADRONIZ_PRODUTO_TAM_BLOQ"));
     q.Open();
     ASSERT_GT(q.RecordCount(), 0);
-    auto tem = [](const TNumeracao &n, const QString &t) {
-        return std::any_of(n.begin(), n.end(), [&](const TNumero &x) { return x.Numero == t; });
+    auto tem = [](const TNumeracao& n, const QString& t) {
+        return std::any_of(n.begin(), n.end(), [&](const TNumero& x) { return x.Numero == t; });
     };
     for (q.First(); !q.Eof(); q.Next()) {
-        const QString prod = q.AsString(QStringLiteral("PROD_TB")), tam = q.AsString(QStringLiteral("TAM_TB"));
+        const QString prod = q.AsString(QStringLiteral("PROD_TB")),
+                      tam = q.AsString(QStringLiteral("TAM_TB"));
         EXPECT_TRUE(tem(FExterno->GradePadronizacao(prod, QString()), tam)) << prod.toStdString();
         EXPECT_FALSE(tem(FExterno->GradePadronizacao(prod, q.AsString(QStringLiteral("PADRONIZ_TB"))), tam))
             << prod.toStdString();
@@ -252,27 +259,30 @@ TEST_F(DemoTest, BlockedSizesLeaveTheVariantsRange)
 
 TEST_F(DemoTest, BoxesOfEveryReachWithGrids)
 {
-    for (const char *t : {"P", "G", "L"})
-        EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE TIPO_PG = :T"), QStringLiteral("T"),
-                         QString::fromLatin1(t)),
+    for (const char* t : {"P", "G", "L"})
+        EXPECT_GT(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE TIPO_PG = :T"),
+                         QStringLiteral("T"), QString::fromLatin1(t)),
                   0)
             << t;
-    EXPECT_EQ(Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE PG WHERE NOT EXISTS (SELECT 1 FROM "
-                                           "PADRONIZ_GRADE_NUMERO GN WHERE GN.GRADE_GN = PG.COD_PG)")),
-              0);
+    EXPECT_EQ(
+        Contar(Erp(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE PG WHERE NOT EXISTS (SELECT 1 FROM "
+                                     "PADRONIZ_GRADE_NUMERO GN WHERE GN.GRADE_GN = PG.COD_PG)")),
+        0);
     // The sequence is past every code, so a box the user adds gets a new one.
     EXPECT_GT(FExterno->Generator(QStringLiteral("COD_PADRONIZ_GRADE"), 0),
               Contar(Erp(), QStringLiteral("SELECT MAX(COD_PG) FROM PADRONIZ_GRADE")) - 1);
 
     // A group box reaches another product of the owner's group, with that product's sizes.
-    TKvQuery g(Erp(), QStringLiteral("SELECT FIRST 1 PG.COD_PG, P2.COD_PR FROM PADRONIZ_GRADE PG JOIN PRODUTO P1 ON "
-                                     "P1.COD_PR = PG.PROD_PG JOIN PRODUTO P2 ON P2.GRUPO_PR = P1.GRUPO_PR AND "
-                                     "P2.COD_PR <> P1.COD_PR WHERE PG.TIPO_PG = 'G'"));
+    TKvQuery g(Erp(),
+               QStringLiteral("SELECT FIRST 1 PG.COD_PG, P2.COD_PR FROM PADRONIZ_GRADE PG JOIN PRODUTO P1 ON "
+                              "P1.COD_PR = PG.PROD_PG JOIN PRODUTO P2 ON P2.GRUPO_PR = P1.GRUPO_PR AND "
+                              "P2.COD_PR <> P1.COD_PR WHERE PG.TIPO_PG = 'G'"));
     g.Open();
     ASSERT_FALSE(g.IsEmpty());
     const TCaixas caixas = FExterno->Caixas(g.AsString(QStringLiteral("COD_PR")));
-    const auto c = std::find_if(caixas.begin(), caixas.end(),
-                                [&](const TCaixaInfo &x) { return x.Codigo == g.AsInteger(QStringLiteral("COD_PG")); });
+    const auto c = std::find_if(caixas.begin(), caixas.end(), [&](const TCaixaInfo& x) {
+        return x.Codigo == g.AsInteger(QStringLiteral("COD_PG"));
+    });
     ASSERT_NE(c, caixas.end());
     EXPECT_EQ(c->Exibir, QStringLiteral("G"));
     ASSERT_FALSE(c->Grades.isEmpty());
@@ -285,18 +295,15 @@ TEST_F(DemoTest, DefaultTabParameter)
               QStringLiteral("C"));
 }
 
-struct TCasoLogin
-{
-    const char *nome; // of the case, for the test's name
+struct TCasoLogin {
+    const char* nome;  // of the case, for the test's name
     const char *usuario, *senha;
     bool entra, permitido;
 };
 
-void PrintTo(const TCasoLogin &c, std::ostream *os) { *os << c.usuario << "/" << c.senha; }
+void PrintTo(const TCasoLogin& c, std::ostream* os) { *os << c.usuario << "/" << c.senha; }
 
-class DemoLoginTest : public DemoTest, public ::testing::WithParamInterface<TCasoLogin>
-{
-};
+class DemoLoginTest : public DemoTest, public ::testing::WithParamInterface<TCasoLogin> {};
 
 TEST_P(DemoLoginTest, UsersLogInWithTheirPermission)
 {
@@ -314,13 +321,17 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoLoginTest,
                                            TCasoLogin{"SemPermissao", "VENDEDOR", "vendas", true, false},
                                            TCasoLogin{"SenhaDeOutro", "GERENTE", "vendas", false, false},
                                            TCasoLogin{"NomeMinusculo", "gerente", "galvora", false, false}),
-                         [](const ::testing::TestParamInfo<TCasoLogin> &i) { return std::string(i.param.nome); });
+                         [](const ::testing::TestParamInfo<TCasoLogin>& i) {
+                             return std::string(i.param.nome);
+                         });
 
 TEST_F(DemoTest, AccessHasMasterUserAndNoStoredErpLocation)
 {
-    EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE GRUPOS_US = 'MASTER'")), 1);
+    EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE GRUPOS_US = 'MASTER'")),
+              1);
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM BD_PRINCIPAL")), 0);
-    EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE NOME_US <> UPPER(NOME_US)")), 0);
+    EXPECT_EQ(
+        Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE NOME_US <> UPPER(NOME_US)")), 0);
 }
 
 TEST_F(DemoTest, CatalogueProductsAreEligibleAndGrouped)
@@ -328,11 +339,13 @@ TEST_F(DemoTest, CatalogueProductsAreEligibleAndGrouped)
     const QStringList codigos = Lista(Catalogo(), QStringLiteral("SELECT COD_PR FROM PRODUTO"));
     EXPECT_GE(codigos.size(), 24);
     EXPECT_LE(codigos.size(), 80);
-    EXPECT_GT(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE TEXT_PR IS NOT NULL")), 0);
+    EXPECT_GT(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE TEXT_PR IS NOT NULL")),
+              0);
     QSet<QString> linhas, grupos, colecoes, marcas, emLinha;
-    for (const QString &cod : codigos) {
+    for (const QString& cod : codigos) {
         SCOPED_TRACE(cod.toStdString());
-        EXPECT_EQ(Valor(Erp(), QStringLiteral("SELECT GALVORA_PR FROM PRODUTO WHERE COD_PR = :C"), QStringLiteral("C"), cod)
+        EXPECT_EQ(Valor(Erp(), QStringLiteral("SELECT GALVORA_PR FROM PRODUTO WHERE COD_PR = :C"),
+                        QStringLiteral("C"), cod)
                       .toString(),
                   QStringLiteral("S"));
         FExterno->sqlProdutoInfo.Close();
@@ -347,9 +360,10 @@ TEST_F(DemoTest, CatalogueProductsAreEligibleAndGrouped)
 
         // Its catalogue variants are variants the ERP offers.
         QSet<QString> oferecidas;
-        for (const TPadroniz &p : FExterno->Padronizacoes(cod))
+        for (const TPadroniz& p : FExterno->Padronizacoes(cod))
             oferecidas << p.Codigo;
-        TKvQuery v(Catalogo(), QStringLiteral("SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :P"));
+        TKvQuery v(Catalogo(),
+                   QStringLiteral("SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :P"));
         v.SetParam(QStringLiteral("P"), cod);
         v.Open();
         EXPECT_FALSE(v.IsEmpty());
@@ -366,13 +380,20 @@ TEST_F(DemoTest, CatalogueProductsAreEligibleAndGrouped)
 
 TEST_F(DemoTest, CatalogueVariantsCarryPhotosAndThumbnails)
 {
-    EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE RESOLUCAO_PP <> 1")), 0);
+    EXPECT_EQ(
+        Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE RESOLUCAO_PP <> 1")),
+        0);
     EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(DISTINCT COD_PP) FROM PADRONIZ_PRODUTO")),
               Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO")));
-    EXPECT_GT(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE ENVIAR_ZIVOVERO_PP = 'N'")), 0);
-    EXPECT_GT(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE IMAGEM_PP IS NULL")), 0);
-    EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE (IMAGEM_PP IS NULL) <> "
-                                                "(THUMB_PP IS NULL)")),
+    EXPECT_GT(Contar(Catalogo(),
+                     QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE ENVIAR_ZIVOVERO_PP = 'N'")),
+              0);
+    EXPECT_GT(
+        Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE IMAGEM_PP IS NULL")),
+        0);
+    EXPECT_EQ(Contar(Catalogo(),
+                     QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE (IMAGEM_PP IS NULL) <> "
+                                    "(THUMB_PP IS NULL)")),
               0);
 
     TKvQuery q(Catalogo(), QStringLiteral("SELECT COD_PP FROM PADRONIZ_PRODUTO WHERE IMAGEM_PP IS NOT NULL"));
@@ -380,7 +401,8 @@ TEST_F(DemoTest, CatalogueVariantsCarryPhotosAndThumbnails)
     const int total = Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_PRODUTO"));
     EXPECT_GT(q.RecordCount(), total / 2);
     // Pictures one at a time, as the program reads them.
-    TKvQuery foto(Catalogo(), QStringLiteral("SELECT IMAGEM_PP, THUMB_PP FROM PADRONIZ_PRODUTO WHERE COD_PP = :C"));
+    TKvQuery foto(Catalogo(),
+                  QStringLiteral("SELECT IMAGEM_PP, THUMB_PP FROM PADRONIZ_PRODUTO WHERE COD_PP = :C"));
     for (q.First(); !q.Eof(); q.Next()) {
         foto.Close();
         foto.SetParam(QStringLiteral("C"), q.Field(QStringLiteral("COD_PP")));
@@ -391,19 +413,19 @@ TEST_F(DemoTest, CatalogueVariantsCarryPhotosAndThumbnails)
         EXPECT_EQ(Imagens::Decodificar(foto.AsBytes(QStringLiteral("THUMB_PP"))).size(), TamanhoThumb);
     }
     // Every reference in the strip with photos shows a thumbnail of its own.
-    EXPECT_GT(Contar(Catalogo(), QStringLiteral("SELECT COUNT(DISTINCT PRODUTO_PP) FROM PADRONIZ_PRODUTO WHERE THUMB_PP "
-                                                "IS NOT NULL")),
+    EXPECT_GT(Contar(Catalogo(),
+                     QStringLiteral("SELECT COUNT(DISTINCT PRODUTO_PP) FROM PADRONIZ_PRODUTO WHERE THUMB_PP "
+                                    "IS NOT NULL")),
               Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO")) * 3 / 4);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Commands that must refuse and leave everything as it was.
 
-class AdminTest : public ::testing::Test
-{
+class AdminTest : public ::testing::Test {
 protected:
     QTemporaryDir FTemp;
-    QString Pasta(const char *nome) const { return FTemp.filePath(QString::fromLatin1(nome)); }
+    QString Pasta(const char* nome) const { return FTemp.filePath(QString::fromLatin1(nome)); }
 };
 
 TEST_F(AdminTest, BadArgumentsFailWithoutTouchingAnything)
@@ -416,7 +438,7 @@ TEST_F(AdminTest, BadArgumentsFailWithoutTouchingAnything)
         {QStringLiteral("init"), dir, QStringLiteral("extra")},
         {QStringLiteral("INIT"), dir},
     };
-    for (const QStringList &args : casos) {
+    for (const QStringList& args : casos) {
         SCOPED_TRACE(args.join(u' ').toStdString());
         const TSaida s = Executar(args);
         EXPECT_NE(s.Codigo, 0);
@@ -433,7 +455,7 @@ TEST_F(AdminTest, InitAndDemoRefuseANonEmptyFolder)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Paths]\r\nDB=servidor:/dados/erp.fdb\r\n");
     f.close();
-    for (const char *cmd : {"init", "demo"}) {
+    for (const char* cmd : {"init", "demo"}) {
         SCOPED_TRACE(cmd);
         const TSaida s = Executar({QString::fromLatin1(cmd), dir});
         EXPECT_NE(s.Codigo, 0);
@@ -459,7 +481,7 @@ TEST_F(AdminTest, UpgradeOnFreshInstallationAppliesEveryScriptOnce)
 {
     const QString dir = Pasta("instalacao");
     ASSERT_EQ(Executar({QStringLiteral("init"), dir}).Codigo, 0);
-    for (const char *f : {"Parametros.ini", "Instalacao.ini", "catalogo.fdb", "erp.fdb", "acesso.fdb"})
+    for (const char* f : {"Parametros.ini", "Instalacao.ini", "catalogo.fdb", "erp.fdb", "acesso.fdb"})
         EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(QString::fromLatin1(f)))) << f;
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
@@ -468,17 +490,20 @@ TEST_F(AdminTest, UpgradeOnFreshInstallationAppliesEveryScriptOnce)
         EXPECT_FALSE(s.Erro.contains(QStringLiteral("Falha"))) << s.Erro.toStdString();
         const auto catalogo = Abrir(dir, "DB_ZIVOVERO");
         EXPECT_EQ(Contar(catalogo.get(), QStringLiteral("SELECT COUNT(*) FROM ATUALIZACOES")), 52);
-        EXPECT_EQ(Contar(catalogo.get(), QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM ATUALIZACOES")), 52);
+        EXPECT_EQ(Contar(catalogo.get(), QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM ATUALIZACOES")),
+                  52);
         // The ERP's own scripts ran on the ERP.
         const auto erp = Abrir(dir, "DB");
-        EXPECT_EQ(Contar(erp.get(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
-                                                   "RDB$RELATION_NAME = 'PADRONIZ_GRADE' AND RDB$FIELD_NAME = 'TIPO_PG'")),
-                  1);
+        EXPECT_EQ(
+            Contar(erp.get(),
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                  "RDB$RELATION_NAME = 'PADRONIZ_GRADE' AND RDB$FIELD_NAME = 'TIPO_PG'")),
+            1);
     }
 }
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

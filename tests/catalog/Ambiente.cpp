@@ -14,9 +14,9 @@
 
 namespace Amostra {
 const TCodigo Codigos[] = {
-    {"05", "L1", "CASUAL"},   {"05", "L2", "ESPORTE"},  {"05", "L3", "ESPORTE"},   {"05", "L4", "calçados"},
-    {"05", "L5", "ÉTNICA"},   {"03", "C1", "A-VERAO"},  {"03", "C2", "B-INVERNO"}, {"03", "C3", "C-PRIMAVERA"},
-    {"03", "C4", "D-OUTONO"}, {"03", "C5", "E-FESTA"},  {"03", "C6", "F-PRAIA"},   {"06", "G1", "SANDALIAS"},
+    {"05", "L1", "CASUAL"},   {"05", "L2", "ESPORTE"}, {"05", "L3", "ESPORTE"},   {"05", "L4", "calçados"},
+    {"05", "L5", "ÉTNICA"},   {"03", "C1", "A-VERAO"}, {"03", "C2", "B-INVERNO"}, {"03", "C3", "C-PRIMAVERA"},
+    {"03", "C4", "D-OUTONO"}, {"03", "C5", "E-FESTA"}, {"03", "C6", "F-PRAIA"},   {"06", "G1", "SANDALIAS"},
     {"70", "M1", "MARCA UM"},
 };
 // In code order, as the catalog lists them.
@@ -102,14 +102,16 @@ void TInstalacaoTeste::Criar(const QString& dir, bool comAmostra)
     TKvQuery usuario(global.sqlConnAcesso,
                      U("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"));
     for (const TUsuarioTeste& u : Usuarios) {
-        const QByteArray forma = global.FormatarSenhaInstalacao(Cp1252::encode(U(u.nome)), Cp1252::encode(U(u.senha)));
+        const QByteArray forma =
+            global.FormatarSenhaInstalacao(Cp1252::encode(U(u.nome)), Cp1252::encode(U(u.senha)));
         usuario.SetParam(U("NOME"), U(u.nome));
         usuario.SetParam(U("SENHA"), Cp1252::decode(forma));
         usuario.SetParam(U("GRUPOS"), U(u.grupos));
         usuario.ExecSQL();
     }
     TKvQuery opcao(global.sqlConnAcesso, U("INSERT INTO OPCOES (GRUPO_OP,OPCAO_OP) VALUES (:G,:O)"));
-    for (auto [g, o] : {std::pair{"FOTOGRAFIA", "Galvora1"}, {"COMERCIAL", "Pedidos1"}, {"MASTER", "Pedidos1"}}) {
+    for (auto [g, o] :
+         {std::pair{"FOTOGRAFIA", "Galvora1"}, {"COMERCIAL", "Pedidos1"}, {"MASTER", "Pedidos1"}}) {
         opcao.SetParam(U("G"), U(g));
         opcao.SetParam(U("O"), U(o));
         opcao.ExecSQL();
@@ -126,8 +128,9 @@ void TInstalacaoTeste::Criar(const QString& dir, bool comAmostra)
     }
     const QVariant nulo{QMetaType(QMetaType::QString)};
     auto ouNulo = [&](const QString& s) { return s.isEmpty() ? nulo : QVariant(s); };
-    TKvQuery erp(externo.sqlConn, U("INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,GRUPO_PR,MARCA_PR,"
-                                    "EMLINHA_PR) VALUES (:C,:D,:L,:CO,:G,:M,:E)"));
+    TKvQuery erp(externo.sqlConn,
+                 U("INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,GRUPO_PR,MARCA_PR,"
+                   "EMLINHA_PR) VALUES (:C,:D,:L,:CO,:G,:M,:E)"));
     TKvQuery cat(global.sqlConn, U("INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES (:C,:T)"));
     for (int i = 0; i < Amostra::NumProdutos; ++i) {
         const Amostra::TProduto& p = Amostra::Produtos[i];
@@ -146,8 +149,9 @@ void TInstalacaoTeste::Criar(const QString& dir, bool comAmostra)
         cat.ExecSQL();
     }
     // P01: variant A without a thumbnail, B red, C blue; the tile shows B.
-    TKvQuery var(global.sqlConn, U("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP) VALUES "
-                                   "(GEN_ID(PADRONIZACAO,1),:P,:V,:T)"));
+    TKvQuery var(global.sqlConn,
+                 U("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP) VALUES "
+                   "(GEN_ID(PADRONIZACAO,1),:P,:V,:T)"));
     const QVariant semBytes{QMetaType(QMetaType::QByteArray)};
     for (auto [v, t] : {std::pair{"C", ThumbCor(Qt::blue)}, {"A", QByteArray()}, {"B", ThumbCor(Qt::red)}}) {
         var.SetParam(U("P"), U("P01"));
@@ -168,7 +172,8 @@ void TInstalacaoTeste::Executar(const char* banco, const QString& sql, const QVa
 {
     static int n = 0;
     TKvConnection c(QStringLiteral("amostra_%1").arg(++n));
-    c.DatabaseName = TIniFile(QDir(FDir).filePath(U("Parametros.ini"))).ReadString(U("Paths"), U(banco), QString());
+    c.DatabaseName =
+        TIniFile(QDir(FDir).filePath(U("Parametros.ini"))).ReadString(U("Paths"), U(banco), QString());
     c.Open();
     TKvQuery q(&c, sql);
     for (int i = 0; i < parametros.size(); ++i)

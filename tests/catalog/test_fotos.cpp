@@ -51,8 +51,18 @@ protected:
         Arquivos::EscolherProximo(f);
         return f;
     }
-    QByteArray Foto(const char* pad) { return Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0", {U(pad)}).toByteArray(); }
-    QByteArray Thumb(const char* pad) { return Valor("SELECT THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0", {U(pad)}).toByteArray(); }
+    QByteArray Foto(const char* pad)
+    {
+        return Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0",
+                     {U(pad)})
+            .toByteArray();
+    }
+    QByteArray Thumb(const char* pad)
+    {
+        return Valor("SELECT THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0",
+                     {U(pad)})
+            .toByteArray();
+    }
     void Importar() { janela->imagemProdutoDblClick(janela->imagemProduto); }
 };
 
@@ -109,13 +119,16 @@ TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
     EXPECT_EQ(Ref(U("P01"))->ThumbnailData(), antes);
 
     // Removing the photo of the first variant shows the no-image thumbnail on the reference.
-    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0, THUMB_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'",
-             {Thumb("C")});
+    Executar(
+        "DB_ZIVOVERO",
+        "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0, THUMB_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'",
+        {Thumb("C")});
     janela->AtualizarPadronizacoes();
     janela->popupPadronPopup(Pad(U("A")));
     Mensagens::ResponderProxima(true);
     janela->acRemoverImagem->trigger();
-    EXPECT_TRUE(Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'").isNull());
+    EXPECT_TRUE(
+        Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'").isNull());
     EXPECT_EQ(Mensagens::UltimaMensagem(), U("Deseja apagar a imagem dessa padronização?."));
     EXPECT_EQ(Ref(U("P01"))->Bitmap(), janela->ThumbSemImage());
     EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(U("semimagem")));
@@ -147,27 +160,27 @@ TEST_P(Editor, OutroTamanho)
     EXPECT_EQ(Mensagens::UltimaMensagem(), U(GetParam().mensagem));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fotos, Editor,
-    ::testing::Values(TCasoEditor{"cancelado", [](TfrmImageEditor* e) { e->reject(); }, false, ""},
-                      TCasoEditor{"resultado_de_outro_tamanho",
-                                  [](TfrmImageEditor* e) {
-                                      e->setTamanhoImagem(QSize(800, 600));
-                                      e->OK();
-                                      if (e->isVisible())
-                                          e->reject();
-                                  },
-                                  false, "A imagem deve ter as medidas 1200x900"},
-                      TCasoEditor{"ajustado_na_tela",
-                                  [](TfrmImageEditor* e) {
-                                      e->Ajustar();
-                                      e->Cortar();
-                                      e->OK();
-                                      if (e->isVisible())
-                                          e->reject();
-                                  },
-                                  true, ""}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Fotos, Editor,
+                         ::testing::Values(TCasoEditor{"cancelado", [](TfrmImageEditor* e) { e->reject(); },
+                                                       false, ""},
+                                           TCasoEditor{"resultado_de_outro_tamanho",
+                                                       [](TfrmImageEditor* e) {
+                                                           e->setTamanhoImagem(QSize(800, 600));
+                                                           e->OK();
+                                                           if (e->isVisible())
+                                                               e->reject();
+                                                       },
+                                                       false, "A imagem deve ter as medidas 1200x900"},
+                                           TCasoEditor{"ajustado_na_tela",
+                                                       [](TfrmImageEditor* e) {
+                                                           e->Ajustar();
+                                                           e->Cortar();
+                                                           e->OK();
+                                                           if (e->isVisible())
+                                                               e->reject();
+                                                       },
+                                                       true, ""}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(Fotos, ColarSemImagemNaoFazNadaEComImagemGuarda)
 {
@@ -199,10 +212,13 @@ TEST_F(Fotos, ColarSemImagemNaoFazNadaEComImagemGuarda)
 
 TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
 {
-    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE (COD_DT,PROD_DT,PADRONIZ_DT,ENVIAR_ZIVOVERO_DT) VALUES (GEN_ID(DETALHE,1),'P01','B','S')");
-    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE (COD_DT,PROD_DT,PADRONIZ_DT,ENVIAR_ZIVOVERO_DT) VALUES (GEN_ID(DETALHE,1),'P01','C','S')");
+    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE (COD_DT,PROD_DT,PADRONIZ_DT,ENVIAR_ZIVOVERO_DT) VALUES "
+                            "(GEN_ID(DETALHE,1),'P01','B','S')");
+    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE (COD_DT,PROD_DT,PADRONIZ_DT,ENVIAR_ZIVOVERO_DT) VALUES "
+                            "(GEN_ID(DETALHE,1),'P01','C','S')");
     auto flags = [&] {
-        return Ler("SELECT P.ENVIAR_ZIVOVERO_PP, D.ENVIAR_ZIVOVERO_DT FROM PADRONIZ_PRODUTO P JOIN DETALHE D ON "
+        return Ler("SELECT P.ENVIAR_ZIVOVERO_PP, D.ENVIAR_ZIVOVERO_DT FROM PADRONIZ_PRODUTO P JOIN DETALHE D "
+                   "ON "
                    "D.PROD_DT=P.PRODUTO_PP AND D.PADRONIZ_DT=P.PADRONIZ_PP WHERE P.PADRONIZ_PP='B'")
             .value(0);
     };
@@ -238,8 +254,10 @@ TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
 {
     const QByteArray fotoB = Imagens::ComprimirJpeg(QImage(1200, 900, QImage::Format_RGB32));
     const QByteArray fotoC = ThumbCor(Qt::cyan);
-    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {fotoB});
-    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='C'", {fotoC});
+    Executar("DB_ZIVOVERO",
+             "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {fotoB});
+    Executar("DB_ZIVOVERO",
+             "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='C'", {fotoC});
     const QByteArray thumbB = Thumb("B"), thumbC = Thumb("C");
 
     // A (selected, no photo) does not offer the copy.
@@ -250,8 +268,8 @@ TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
     ASSERT_TRUE(janela->acCopiarImagemPadronizacao->isVisible());
     Mensagens::ResponderProxima(true);
     janela->acCopiarImagemPadronizacao->trigger();
-    EXPECT_EQ(Mensagens::UltimaMensagem(),
-              U("As padronizações sem imagem ficarão com a mesma foto da padronização selecionada, deseja copiar?"));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), U("As padronizações sem imagem ficarão com a mesma foto da "
+                                             "padronização selecionada, deseja copiar?"));
     EXPECT_EQ(Foto("A"), fotoB);
     EXPECT_EQ(Thumb("A"), thumbB);
     EXPECT_EQ(Foto("B"), fotoB);
@@ -276,7 +294,8 @@ TEST_F(Fotos, EntradaRuim)
     // A cut-off JPEG stored by another program shows the placeholder.
     QByteArray jpeg = Imagens::ComprimirJpeg(QImage(1200, 900, QImage::Format_RGB32));
     jpeg.truncate(jpeg.size() / 3);
-    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {jpeg});
+    Executar("DB_ZIVOVERO",
+             "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {jpeg});
     Pad(U("B"))->OnClick(Pad(U("B")));
     EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(U("semimagem")));
 
@@ -285,7 +304,8 @@ TEST_F(Fotos, EntradaRuim)
     ASSERT_TRUE(janela->PadronList().isEmpty());
     Mensagens::LimparMostradas();
     Importar();
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U("É necessário selecionar uma padronização antes de inserir a imagem."));
+    EXPECT_EQ(Mensagens::UltimaMensagem(),
+              U("É necessário selecionar uma padronização antes de inserir a imagem."));
 }
 
 TEST_F(Fotos, BancoSomeEntreDoisCliques)

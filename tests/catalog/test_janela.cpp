@@ -101,7 +101,8 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
                  {janela.acDetalhe360, "Imagem 360º"}};
     for (const auto& a : acoes)
         EXPECT_EQ(a.acao->text(), U(a.texto));
-    EXPECT_EQ(janela.popupExcluir->actions(), (QList<QAction*>{janela.acExcluirProduto, janela.acExcluirProdutoLinha}));
+    EXPECT_EQ(janela.popupExcluir->actions(),
+              (QList<QAction*>{janela.acExcluirProduto, janela.acExcluirProdutoLinha}));
 }
 
 TEST_F(Janela, StripTravelsWithThePageAndKeepsTheSelection)
@@ -177,7 +178,8 @@ TEST_F(Janela, LoadingErrorStillShowsTheWindowAndReportsTheDriver)
     ASSERT_TRUE(carregada.wait(60000));
     QTRY_COMPARE(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
-    EXPECT_TRUE(Mensagens::UltimaMensagem().contains(U("TABELA"))) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_TRUE(Mensagens::UltimaMensagem().contains(U("TABELA")))
+        << Mensagens::UltimaMensagem().toStdString();
     EXPECT_TRUE(janela.isVisible());
     EXPECT_TRUE(janela.scrReferencia->isVisible());
 }
@@ -227,7 +229,8 @@ TEST_F(Processo, ClosingTheLoginBeforeALoginEndsTheProgram)
     ASSERT_TRUE(IniciarLogin());
     QPointer<TfrmLogin> login = LoginAberto();
     ASSERT_FALSE(login.isNull());
-    const int rc = Executar([login] { QTest::mouseClick(login->btnClose, Qt::LeftButton, {}, QPoint(8, 10)); });
+    const int rc =
+        Executar([login] { QTest::mouseClick(login->btnClose, Qt::LeftButton, {}, QPoint(8, 10)); });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(login.isNull());
 }

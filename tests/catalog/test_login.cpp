@@ -98,9 +98,12 @@ TEST_P(LoginCasos, MessageOrCatalogWindow)
 INSTANTIATE_TEST_SUITE_P(
     Usuarios, LoginCasos,
     ::testing::Values(CasoLogin{"Master", "gerente", "galvora", ""},  // MASTER, no OPCOES row needed
-                      CasoLogin{"Permitido", "estudio", "foto2027", ""},  // FOTOGRAFIA holds Galvora1 (substring rule)
-                      CasoLogin{"SemPermissao", "vendedor", "vendas", "O usuário não possui permissões para acessar o sistema."},
-                      CasoLogin{"MasterSeguidoDeTexto", "supervisor", "chefe", "O usuário não possui permissões para acessar o sistema."},
+                      CasoLogin{"Permitido", "estudio", "foto2027",
+                                ""},  // FOTOGRAFIA holds Galvora1 (substring rule)
+                      CasoLogin{"SemPermissao", "vendedor", "vendas",
+                                "O usuário não possui permissões para acessar o sistema."},
+                      CasoLogin{"MasterSeguidoDeTexto", "supervisor", "chefe",
+                                "O usuário não possui permissões para acessar o sistema."},
                       CasoLogin{"UsuarioVazio", "", "galvora", "É necessário informar o usuário"},
                       CasoLogin{"SenhaVazia", "gerente", "", "É necessário informar a senha"},
                       CasoLogin{"SenhaErrada", "gerente", "Galvora", "Usuário ou senha inválidos."}),
@@ -168,7 +171,8 @@ TEST_P(LoginConexao, DriverMessageThenAnotherTry)
     const QString msg = Mensagens::UltimaMensagem();
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
     EXPECT_FALSE(msg.trimmed().isEmpty());
-    EXPECT_FALSE(msg.startsWith(U("Usuário")) || msg.startsWith(U("É necessário")) || msg.startsWith(U("O usuário")))
+    EXPECT_FALSE(msg.startsWith(U("Usuário")) || msg.startsWith(U("É necessário")) ||
+                 msg.startsWith(U("O usuário")))
         << msg.toStdString();
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(login->Galeria(), nullptr);
@@ -182,7 +186,8 @@ TEST_P(LoginConexao, DriverMessageThenAnotherTry)
 
 INSTANTIATE_TEST_SUITE_P(Falhas, LoginConexao,
                          ::testing::Values(CasoConexao{"ArquivoAusente", "nao-existe.fdb"},
-                                           CasoConexao{"ServidorParado", "127.0.0.1/1:/tmp/galvora-nenhum.fdb"}),
+                                           CasoConexao{"ServidorParado",
+                                                       "127.0.0.1/1:/tmp/galvora-nenhum.fdb"}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 // Enter takes the ERP location from Parametros.ini, F1 the one stored in BD_PRINCIPAL.
@@ -194,7 +199,8 @@ TEST_P(LoginLocalErp, KeyDecidesWhichErpOpens)
     TInstalacaoTeste inst(false);
     const QString outro = inst.Local("erp2.fdb");
     Esquema::CriarBanco(outro, QString(), Esquema::ErpBase());
-    inst.Executar("ACESSO", U("INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"), {Teste::EmbaralharLocal(inst.Dir(), outro)});
+    inst.Executar("ACESSO", U("INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"),
+                  {Teste::EmbaralharLocal(inst.Dir(), outro)});
 
     ServicosDeTeste servicos;
     TModulos m(inst.Dir());

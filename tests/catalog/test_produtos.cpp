@@ -18,19 +18,23 @@ protected:
     {
         Executar("DB", "UPDATE OR INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('22','T1','34 a 40') "
                        "MATCHING (NUM_TA,COD_TA)");
-        Executar("DB", "INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR,"
-                       "TAMANHO_PR) VALUES (:P0,'Novo','L1','C1','S','N','S','T1')",
+        Executar("DB",
+                 "INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR,"
+                 "TAMANHO_PR) VALUES (:P0,'Novo','L1','C1','S','N','S','T1')",
                  {U(codigo)});
     }
     void VarianteErp(const char* produto, const char* padron, const char* bloqueio = "N")
     {
-        Executar("DB", "INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,BLOQUEIO_CADASTRO_PP) VALUES (:P0,:P1,:P2)",
-                 {U(produto), U(padron), U(bloqueio)});
+        Executar(
+            "DB",
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,BLOQUEIO_CADASTRO_PP) VALUES (:P0,:P1,:P2)",
+            {U(produto), U(padron), U(bloqueio)});
     }
     QStringList Variantes(const QString& produto)
     {
         QStringList r;
-        for (const auto& l : Ler("SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:P0 ORDER BY 1", {produto}))
+        for (const auto& l :
+             Ler("SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:P0 ORDER BY 1", {produto}))
             r << l.value(0).toString();
         return r;
     }
@@ -65,7 +69,7 @@ TEST_F(Produtos, AdicionarProdutosDoErp)
     VarianteErp("Q'1", "V3", "S");  // blocked: not imported
     ProdutoErp("Q2");               // no eligible variant
     VarianteErp("Q2", "X", "S");
-    ProdutoErp("Q3");               // its ERP row goes away before the catalog reads it
+    ProdutoErp("Q3");  // its ERP row goes away before the catalog reads it
     VarianteErp("Q3", "W");
     Adicionar({U("Q'1"), U("Q2"), U("Q3")}, [&] { Executar("DB", "DELETE FROM PRODUTO WHERE COD_PR='Q3'"); });
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
@@ -134,7 +138,8 @@ TEST_F(Produtos, ImportarPadronizacoesDuasVezes)
 TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
 {
     ASSERT_TRUE(janela->ApenasEmLinha());
-    Executar("DB_ZIVOVERO", "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) VALUES (GEN_ID(PADRONIZACAO,1),'P02','Z')");
+    Executar("DB_ZIVOVERO", "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) VALUES "
+                            "(GEN_ID(PADRONIZACAO,1),'P02','Z')");
     AoAbrir<TfrmPesquisaProdutoZivovero>([](TfrmPesquisaProdutoZivovero* d) {
         d->edtCodigo->setText(U("P02"));
         d->Pesquisar();

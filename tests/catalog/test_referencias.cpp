@@ -120,12 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
     Tipos, Agrupamentos,
     ::testing::Values(
         // Equal descriptions keep their order; lower case after upper case; accented capitals last.
-        CasoAgrupamento{"Linha", TTipoAbas::taLinha,
+        CasoAgrupamento{"Linha",
+                        TTipoAbas::taLinha,
                         {"CASUAL", "ESPORTE", "ESPORTE", "OUTROS", U("calçados"), U("ÉTNICA")},
-                        {"L1", "L2", "L3", "", "L4", "L5"}, "P01"},
-        CasoAgrupamento{"Colecao", TTipoAbas::taColecao,
+                        {"L1", "L2", "L3", "", "L4", "L5"},
+                        "P01"},
+        CasoAgrupamento{"Colecao",
+                        TTipoAbas::taColecao,
                         {"A-VERAO", "B-INVERNO", "C-PRIMAVERA", "D-OUTONO", "E-FESTA", "F-PRAIA", "OUTROS"},
-                        {"C1", "C2", "C3", "C4", "C5", "C6", ""}, "P01"},
+                        {"C1", "C2", "C3", "C4", "C5", "C6", ""},
+                        "P01"},
         CasoAgrupamento{"Grupo", TTipoAbas::taGrupo, {"OUTROS", "SANDALIAS"}, {"", "G1"}, "P04"},
         CasoAgrupamento{"Marca", TTipoAbas::taMarca, {"MARCA UM", "OUTROS"}, {"M1", ""}, "P01"}),
     [](const auto& i) { return std::string(i.param.nome); });
@@ -158,20 +162,18 @@ TEST_P(Filtros, StripShowsTheBucketWithoutGaps)
     EXPECT_EQ(janela->FilterOption(), U(c.aba));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Filtros,
-                         ::testing::Values(CasoFiltro{"L1", true, {"P01", "P06"}, "P01"},
-                                           CasoFiltro{"L1", false, {"P01", "P06", "P10"}, "P01"},
-                                           CasoFiltro{"L2", true, {"P09"}, "P02"},
-                                           CasoFiltro{"L2", false, {"P02", "P09"}, "P02"},
-                                           CasoFiltro{"", true, {"P07"}, "P07"},
-                                           CasoFiltro{"", false, {"P07", "P08"}, "P07"},
-                                           CasoFiltro{"L4", true, {}, "P04"},
-                                           CasoFiltro{"L5", true, {}, "P05"},
-                                           CasoFiltro{"L5", false, {"P05"}, "P05"}),
-                         [](const auto& i) {
-                             return std::string(*i.param.aba ? i.param.aba : "OUTROS") +
-                                    (i.param.apenasEmLinha ? "_ApenasEmLinha" : "_Todas");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Filtros,
+    ::testing::Values(CasoFiltro{"L1", true, {"P01", "P06"}, "P01"},
+                      CasoFiltro{"L1", false, {"P01", "P06", "P10"}, "P01"},
+                      CasoFiltro{"L2", true, {"P09"}, "P02"}, CasoFiltro{"L2", false, {"P02", "P09"}, "P02"},
+                      CasoFiltro{"", true, {"P07"}, "P07"}, CasoFiltro{"", false, {"P07", "P08"}, "P07"},
+                      CasoFiltro{"L4", true, {}, "P04"}, CasoFiltro{"L5", true, {}, "P05"},
+                      CasoFiltro{"L5", false, {"P05"}, "P05"}),
+    [](const auto& i) {
+        return std::string(*i.param.aba ? i.param.aba : "OUTROS") +
+               (i.param.apenasEmLinha ? "_ApenasEmLinha" : "_Todas");
+    });
 
 TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
 {
@@ -181,8 +183,9 @@ TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
     struct {
         const char* codigo;
         const char* msg;
-    } const msgs[] = {{"P01", ""}, {"P02", "Fora de Linha"}, {"P04", "Fora de Linha em Estoque"}, {"P05", ""},
-                      {"P08", ""}, {"P10", ""}};
+    } const msgs[] = {
+        {"P01", ""}, {"P02", "Fora de Linha"}, {"P04", "Fora de Linha em Estoque"}, {"P05", ""}, {"P08", ""},
+        {"P10", ""}};
     for (const auto& m : msgs)
         EXPECT_EQ(Item(U(m.codigo))->Msg(), U(m.msg)) << m.codigo;
     const TItemGaleria* p01 = Item(U("P01"));
@@ -320,7 +323,8 @@ TEST_F(Referencias, CheckBoxTurnsTheInLineFilterOffAndClosesThePopup)
     janela->acAgruparExecute(janela->GalleryButtons()[3]);
     ASSERT_TRUE(janela->popGrupo->isVisible());
     EXPECT_TRUE(janela->chkApenasEmLinha->isChecked());
-    QTest::mouseClick(janela->chkApenasEmLinha, Qt::LeftButton, {}, QPoint(8, janela->chkApenasEmLinha->height() / 2));
+    QTest::mouseClick(janela->chkApenasEmLinha, Qt::LeftButton, {},
+                      QPoint(8, janela->chkApenasEmLinha->height() / 2));
     EXPECT_FALSE(janela->ApenasEmLinha());
     EXPECT_FALSE(janela->popGrupo->isVisible());
     EXPECT_EQ(Codigos(janela->ReferenciasVisiveis()), (QStringList{"P01", "P07", "P10"}));
@@ -348,21 +352,21 @@ TEST_P(AbaPadrao, StartingGrouping)
 {
     Instalacao->Executar("DB", U("DELETE FROM PARAM"));
     if (GetParam().valor)
-        Instalacao->Executar("DB", U("INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES ('PEDVENDA','ABA_PADRAO',:P0)"),
-                             {U(GetParam().valor)});
+        Instalacao->Executar(
+            "DB", U("INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES ('PEDVENDA','ABA_PADRAO',:P0)"),
+            {U(GetParam().valor)});
     ServicosDeTeste servicos;
     TModulos m(Instalacao->Dir());
     TfrmGaleria janela(&m.Global, &m.Externo);
     EXPECT_EQ(janela.TipoAbas(), GetParam().tipo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valores, AbaPadrao,
-                         ::testing::Values(CasoAbaPadrao{nullptr, TTipoAbas::taColecao},
-                                           CasoAbaPadrao{"C", TTipoAbas::taColecao},
-                                           CasoAbaPadrao{"L", TTipoAbas::taLinha},
-                                           CasoAbaPadrao{"G", TTipoAbas::taGrupo},
-                                           CasoAbaPadrao{"M", TTipoAbas::taLinha}),
-                         [](const auto& i) { return std::string(i.param.valor ? i.param.valor : "Ausente"); });
+INSTANTIATE_TEST_SUITE_P(
+    Valores, AbaPadrao,
+    ::testing::Values(CasoAbaPadrao{nullptr, TTipoAbas::taColecao}, CasoAbaPadrao{"C", TTipoAbas::taColecao},
+                      CasoAbaPadrao{"L", TTipoAbas::taLinha}, CasoAbaPadrao{"G", TTipoAbas::taGrupo},
+                      CasoAbaPadrao{"M", TTipoAbas::taLinha}),
+    [](const auto& i) { return std::string(i.param.valor ? i.param.valor : "Ausente"); });
 
 TEST(CatalogoVazio, NoTilesNoTabsNothingSelected)
 {

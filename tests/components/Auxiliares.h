@@ -79,9 +79,27 @@ inline QByteArray CabecalhoPng(quint32 w, quint32 h)
 inline QByteArray BmpVazio()
 {
     QByteArray d("BM");
-    auto le32 = [&](quint32 v) { for (int s = 0; s < 32; s += 8) d.append(char((v >> s) & 0xFF)); };
-    auto le16 = [&](quint16 v) { d.append(char(v & 0xFF)); d.append(char(v >> 8)); };
-    le32(54); le32(0); le32(54);
-    le32(40); le32(0); le32(0); le16(1); le16(24); le32(0); le32(0); le32(2835); le32(2835); le32(0); le32(0);
+    auto le32 = [&](quint32 v) {
+        for (int s = 0; s < 32; s += 8)
+            d.append(char((v >> s) & 0xFF));
+    };
+    auto le16 = [&](quint16 v) {
+        d.append(char(v & 0xFF));
+        d.append(char(v >> 8));
+    };
+    le32(54);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(0);
+    le32(0);
+    le16(1);
+    le16(24);
+    le32(0);
+    le32(0);
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
     return d;
 }

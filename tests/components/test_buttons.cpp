@@ -31,10 +31,7 @@ void Sair(QWidget* w)
     QApplication::sendEvent(w, &e);
 }
 
-TEST(TKvButton, CentreLayoutArithmetic)
-{
-    EXPECT_DOUBLE_EQ(TKvButton::CenterTextWidth(80, 40, 16), 48);
-}
+TEST(TKvButton, CentreLayoutArithmetic) { EXPECT_DOUBLE_EQ(TKvButton::CenterTextWidth(80, 40, 16), 48); }
 
 TEST(TKvButton, CentreLayoutPlacesCaptionAndIconAsAPair)
 {
@@ -62,8 +59,10 @@ TEST(TKvButton, ImageAlignDocksTheIcon)
         TKvImageAlign a;
         QRect imagem;
     };
-    for (const Caso& c : {Caso{TKvImageAlign::Left, QRect(0, 0, 24, 40)}, Caso{TKvImageAlign::Right, QRect(76, 0, 24, 40)},
-                          Caso{TKvImageAlign::Top, QRect(0, 0, 100, 24)}, Caso{TKvImageAlign::Bottom, QRect(0, 16, 100, 24)}}) {
+    for (const Caso& c :
+         {Caso{TKvImageAlign::Left, QRect(0, 0, 24, 40)}, Caso{TKvImageAlign::Right, QRect(76, 0, 24, 40)},
+          Caso{TKvImageAlign::Top, QRect(0, 0, 100, 24)},
+          Caso{TKvImageAlign::Bottom, QRect(0, 16, 100, 24)}}) {
         b.setImageAlign(c.a);
         EXPECT_EQ(b.ImagePart()->geometry(), c.imagem) << int(c.a);
         EXPECT_FALSE(b.ImagePart()->geometry().intersects(b.TextPart()->geometry())) << int(c.a);
@@ -122,13 +121,14 @@ TEST(TTabButton, NewAndSelectedLook)
     EXPECT_FALSE(caixas->Selected());  // the owner clears the others
     EXPECT_FALSE(caixas->Label()->font().bold());
     const QImage sel = fotos->grab().toImage();
-    EXPECT_EQ(sel.pixel(40, 0), 0xFF8D8E92u);   // top border
+    EXPECT_EQ(sel.pixel(40, 0), 0xFF8D8E92u);                // top border
     EXPECT_EQ(sel.pixel(sel.width() - 1, 40), 0xFFFFFFFFu);  // no right border
     fotos->setSelected(false);
     const QImage nao = fotos->grab().toImage();
     EXPECT_EQ(nao.pixel(40, 0), 0xFFF8F8FFu);
     EXPECT_EQ(nao.pixel(nao.width() - 1, 40), 0xFF8D8E92u);
-    EXPECT_THROW(TTabButton::New(&dono, nullptr, QStringLiteral("X"), QStringLiteral("nao_existe")), EResourceNotFound);
+    EXPECT_THROW(TTabButton::New(&dono, nullptr, QStringLiteral("X"), QStringLiteral("nao_existe")),
+                 EResourceNotFound);
 }
 
 TEST(TButtonGallery, DisabledActionStillRunsWithTheButtonAsSender)
@@ -145,7 +145,8 @@ TEST(TButtonGallery, DisabledActionStillRunsWithTheButtonAsSender)
     EXPECT_EQ(vezes, 1);
 
     QObject* remetente = nullptr;
-    TButtonGallery* c = TButtonGallery::New(&dono, QStringLiteral("excluir"), [&](QObject* s) { remetente = s; });
+    TButtonGallery* c =
+        TButtonGallery::New(&dono, QStringLiteral("excluir"), [&](QObject* s) { remetente = s; });
     Entrar(c);
     EXPECT_EQ(c->FillColor().rgba(), 0xFFB1C4DBu);
     Mouse(c, QEvent::MouseButtonPress, QPointF(5, 5));

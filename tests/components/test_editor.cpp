@@ -57,7 +57,8 @@ TEST_F(Editor, InitialSelectionHugsADarkObjectOnWhite)
 TEST_F(Editor, FindContentBoundsCases)
 {
     EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, 0xFFFFFFFF)), QRectF(0, 0, 300, 200));
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, qRgb(243, 243, 243))), QRectF(0, 0, 300, 200));
+    EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, qRgb(243, 243, 243))),
+              QRectF(0, 0, 300, 200));
     QImage um = Cheia(300, 200, 0xFFFFFFFF);
     um.setPixel(299, 0, 0xFF000000);
     EXPECT_EQ(TfrmImageEditor::FindContentBounds(um), QRectF(299, 0, 1, 1));
@@ -124,12 +125,14 @@ TEST_F(Editor, CropToCanvasRule)
     EXPECT_TRUE(Branco(r.pixel(600, 249)));
     EXPECT_TRUE(Branco(r.pixel(600, 650)));
     // a tall crop is limited by the height
-    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 3000, 0xFF000000), QRectF(0, 0, 1000, 3000), QSize(1200, 900));
+    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 3000, 0xFF000000), QRectF(0, 0, 1000, 3000),
+                                      QSize(1200, 900));
     EXPECT_EQ(r.pixel(600, 450), 0xFF000000u);
     EXPECT_TRUE(Branco(r.pixel(449, 450)));
     EXPECT_EQ(r.pixel(451, 450), 0xFF000000u);
     // a selection hanging below the picture leaves white where there is no picture
-    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 800, 0xFF000000), QRectF(0, 400, 1000, 800), QSize(1200, 900));
+    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 800, 0xFF000000), QRectF(0, 400, 1000, 800),
+                                      QSize(1200, 900));
     EXPECT_EQ(r.pixel(600, 100), 0xFF000000u);
     EXPECT_TRUE(Branco(r.pixel(600, 600)));
 }

@@ -49,29 +49,28 @@ TEST_P(FitPintura, ImageRectAfterPainting)
     EXPECT_EQ(mudou.count(), antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, FitPintura,
-    ::testing::Values(
-        // a large picture is reduced, keeping its proportions
-        CasoFit{600, 600, 1200, 900, A::iaCenter, LTRB(0, 75, 600, 525)},
-        CasoFit{600, 600, 1200, 900, A::iaBottomRight, LTRB(0, 150, 600, 600)},
-        CasoFit{600, 600, 1200, 900, A::iaTopLeft, LTRB(0, 0, 600, 450)},
-        CasoFit{600, 600, 1200, 900, A::iaLeft, LTRB(0, 75, 600, 525)},
-        CasoFit{600, 600, 1200, 900, A::iaRight, LTRB(0, 75, 600, 525)},
-        CasoFit{600, 600, 1200, 900, A::iaBottomLeft, LTRB(0, 150, 600, 600)},
-        CasoFit{600, 600, 1200, 900, A::iaTopRight, LTRB(0, 0, 600, 450)},
-        CasoFit{600, 300, 900, 1200, A::iaCenter, LTRB(187.5, 0, 412.5, 300)},
-        CasoFit{600, 300, 900, 1200, A::iaRight, LTRB(375, 0, 600, 300)},
-        // a small picture keeps its own size; centring offsets are truncated
-        CasoFit{200, 100, 101, 51, A::iaCenter, LTRB(49, 24, 150, 75)},
-        CasoFit{200, 100, 101, 51, A::iaLeft, LTRB(0, 24, 101, 75)},
-        CasoFit{200, 100, 101, 51, A::iaRight, LTRB(99, 24, 200, 75)},
-        CasoFit{200, 100, 101, 51, A::iaBottomLeft, LTRB(0, 49, 101, 100)},
-        CasoFit{200, 100, 101, 51, A::iaBottomRight, LTRB(99, 49, 200, 100)},
-        CasoFit{200, 100, 101, 51, A::iaTopLeft, LTRB(0, 0, 101, 51)},
-        CasoFit{200, 100, 101, 51, A::iaTopRight, LTRB(99, 0, 200, 51)},
-        // exactly the control's size
-        CasoFit{200, 100, 200, 100, A::iaCenter, LTRB(0, 0, 200, 100)}));
+INSTANTIATE_TEST_SUITE_P(Casos, FitPintura,
+                         ::testing::Values(
+                             // a large picture is reduced, keeping its proportions
+                             CasoFit{600, 600, 1200, 900, A::iaCenter, LTRB(0, 75, 600, 525)},
+                             CasoFit{600, 600, 1200, 900, A::iaBottomRight, LTRB(0, 150, 600, 600)},
+                             CasoFit{600, 600, 1200, 900, A::iaTopLeft, LTRB(0, 0, 600, 450)},
+                             CasoFit{600, 600, 1200, 900, A::iaLeft, LTRB(0, 75, 600, 525)},
+                             CasoFit{600, 600, 1200, 900, A::iaRight, LTRB(0, 75, 600, 525)},
+                             CasoFit{600, 600, 1200, 900, A::iaBottomLeft, LTRB(0, 150, 600, 600)},
+                             CasoFit{600, 600, 1200, 900, A::iaTopRight, LTRB(0, 0, 600, 450)},
+                             CasoFit{600, 300, 900, 1200, A::iaCenter, LTRB(187.5, 0, 412.5, 300)},
+                             CasoFit{600, 300, 900, 1200, A::iaRight, LTRB(375, 0, 600, 300)},
+                             // a small picture keeps its own size; centring offsets are truncated
+                             CasoFit{200, 100, 101, 51, A::iaCenter, LTRB(49, 24, 150, 75)},
+                             CasoFit{200, 100, 101, 51, A::iaLeft, LTRB(0, 24, 101, 75)},
+                             CasoFit{200, 100, 101, 51, A::iaRight, LTRB(99, 24, 200, 75)},
+                             CasoFit{200, 100, 101, 51, A::iaBottomLeft, LTRB(0, 49, 101, 100)},
+                             CasoFit{200, 100, 101, 51, A::iaBottomRight, LTRB(99, 49, 200, 100)},
+                             CasoFit{200, 100, 101, 51, A::iaTopLeft, LTRB(0, 0, 101, 51)},
+                             CasoFit{200, 100, 101, 51, A::iaTopRight, LTRB(99, 0, 200, 51)},
+                             // exactly the control's size
+                             CasoFit{200, 100, 200, 100, A::iaCenter, LTRB(0, 0, 200, 100)}));
 
 TEST(TKvImage, UpdateBitmapUsesTheSimpleRuleAndPaintingCorrectsIt)
 {

@@ -11,24 +11,26 @@
 #include "uZivovero.h"
 
 namespace {
-void escrever(const QString &path, const QByteArray &text)
+void escrever(const QString& path, const QByteArray& text)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
-QByteArray ler(const QString &path)
+QByteArray ler(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-} // namespace
+}  // namespace
 
 TEST(IniFile, ReadsWithoutRegardToCaseAndKeepsOtherLinesWhenWriting)
 {
     QTemporaryDir dir;
     const QString p = dir.filePath("Parametros.ini");
-    escrever(p, "; arquivo de outro programa\r\n[PATHS]\r\ndb=erp.fdb\r\nOutro=valor\r\n\r\n[Vendas]\r\nLoja=7\r\n");
+    escrever(
+        p,
+        "; arquivo de outro programa\r\n[PATHS]\r\ndb=erp.fdb\r\nOutro=valor\r\n\r\n[Vendas]\r\nLoja=7\r\n");
     TIniFile ini(p);
     EXPECT_EQ(ini.ReadString("Paths", "DB", "x"), "erp.fdb");
     EXPECT_EQ(ini.ReadString("paths", "faltando", "padrao"), "padrao");
@@ -36,8 +38,9 @@ TEST(IniFile, ReadsWithoutRegardToCaseAndKeepsOtherLinesWhenWriting)
     ini.WriteString("Paths", "DB", "novo.fdb");
     ini.WriteString("Paths", "DB_ZIVOVERO", "cat.fdb");
     ini.WriteInteger("Banco", "CHAVE", 2);
-    EXPECT_EQ(ler(p), QByteArray("; arquivo de outro programa\r\n[PATHS]\r\nDB=novo.fdb\r\nOutro=valor\r\n"
-                                 "DB_ZIVOVERO=cat.fdb\r\n\r\n[Vendas]\r\nLoja=7\r\n\r\n[Banco]\r\nCHAVE=2\r\n"));
+    EXPECT_EQ(ler(p),
+              QByteArray("; arquivo de outro programa\r\n[PATHS]\r\nDB=novo.fdb\r\nOutro=valor\r\n"
+                         "DB_ZIVOVERO=cat.fdb\r\n\r\n[Vendas]\r\nLoja=7\r\n\r\n[Banco]\r\nCHAVE=2\r\n"));
     EXPECT_EQ(ini.ReadInteger("banco", "Chave", -1), 2);
 }
 
@@ -51,20 +54,19 @@ TEST(IniFile, KeepsAnsiTextOfOtherProgramsAsBytes)
     EXPECT_EQ(ler(p), QByteArray("[Empresa]\nNome=Cal\xE7\x61\x64os\n\n[Banco]\nChave=1\n"));
 }
 
-struct CasoChave
-{
-    const char *linha; // the [Banco] section's content
-    const char *senha;
+struct CasoChave {
+    const char* linha;  // the [Banco] section's content
+    const char* senha;
 };
 
-class SelecaoSenha : public ::testing::TestWithParam<CasoChave>
-{};
+class SelecaoSenha : public ::testing::TestWithParam<CasoChave> {};
 
 TEST_P(SelecaoSenha, ChaveSelectsOneOfFourPasswordsOrNone)
 {
     QTemporaryDir dir;
     escrever(dir.filePath("Instalacao.ini"), "[Banco]\nSenha1=um\nSenha2=dois\nSenha3=tres\nSenha4=quatro\n");
-    escrever(dir.filePath("Parametros.ini"), QByteArray("[Paths]\nDB=x\n[Banco]\n") + GetParam().linha + "\n");
+    escrever(dir.filePath("Parametros.ini"),
+             QByteArray("[Paths]\nDB=x\n[Banco]\n") + GetParam().linha + "\n");
     TdmGlobal g(dir.path());
     EXPECT_EQ(g.SenhaSelecionada(), QString::fromLatin1(GetParam().senha));
 }
@@ -120,7 +122,7 @@ TEST(FormatarSenha, RefusesEmptyFields)
     EXPECT_THROW(FormatarSenha("x", "", a, b), std::runtime_error);
     try {
         FormatarSenha("", "x", a, b);
-    } catch (const std::runtime_error &e) {
+    } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Usuário inválido para formatação da senha");
     }
 }
@@ -142,12 +144,12 @@ TEST(FormatarSenha, PadsNameAndPasswordAndAddsCodeUnitsOfTheSecondList)
 
 TEST(Instalacao, DefaultListsFollowTheAlternationRules)
 {
-    for (const auto &lista : {TInstalacao::ListaPadraoA(), TInstalacao::ListaPadraoB()}) {
+    for (const auto& lista : {TInstalacao::ListaPadraoA(), TInstalacao::ListaPadraoB()}) {
         QSet<int> p20, u20, p10, u10;
         for (int i = 0; i < 30; ++i) {
             const bool usuarioEsperado = i < 20 ? (i % 2 == 1) : (i % 2 == 0);
             EXPECT_EQ(lista[i].DoUsuario, usuarioEsperado) << i;
-            auto &conj = i < 20 ? (lista[i].DoUsuario ? u20 : p20) : (lista[i].DoUsuario ? u10 : p10);
+            auto& conj = i < 20 ? (lista[i].DoUsuario ? u20 : p20) : (lista[i].DoUsuario ? u10 : p10);
             conj.insert(lista[i].Posicao);
         }
         EXPECT_EQ(p20.size(), 10);

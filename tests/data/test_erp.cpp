@@ -12,8 +12,7 @@
 using Teste::Modo;
 
 namespace {
-class Erp : public ::testing::TestWithParam<Modo>
-{
+class Erp : public ::testing::TestWithParam<Modo> {
 protected:
     void SetUp() override
     {
@@ -24,7 +23,7 @@ protected:
         g = std::make_unique<TdmGlobal>(dir);
         e = std::make_unique<TdmExterno>(g.get());
         e->sqlConn->Open();
-        for (const char *sql : {
+        for (const char* sql : {
                  "INSERT INTO TABELA VALUES ('22', 'T1', '33 34 35 36')",
                  "INSERT INTO TABELA VALUES ('22', 'T2', '33  35')",
                  "INSERT INTO TABELA VALUES ('06', 'G1', 'Sandálias')",
@@ -55,10 +54,14 @@ protected:
                  "CRIADA_PERSONALIZACAO_PP) VALUES ('P', '04', 'Nula', NULL, NULL)",
                  "INSERT INTO PADRONIZ VALUES ('01', 'P', 'Preto Verniz')",
                  // Boxes: A owns a group box and a line box; B owns its own; C a line box.
-                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (1, 'A', 'GRUPO', 'G')",
-                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (2, 'A', 'LINHA A', 'L')",
-                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (3, 'B', 'PROPRIA', 'P')",
-                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (4, 'C', 'LINHA C', 'L')",
+                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (1, 'A', "
+                 "'GRUPO', 'G')",
+                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (2, 'A', 'LINHA "
+                 "A', 'L')",
+                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (3, 'B', "
+                 "'PROPRIA', 'P')",
+                 "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG, TIPO_PG) VALUES (4, 'C', 'LINHA "
+                 "C', 'L')",
                  "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1, 1, '34', 6)",
                  "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1, 1, '36', 9)",
                  "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1, 3, '33', 2)",
@@ -70,10 +73,10 @@ protected:
             e->sqlConn->ExecutarTexto(QString::fromUtf8(sql));
     }
 
-    QStringList numeros(const TNumeracao &n)
+    QStringList numeros(const TNumeracao& n)
     {
         QStringList r;
-        for (const TNumero &x : n) {
+        for (const TNumero& x : n) {
             r << x.Numero;
             EXPECT_EQ(x.Quantidade, 0);
             EXPECT_FALSE(x.Bloqueado);
@@ -87,26 +90,25 @@ protected:
     std::unique_ptr<TdmExterno> e;
 };
 
-std::string nome(const ::testing::TestParamInfo<Modo> &i) { return Teste::NomeModo(i.param); }
-} // namespace
+std::string nome(const ::testing::TestParamInfo<Modo>& i) { return Teste::NomeModo(i.param); }
+}  // namespace
 
 TEST_P(Erp, SizeRanges)
 {
-    const struct
-    {
+    const struct {
         const char *prod, *pad;
         QStringList esperado;
     } casos[] = {
         {"P", "", {"34", "35"}},
-        {"P", "X", {"34"}},             // 35 blocked for X
+        {"P", "X", {"34"}},  // 35 blocked for X
         {"P", "Y", {"34", "35"}},
-        {"SEMFIM", "", {"34", "35", "36"}}, // end not in the list: runs to the last size
+        {"SEMFIM", "", {"34", "35", "36"}},  // end not in the list: runs to the last size
         {"NENHUM", "", {"33", "34", "35", "36"}},
-        {"INVERT", "", {}},             // start after end
-        {"VAZIO", "", {"33", "", "35"}}, // two spaces give an empty size
+        {"INVERT", "", {}},               // start after end
+        {"VAZIO", "", {"33", "", "35"}},  // two spaces give an empty size
         {"NAOEXIST", "", {}},
     };
-    for (const auto &c : casos)
+    for (const auto& c : casos)
         EXPECT_EQ(numeros(e->GradePadronizacao(c.prod, c.pad)), c.esperado) << c.prod << "/" << c.pad;
 }
 
@@ -114,7 +116,7 @@ TEST_P(Erp, VariantsLeaveOutBlockedAndPersonalised)
 {
     TPadronizList l = e->Padronizacoes("P");
     QStringList cods;
-    for (const auto &p : l)
+    for (const auto& p : l)
         cods << p.Codigo + "=" + p.Descricao;
     cods.sort();
     EXPECT_EQ(cods, (QStringList{"01=Preto Verniz", "04="}));
@@ -134,10 +136,10 @@ TEST_P(Erp, BoxesOfeachReachWithTheAskingProductsRange)
     // B: its own box, A's group box (same group G1), A's and C's line boxes (line L1).
     TCaixas cx = e->Caixas("B");
     QMap<int, TCaixaInfo> porCodigo;
-    for (const auto &c : cx)
+    for (const auto& c : cx)
         porCodigo[c.Codigo] = c;
     EXPECT_EQ(porCodigo.keys(), (QList<int>{1, 3, 4}));
-    const TCaixaInfo &grupo = porCodigo[1];
+    const TCaixaInfo& grupo = porCodigo[1];
     EXPECT_EQ(grupo.Produto, "B");
     EXPECT_EQ(grupo.Exibir, "G");
     ASSERT_EQ(grupo.Grades.size(), 2);
@@ -157,27 +159,32 @@ TEST_P(Erp, BoxEditsAndGridRows)
 {
     const int nova = e->InserirCaixa("P", "NOVA CAIXA");
     ASSERT_GT(nova, 0);
-    EXPECT_EQ(Teste::Valor(*e->sqlConn, QStringLiteral("SELECT TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1").arg(nova))
+    EXPECT_EQ(Teste::Valor(*e->sqlConn,
+                           QStringLiteral("SELECT TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1").arg(nova))
                   .toString(),
               "G");
     e->AtualizarCaixa(nova, "CAIXA 12 PARES", "L");
-    EXPECT_EQ(Teste::Valor(*e->sqlConn,
-                           QStringLiteral("SELECT DESCRICAO_PG || TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1").arg(nova))
-                  .toString(),
-              "CAIXA 12 PARESL");
+    EXPECT_EQ(
+        Teste::Valor(
+            *e->sqlConn,
+            QStringLiteral("SELECT DESCRICAO_PG || TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1").arg(nova))
+            .toString(),
+        "CAIXA 12 PARESL");
 
     const TNumeracao faixa = e->GradePadronizacao("P", "");
     EXPECT_EQ(e->InserirCaixaGrade(nova, faixa), 1);
-    EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 4); // rows 1 and 3 exist
+    EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 4);  // rows 1 and 3 exist
     e->AtualizarCaixaNumero(nova, 1, "35", 12);
-    e->AtualizarCaixaNumero(nova, 1, "40", 5); // no such size in the row: nothing added
-    EXPECT_EQ(Teste::Contar(*e->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1")
-                                             .arg(nova)),
+    e->AtualizarCaixaNumero(nova, 1, "40", 5);  // no such size in the row: nothing added
+    EXPECT_EQ(Teste::Contar(
+                  *e->sqlConn,
+                  QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1").arg(nova)),
               2);
-    EXPECT_EQ(Teste::Contar(*e->sqlConn, QStringLiteral("SELECT QUANTIDADE_GN FROM PADRONIZ_GRADE_NUMERO WHERE "
-                                                        "GRADE_GN=%1 AND NUMERO_GN='35'")
-                                             .arg(nova)),
-              12);
+    EXPECT_EQ(
+        Teste::Contar(*e->sqlConn, QStringLiteral("SELECT QUANTIDADE_GN FROM PADRONIZ_GRADE_NUMERO WHERE "
+                                                  "GRADE_GN=%1 AND NUMERO_GN='35'")
+                                       .arg(nova)),
+        12);
 
     // Codes of 0 or less change nothing.
     const int antes = Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE");
@@ -188,10 +195,11 @@ TEST_P(Erp, BoxEditsAndGridRows)
     EXPECT_EQ(Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE DESCRICAO_PG='X'"), 0);
 
     e->ExcluirGaixaGrade(1, 3);
-    EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 5); // numbers continue after the highest
+    EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 5);  // numbers continue after the highest
     e->ExcluirCaixa(nova);
-    EXPECT_EQ(Teste::Contar(*e->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1")
-                                             .arg(nova)),
+    EXPECT_EQ(Teste::Contar(
+                  *e->sqlConn,
+                  QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1").arg(nova)),
               0);
     EXPECT_EQ(Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE"), antes - 1);
 }

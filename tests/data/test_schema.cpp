@@ -29,20 +29,18 @@ QByteArray fotoJpeg(QColor cor)
     return Imagens::ComprimirJpeg(img);
 }
 
-struct Falhas
-{
+struct Falhas {
     QList<int> ids;
-    void ligar(TdmGlobal &g)
+    void ligar(TdmGlobal& g)
     {
-        g.FalhaScript = [this](int id, const QString &msg, const QString &) {
+        g.FalhaScript = [this](int id, const QString& msg, const QString&) {
             ids.append(id);
             EXPECT_EQ(msg, QStringLiteral("Falha ao executar o script número %1").arg(id));
         };
     }
 };
 
-class Banco : public ::testing::TestWithParam<Modo>
-{
+class Banco : public ::testing::TestWithParam<Modo> {
 protected:
     void SetUp() override
     {
@@ -51,7 +49,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         dir = tmp.filePath("inst");
     }
-    QString local(const char *nome) const { return Teste::Prefixo(GetParam()) + QDir(dir).filePath(nome); }
+    QString local(const char* nome) const { return Teste::Prefixo(GetParam()) + QDir(dir).filePath(nome); }
     QString senha() const { return Teste::Senha(GetParam()); }
     void instalar() { Esquema::CriarInstalacao(dir, {1, senha(), Teste::Prefixo(GetParam())}); }
     std::unique_ptr<TKvConnection> catalogo() { return Teste::Conectar(local("catalogo.fdb"), senha()); }
@@ -60,8 +58,8 @@ protected:
     QString dir;
 };
 
-std::string nome(const ::testing::TestParamInfo<Modo> &i) { return Teste::NomeModo(i.param); }
-} // namespace
+std::string nome(const ::testing::TestParamInfo<Modo>& i) { return Teste::NomeModo(i.param); }
+}  // namespace
 
 TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
 {
@@ -85,16 +83,20 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         EXPECT_EQ(ids, esperado);
         q.First();
         EXPECT_EQ(q.Field("DATA").toDate(), g.HoraServidor().date());
-        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 32").toString(), "2.0.3");
-        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 48").toString(), "2.0.30");
+        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 32").toString(),
+                  "2.0.3");
+        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 48").toString(),
+                  "2.0.30");
 
         TdmExterno e(&g);
         e.sqlConn->Open();
         EXPECT_TRUE(f.ids.isEmpty());
         EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES"), 52);
         // The ERP gained the box reach column.
-        EXPECT_EQ(Teste::Contar(*e.sqlConn, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
-                                            "RDB$RELATION_NAME='PADRONIZ_GRADE' AND RDB$FIELD_NAME='TIPO_PG'"), 1);
+        EXPECT_EQ(Teste::Contar(*e.sqlConn,
+                                "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                "RDB$RELATION_NAME='PADRONIZ_GRADE' AND RDB$FIELD_NAME='TIPO_PG'"),
+                  1);
     }
     // A second opening applies and shows nothing.
     TdmGlobal g(dir);
@@ -114,13 +116,13 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
         TKvQuery p(c.get(), "INSERT INTO PRODUTO (COD_PR) VALUES (:P)");
         TKvQuery v(c.get(), "INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP, PADRONIZ_PP, IMAGEM_PP, RESOLUCAO_PP) "
                             "VALUES (:P, :V, :I, 1)");
-        TKvQuery d(c.get(), "INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, IMAGEM_DT) VALUES (:C, :P, :V, :I)");
-        for (const char *prod : {"1001", "1002"}) {
+        TKvQuery d(c.get(),
+                   "INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, IMAGEM_DT) VALUES (:C, :P, :V, :I)");
+        for (const char* prod : {"1001", "1002"}) {
             p.SetParam("P", prod);
             p.ExecSQL();
         }
-        const struct
-        {
+        const struct {
             const char *prod, *var;
             QByteArray img;
         } linhas[] = {{"1001", "01", fotoJpeg(Qt::black)},
@@ -128,7 +130,7 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
                       {"1001", "03", QByteArray("isto não é uma imagem")},
                       {"1002", "01", QByteArray()},
                       {"1002", "07", fotoJpeg(Qt::blue)}};
-        for (const auto &l : linhas) {
+        for (const auto& l : linhas) {
             v.SetParam("P", l.prod);
             v.SetParam("V", l.var);
             v.SetParam("I", l.img.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(l.img));
@@ -165,12 +167,14 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
     }
     EXPECT_EQ(codigos.size(), 5);
     EXPECT_FALSE(codigos.contains(0));
-    const QByteArray td = Teste::Valor(*g.sqlConn, "SELECT THUMB_DT FROM DETALHE WHERE COD_DT = 1").toByteArray();
+    const QByteArray td =
+        Teste::Valor(*g.sqlConn, "SELECT THUMB_DT FROM DETALHE WHERE COD_DT = 1").toByteArray();
     EXPECT_EQ(QImage::fromData(td).size(), QSize(256, 192));
     // COD_PP is the key now.
-    EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT TRIM(I.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC JOIN "
-                                       "RDB$INDEX_SEGMENTS I ON I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE "
-                                       "RC.RDB$RELATION_NAME='PADRONIZ_PRODUTO' AND RC.RDB$CONSTRAINT_TYPE='PRIMARY KEY'")
+    EXPECT_EQ(Teste::Valor(*g.sqlConn,
+                           "SELECT TRIM(I.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC JOIN "
+                           "RDB$INDEX_SEGMENTS I ON I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE "
+                           "RC.RDB$RELATION_NAME='PADRONIZ_PRODUTO' AND RC.RDB$CONSTRAINT_TYPE='PRIMARY KEY'")
                   .toString(),
               "COD_PP");
 }
@@ -180,10 +184,12 @@ TEST_P(Banco, DeletingAProductCascadesAndLogsEachKind)
     instalar();
     TdmGlobal g(dir);
     g.sqlConn->Open();
-    auto exec = [&](const QString &sql) { g.sqlConn->ExecutarTexto(sql); };
+    auto exec = [&](const QString& sql) { g.sqlConn->ExecutarTexto(sql); };
     exec("INSERT INTO PRODUTO (COD_PR) VALUES ('500')");
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (1, '500', 'A', 1)");
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, '500', 'B', 1)");
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (1, '500', "
+         "'A', 1)");
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, '500', "
+         "'B', 1)");
     exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (10, '500', 'A', 'I')");
     exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (11, '500', 'A', 'V')");
     exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (12, '500', 'B', '3')");
@@ -196,7 +202,7 @@ TEST_P(Banco, DeletingAProductCascadesAndLogsEachKind)
     exec("DELETE FROM PRODUTO WHERE COD_PR = '500'");
     exec("DELETE FROM MARKETING WHERE COD_MK = 7");
 
-    for (const char *t : {"PADRONIZ_PRODUTO", "DETALHE", "DETALHE_INFORMATIVO", "DETALHE360", "MARKETING"})
+    for (const char* t : {"PADRONIZ_PRODUTO", "DETALHE", "DETALHE_INFORMATIVO", "DETALHE360", "MARKETING"})
         EXPECT_EQ(Teste::Contar(*g.sqlConn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
 
     TKvQuery log(g.sqlConn, "SELECT TRIM(TABELA_AT) || ':' || TRIM(VALOR_AT) AS E FROM ALTERACAO ORDER BY 1");
@@ -214,15 +220,19 @@ TEST_P(Banco, PublishFlagFollowsVariantToDetailsAndCallouts)
     instalar();
     TdmGlobal g(dir);
     g.sqlConn->Open();
-    auto exec = [&](const QString &sql) { g.sqlConn->ExecutarTexto(sql); };
+    auto exec = [&](const QString& sql) { g.sqlConn->ExecutarTexto(sql); };
     auto flagDT = [&](int cod) {
-        return Teste::Valor(*g.sqlConn, QStringLiteral("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE COD_DT=%1").arg(cod));
+        return Teste::Valor(
+            *g.sqlConn, QStringLiteral("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE COD_DT=%1").arg(cod));
     };
-    auto flagIF = [&] { return Teste::Valor(*g.sqlConn, "SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO"); };
+    auto flagIF = [&] {
+        return Teste::Valor(*g.sqlConn, "SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO");
+    };
 
     exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP) "
          "VALUES (1, 'P', 'A', 1, 'S')");
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, 'P', 'B', 1)");
+    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, 'P', 'B', "
+         "1)");
     exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (1, 'P', 'A', 'S')");
     exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (2, 'P', 'B', 'S')");
     exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, ENVIAR_ZIVOVERO_IF) VALUES (1, 1, 'S')");
@@ -248,7 +258,8 @@ TEST_P(Banco, ErpScriptThatAlreadyAppliedFailsEveryTimeWhileTheNextRunsOnce)
     {
         auto erp = Teste::Conectar(local("erp.fdb"), senha());
         erp->ExecutarTexto("ALTER TABLE PADRONIZ_GRADE ADD TIPO_PG CHAR(1)");
-        erp->ExecutarTexto("INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG) VALUES (1, 'X', 'CAIXA')");
+        erp->ExecutarTexto(
+            "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG) VALUES (1, 'X', 'CAIXA')");
     }
     for (int vez = 0; vez < 2; ++vez) {
         Falhas f;
@@ -270,7 +281,8 @@ TEST_P(Banco, FailureAtCommitIsAnErrorAndNothingIsRecorded)
     c->ExecutarTexto("INSERT INTO PRODUTO (COD_PR) VALUES ('1')");
     // Firebird rejects this DDL only when it is committed.
     EXPECT_THROW(c->ExecutarTexto("ALTER TABLE PRODUTO ADD OBRIGATORIO INTEGER NOT NULL"), TErroBanco);
-    EXPECT_EQ(Teste::Contar(*c, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME='OBRIGATORIO'"), 0);
+    EXPECT_EQ(
+        Teste::Contar(*c, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME='OBRIGATORIO'"), 0);
     // A SELECT sees rows another attachment committed after an earlier run of the same statement.
     TKvQuery q(c.get(), "SELECT COUNT(*) FROM ALTERACAO");
     q.Open();
@@ -335,22 +347,21 @@ TEST_P(Banco, ConnectionErrorsCarryTheDriversText)
 {
     instalar();
     TIniFile ini(QDir(dir).filePath("Parametros.ini"));
-    struct
-    {
-        const char *descricao;
+    struct {
+        const char* descricao;
         QString local;
         QString senha;
     } casos[] = {
         {"arquivo inexistente", local("nao_existe.fdb"), senha()},
         {"servidor fora do ar", "127.0.0.1/1:/tmp/x.fdb", senha()},
     };
-    for (const auto &caso : casos) {
+    for (const auto& caso : casos) {
         ini.WriteString("Paths", "DB_ZIVOVERO", caso.local);
         TdmGlobal g(dir);
         try {
             g.sqlConn->Open();
             ADD_FAILURE() << caso.descricao << ": abriu";
-        } catch (const TErroBanco &e) {
+        } catch (const TErroBanco& e) {
             EXPECT_FALSE(e.Mensagem().isEmpty()) << caso.descricao;
         }
         EXPECT_FALSE(g.sqlConn->Connected());
@@ -361,7 +372,7 @@ TEST_P(Banco, ConnectionErrorsCarryTheDriversText)
     try {
         q.Open();
         ADD_FAILURE() << "consulta a tabela inexistente não falhou";
-    } catch (const TErroBanco &e) {
+    } catch (const TErroBanco& e) {
         EXPECT_TRUE(e.Mensagem().contains("TABELA_QUE_NAO_EXISTE")) << qPrintable(e.Mensagem());
     }
 }
@@ -385,8 +396,6 @@ TEST_P(Banco, MissingParametrosAsksForSettingsOnceAndThenFails)
     EXPECT_THROW(g.sqlConnAcesso->Open(), TErroBanco);
     EXPECT_EQ(dialogos, 1);
 }
-
-
 
 TEST_P(Banco, LoginComparesStoredFormsAndPermissionsBySubstring)
 {

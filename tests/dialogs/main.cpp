@@ -5,12 +5,13 @@
 #include "Ambiente.h"
 #include "uAplicacao.h"
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  TAplicacao app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int r = RUN_ALL_TESTS();
-  Teste::Ambientes().clear();
-  return r;
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TAplicacao app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int r = RUN_ALL_TESTS();
+    Teste::Ambientes().clear();
+    return r;
 }

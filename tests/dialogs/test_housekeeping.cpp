@@ -26,10 +26,14 @@ protected:
             "INSERT INTO TABELA VALUES ('06', 'G1', 'Botas')",
             "INSERT INTO TABELA VALUES ('03', 'C1', 'Verão')",
             "INSERT INTO TABELA VALUES ('70', 'M1', 'Galvora')",
-            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES ('EML', 'C1', 'G1', 'L1', 'M1', 'S')",
-            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES ('FORA', 'C1', 'G1', 'L1', 'M1', 'N')",
-            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES ('ESTOQUE', 'C1', 'G1', 'L1', 'M1', 'A')",
-            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES ('NULO', 'C1', 'G1', 'L1', 'M1', NULL)",
+            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES "
+            "('EML', 'C1', 'G1', 'L1', 'M1', 'S')",
+            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES "
+            "('FORA', 'C1', 'G1', 'L1', 'M1', 'N')",
+            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES "
+            "('ESTOQUE', 'C1', 'G1', 'L1', 'M1', 'A')",
+            "INSERT INTO PRODUTO (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR) VALUES "
+            "('NULO', 'C1', 'G1', 'L1', 'M1', NULL)",
             "INSERT INTO PRODUTO (COD_PR, GRUPO_PR, EMLINHA_PR) VALUES ('SEMTAB', 'G9', 'N')",
         });
         // The catalog: the five above, one the ERP no longer has, one with a quote in its code.
@@ -120,11 +124,16 @@ protected:
         // P1/01 and P2/01 can be blocked by a case; P1/02 is not; P1/03 is gone from the ERP;
         // P2/02 has no flag; P3/01 is blocked for another product only.
         Erp({
-            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P1', '01', 'N')",
-            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P1', '02', 'N')",
-            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P2', '01', 'N')",
-            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P2', '02', NULL)",
-            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P9', '01', 'S')",
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P1', '01', "
+            "'N')",
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P1', '02', "
+            "'N')",
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P2', '01', "
+            "'N')",
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P2', '02', "
+            "NULL)",
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, BLOQUEIO_CADASTRO_PP) VALUES ('P9', '01', "
+            "'S')",
         });
         Catalogo({
             "INSERT INTO PRODUTO (COD_PR) VALUES ('P1')",
@@ -159,17 +168,43 @@ TEST_P(Bloqueadas, AsksWithTheCountAndDeletesOnlyOnYes)
         R resultado;
         QList<int> excluidas, restantes;
     } casos[] = {
-        {"duas, Sim", {"P1", "P2"}, true, "Deseja excluir 2 padronizações bloqueadas.", R::Excluidas, {11, 21}, {12, 13, 22}},
-        {"duas, Não", {"P1", "P2"}, false, "Deseja excluir 2 padronizações bloqueadas.", R::Recusada, {}, {11, 12, 13, 21, 22}},
-        {"uma, Sim", {"P2"}, true, "Deseja excluir 1 padronização bloqueada.", R::Excluidas, {21}, {11, 12, 13, 22}},
-        {"nenhuma", {}, true, "Não existem padronizações bloqueadas para excluir.", R::Nenhuma, {}, {11, 12, 13, 21, 22}},
+        {"duas, Sim",
+         {"P1", "P2"},
+         true,
+         "Deseja excluir 2 padronizações bloqueadas.",
+         R::Excluidas,
+         {11, 21},
+         {12, 13, 22}},
+        {"duas, Não",
+         {"P1", "P2"},
+         false,
+         "Deseja excluir 2 padronizações bloqueadas.",
+         R::Recusada,
+         {},
+         {11, 12, 13, 21, 22}},
+        {"uma, Sim",
+         {"P2"},
+         true,
+         "Deseja excluir 1 padronização bloqueada.",
+         R::Excluidas,
+         {21},
+         {11, 12, 13, 22}},
+        {"nenhuma",
+         {},
+         true,
+         "Não existem padronizações bloqueadas para excluir.",
+         R::Nenhuma,
+         {},
+         {11, 12, 13, 21, 22}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        Erp({"UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'N' WHERE PADRONIZ_PP = '01' AND PROD_PP <> 'P9'"});
+        Erp({"UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'N' WHERE PADRONIZ_PP = '01' AND PROD_PP <> "
+             "'P9'"});
         for (const char* p : c.bloquear)
             amb->externo->sqlConn->ExecutarTexto(
-                QStringLiteral("UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'S' WHERE PADRONIZ_PP = '01' AND PROD_PP = '%1'")
+                QStringLiteral("UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'S' WHERE PADRONIZ_PP = "
+                               "'01' AND PROD_PP = '%1'")
                     .arg(QString::fromLatin1(p)));
         Mensagens::LimparMostradas();
         Mensagens::ResponderProxima(c.sim);
@@ -183,15 +218,18 @@ TEST_P(Bloqueadas, AsksWithTheCountAndDeletesOnlyOnYes)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ASSERT_EQ(Mensagens::Mostradas().size(), 1);
         EXPECT_EQ(Mensagens::Mostradas()[0].texto, c.mensagem);
-        EXPECT_EQ(Mensagens::Mostradas()[0].tipo, c.resultado == R::Nenhuma ? Mensagens::Tipo::Erro : Mensagens::Tipo::Pergunta);
+        EXPECT_EQ(Mensagens::Mostradas()[0].tipo,
+                  c.resultado == R::Nenhuma ? Mensagens::Tipo::Erro : Mensagens::Tipo::Pergunta);
         EXPECT_EQ(f.Excluidas(), c.excluidas);
-        EXPECT_EQ(excluidas.size(), c.excluidas.isEmpty() ? 0 : 1) << "the variant column is reloaded only after deletions";
+        EXPECT_EQ(excluidas.size(), c.excluidas.isEmpty() ? 0 : 1)
+            << "the variant column is reloaded only after deletions";
         EXPECT_EQ(Restantes(), c.restantes);
 
         // Put back what was deleted for the next case.
         for (int cod : c.excluidas)
             amb->global->sqlConn->ExecutarTexto(
-                QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP) VALUES (%1, 'P%2', '01')")
+                QStringLiteral(
+                    "INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP) VALUES (%1, 'P%2', '01')")
                     .arg(cod)
                     .arg(cod / 10));
     }
@@ -199,7 +237,8 @@ TEST_P(Bloqueadas, AsksWithTheCountAndDeletesOnlyOnYes)
 
 TEST_P(Bloqueadas, ShownOnItsOwnTheCheckRunsOnceTheWindowIsUp)
 {
-    Erp({"UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'S' WHERE PROD_PP = 'P1' AND PADRONIZ_PP = '02'"});
+    Erp({"UPDATE PADRONIZ_PRODUTO SET BLOQUEIO_CADASTRO_PP = 'S' WHERE PROD_PP = 'P1' AND PADRONIZ_PP = "
+         "'02'"});
     Mensagens::ResponderProxima(true);
     TfrmExcluirPadronizacaoBloqueada f(amb->global.get(), amb->externo.get());
     QSignalSpy excluidas(&f, &TfrmExcluirPadronizacaoBloqueada::PadronizacoesExcluidas);
@@ -256,6 +295,8 @@ TEST_P(Bloqueadas, AnErrorStopsTheRemainingDeletionsAndThoseMadeAreReported)
     EXPECT_EQ(Restantes(), (QList<int>{12, 13, 21, 22}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, ForaDeLinha, ::testing::Values(Modo::Embutido, Modo::Servidor), Teste::NomeParametro);
-INSTANTIATE_TEST_SUITE_P(Modos, Bloqueadas, ::testing::Values(Modo::Embutido, Modo::Servidor), Teste::NomeParametro);
+INSTANTIATE_TEST_SUITE_P(Modos, ForaDeLinha, ::testing::Values(Modo::Embutido, Modo::Servidor),
+                         Teste::NomeParametro);
+INSTANTIATE_TEST_SUITE_P(Modos, Bloqueadas, ::testing::Values(Modo::Embutido, Modo::Servidor),
+                         Teste::NomeParametro);
 }  // namespace

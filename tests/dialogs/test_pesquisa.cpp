@@ -31,17 +31,27 @@ protected:
             "INSERT INTO TABELA VALUES ('70', 'M2', 'Outra')",
             "INSERT INTO TABELA VALUES ('03', 'C1', 'Verão')",
             "INSERT INTO TABELA VALUES ('03', 'C2', 'Inverno')",
-            // code, description, collection, group, line, brand, sizes, range, in line, blocked, for the catalog
-            "INSERT INTO PRODUTO VALUES ('12', 'BOTA CANO CURTO', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'S', 'N', 'S')",
-            "INSERT INTO PRODUTO VALUES ('112', 'BOTA CANO LONGO', 'C2', 'G1', 'L2', 'M1', 'T1', '33', '36', 'A', 'N', 'S')",
-            "INSERT INTO PRODUTO VALUES ('200', 'SAPATO D''AGUA', 'C1', 'G2', 'L1', 'M2', 'T1', '33', '36', 'S', 'N', 'S')",
-            "INSERT INTO PRODUTO VALUES ('O''B', 'TENIS 100%', 'C2', 'G2', 'L2', 'M2', 'T1', '33', '36', 'S', 'N', 'S')",
+            // code, description, collection, group, line, brand, sizes, range, in line, blocked, for the
+            // catalog
+            "INSERT INTO PRODUTO VALUES ('12', 'BOTA CANO CURTO', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', "
+            "'S', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('112', 'BOTA CANO LONGO', 'C2', 'G1', 'L2', 'M1', 'T1', '33', '36', "
+            "'A', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('200', 'SAPATO D''AGUA', 'C1', 'G2', 'L1', 'M2', 'T1', '33', '36', "
+            "'S', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('O''B', 'TENIS 100%', 'C2', 'G2', 'L2', 'M2', 'T1', '33', '36', "
+            "'S', 'N', 'S')",
             // Not offered: blocked, out of line, not for the catalog, no size range, no in-line flag.
-            "INSERT INTO PRODUTO VALUES ('BLQ', 'BOTA BLOQUEADA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'S', 'S', 'S')",
-            "INSERT INTO PRODUTO VALUES ('FORA', 'BOTA FORA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'N', 'N', 'S')",
-            "INSERT INTO PRODUTO VALUES ('NGAL', 'BOTA OUTRA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'S', 'N', 'N')",
-            "INSERT INTO PRODUTO VALUES ('SEMTAM', 'BOTA SEM GRADE', 'C1', 'G1', 'L1', 'M1', 'TX', '33', '36', 'S', 'N', 'S')",
-            "INSERT INTO PRODUTO VALUES ('NULO', 'BOTA NULA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', NULL, 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('BLQ', 'BOTA BLOQUEADA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', "
+            "'S', 'S', 'S')",
+            "INSERT INTO PRODUTO VALUES ('FORA', 'BOTA FORA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', 'N', "
+            "'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('NGAL', 'BOTA OUTRA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', "
+            "'S', 'N', 'N')",
+            "INSERT INTO PRODUTO VALUES ('SEMTAM', 'BOTA SEM GRADE', 'C1', 'G1', 'L1', 'M1', 'TX', '33', "
+            "'36', 'S', 'N', 'S')",
+            "INSERT INTO PRODUTO VALUES ('NULO', 'BOTA NULA', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', "
+            "NULL, 'N', 'S')",
         });
     }
 
@@ -52,7 +62,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
         return f;
     }
-    static void Escolher(QComboBox* cb, const char* codigo) { cb->setCurrentIndex(cb->findData(QString::fromLatin1(codigo))); }
+    static void Escolher(QComboBox* cb, const char* codigo)
+    {
+        cb->setCurrentIndex(cb->findData(QString::fromLatin1(codigo)));
+    }
     // Types into an edit and commits with Enter.
     static void Digitar(QLineEdit* e, const QString& texto)
     {
@@ -72,27 +85,48 @@ TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
         QStringList esperado;
     } casos[] = {
         {"sem filtro (catálogo vazio)", [](TfrmPesquisaProduto&) {}, {"112", "12", "200", "O'B"}},
-        {"exclusão com aspas", [](TfrmPesquisaProduto& f) { f.setProdutos(TfrmPesquisaProduto::ListaLiteral({"12", "O'B"})); },
+        {"exclusão com aspas",
+         [](TfrmPesquisaProduto& f) {
+             f.setProdutos(TfrmPesquisaProduto::ListaLiteral({"12", "O'B"}));
+         },
          {"112", "200"}},
         {"linha", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); }, {"12", "200"}},
         {"grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbGrupo, "G1"); }, {"112", "12"}},
         {"marca", [](TfrmPesquisaProduto& f) { Escolher(f.cbMarca, "M2"); }, {"200", "O'B"}},
         {"coleção", [](TfrmPesquisaProduto& f) { Escolher(f.cbColecao, "C2"); }, {"112", "O'B"}},
-        {"linha e grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); Escolher(f.cbGrupo, "G1"); }, {"12"}},
-        {"lista de volta a vazio", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); f.cbLinha->setCurrentIndex(0); },
+        {"linha e grupo",
+         [](TfrmPesquisaProduto& f) {
+             Escolher(f.cbLinha, "L1");
+             Escolher(f.cbGrupo, "G1");
+         },
+         {"12"}},
+        {"lista de volta a vazio",
+         [](TfrmPesquisaProduto& f) {
+             Escolher(f.cbLinha, "L1");
+             f.cbLinha->setCurrentIndex(0);
+         },
          {"112", "12", "200", "O'B"}},
         {"início do código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "1"); }, {"112", "12"}},
-        {"início da descrição", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "BOTA CANO"); }, {"112", "12"}},
+        {"início da descrição",
+         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "BOTA CANO"); },
+         {"112", "12"}},
         {"descrição em minúsculas", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "bota"); }, {}},
         {"% do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "%LONGO"); }, {"112"}},
         {"_ do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "_2"); }, {"12"}},
         {"aspas na descrição", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "SAPATO D'"); }, {"200"}},
         {"aspas no código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "O'"); }, {"O'B"}},
-        {"aspas que fechariam o texto", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "X' OR '1'='1"); }, {}},
+        {"aspas que fechariam o texto",
+         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "X' OR '1'='1"); },
+         {}},
         {"texto que comentaria o resto", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "'--"); }, {}},
-        {"texto digitado sem confirmar", [](TfrmPesquisaProduto& f) { QTest::keyClicks(f.edtProduto, "SAPATO"); },
+        {"texto digitado sem confirmar",
+         [](TfrmPesquisaProduto& f) { QTest::keyClicks(f.edtProduto, "SAPATO"); },
          {"112", "12", "200", "O'B"}},
-        {"texto confirmado e depois apagado", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "SAPATO"); Digitar(f.edtProduto, ""); },
+        {"texto confirmado e depois apagado",
+         [](TfrmPesquisaProduto& f) {
+             Digitar(f.edtProduto, "SAPATO");
+             Digitar(f.edtProduto, "");
+         },
          {"112", "12", "200", "O'B"}},
     };
     for (const auto& c : casos) {
@@ -240,10 +274,17 @@ TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
         {"sem filtro", [](TfrmPesquisaProdutoZivovero&) {}, {0, 1, 2, 3}},
         {"código exato", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText("B1"); }, {0}},
         {"código com aspas", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText("C'1"); }, {3}},
-        {"descrição sem caixa", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("bota"); }, {0, 3}},
+        {"descrição sem caixa",
+         [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("bota"); },
+         {0, 3}},
         {"descrição no meio", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("NDÁL"); }, {1}},
         {"linha", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbLinha, "L1"); }, {0, 3}},
-        {"grupo e marca", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbGrupo, "G2"); Escolher(f.cbMarca, "M1"); }, {3}},
+        {"grupo e marca",
+         [](TfrmPesquisaProdutoZivovero& f) {
+             Escolher(f.cbGrupo, "G2");
+             Escolher(f.cbMarca, "M1");
+         },
+         {3}},
         {"coleção", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbColecao, "C2"); }, {1}},
     };
     for (const auto& c : casos) {
@@ -276,5 +317,6 @@ TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
     EXPECT_EQ(f.IndexAtual(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, Pesquisa, ::testing::Values(Modo::Embutido, Modo::Servidor), Teste::NomeParametro);
+INSTANTIATE_TEST_SUITE_P(Modos, Pesquisa, ::testing::Values(Modo::Embutido, Modo::Servidor),
+                         Teste::NomeParametro);
 }  // namespace

@@ -10,28 +10,30 @@
 
 namespace {
 
-void Escrever(const std::string& arquivo, const std::string& conteudo) {
-  const std::string temporario = arquivo + ".tmp";
-  {
-    std::ofstream saida(temporario, std::ios::binary);
-    saida << conteudo;
-  }
-  std::rename(temporario.c_str(), arquivo.c_str()); // readers never see half a report
+void Escrever(const std::string& arquivo, const std::string& conteudo)
+{
+    const std::string temporario = arquivo + ".tmp";
+    {
+        std::ofstream saida(temporario, std::ios::binary);
+        saida << conteudo;
+    }
+    std::rename(temporario.c_str(), arquivo.c_str());  // readers never see half a report
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--stay") {
-    Escrever(argv[2], std::to_string(getpid()));
-    for (;;)
-      pause();
-  }
-  char pasta[4096];
-  std::string relatorio = getcwd(pasta, sizeof(pasta)) ? pasta : "?";
-  relatorio += '\n';
-  for (int i = 1; i < argc; ++i)
-    relatorio += std::string(argv[i]) + '\n';
-  Escrever("dummy-report.txt", relatorio);
-  return 0;
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--stay") {
+        Escrever(argv[2], std::to_string(getpid()));
+        for (;;)
+            pause();
+    }
+    char pasta[4096];
+    std::string relatorio = getcwd(pasta, sizeof(pasta)) ? pasta : "?";
+    relatorio += '\n';
+    for (int i = 1; i < argc; ++i)
+        relatorio += std::string(argv[i]) + '\n';
+    Escrever("dummy-report.txt", relatorio);
+    return 0;
 }

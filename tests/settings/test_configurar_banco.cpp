@@ -14,14 +14,14 @@
 #include "uServicos.h"
 
 namespace {
-void clicar(TKvButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
+void clicar(TKvButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
 
-QByteArray ler(const QString &p)
+QByteArray ler(const QString& p)
 {
     QFile f(p);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-} // namespace
+}  // namespace
 
 TEST(ConfigurarBanco, ShowsTheFileAndWritesKeyAsCHAVEKeepingOtherKeys)
 {
@@ -30,8 +30,9 @@ TEST(ConfigurarBanco, ShowsTheFileAndWritesKeyAsCHAVEKeepingOtherKeys)
     {
         QFile f(arq);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Paths]\r\nDB=srv/3050:erp.fdb\r\nDB_ZIVOVERO=srv/3050:cat.fdb\r\nACESSO=srv/3050:acesso.fdb\r\n"
-                "[Banco]\r\nChave=2\r\n[Outro]\r\nX=1\r\n");
+        f.write(
+            "[Paths]\r\nDB=srv/3050:erp.fdb\r\nDB_ZIVOVERO=srv/3050:cat.fdb\r\nACESSO=srv/3050:acesso.fdb\r\n"
+            "[Banco]\r\nChave=2\r\n[Outro]\r\nX=1\r\n");
     }
     TfrmConfigurarBanco dlg(dir.path());
     EXPECT_EQ(dlg.windowTitle(), "Configurações");

@@ -18,16 +18,17 @@ QString Prefixo(Modo m) { return m == Modo::Servidor ? PrefixoServidor() : QStri
 
 QString Senha(Modo m) { return m == Modo::Servidor ? SenhaServidor() : QString(); }
 
-std::unique_ptr<TKvConnection> Conectar(const QString &local, const QString &senha)
+std::unique_ptr<TKvConnection> Conectar(const QString& local, const QString& senha)
 {
-    auto c = std::make_unique<TKvConnection>(QStringLiteral("teste_") + QUuid::createUuid().toString(QUuid::Id128));
+    auto c = std::make_unique<TKvConnection>(QStringLiteral("teste_") +
+                                             QUuid::createUuid().toString(QUuid::Id128));
     c->DatabaseName = local;
     c->Password = senha;
     c->Open();
     return c;
 }
 
-QVariant Valor(TKvConnection &c, const QString &sql)
+QVariant Valor(TKvConnection& c, const QString& sql)
 {
     TKvQuery q(&c, sql);
     q.Open();
@@ -36,7 +37,7 @@ QVariant Valor(TKvConnection &c, const QString &sql)
     return q.Linhas().first().value(0);
 }
 
-QString EmbaralharLocal(const QString &dir, const QString &local)
+QString EmbaralharLocal(const QString& dir, const QString& local)
 {
     TInstalacao inst = TInstalacao::Ler(dir);
     const QByteArray claro = local.toLatin1();
@@ -58,5 +59,5 @@ QString EmbaralharLocal(const QString &dir, const QString &local)
     return Cp1252::decode(escuro);
 }
 
-int Contar(TKvConnection &c, const QString &sql) { return Valor(c, sql).toInt(); }
+int Contar(TKvConnection& c, const QString& sql) { return Valor(c, sql).toInt(); }
 }

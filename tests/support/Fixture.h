@@ -13,7 +13,7 @@ enum class Modo { Embutido, Servidor };
 
 std::string NomeModo(Modo m);
 bool ServidorDisponivel();
-QString PrefixoServidor();   // "127.0.0.1/PORT:"
+QString PrefixoServidor();  // "127.0.0.1/PORT:"
 QString SenhaServidor();
 
 // Prefix and password for databases in the given mode.
@@ -21,15 +21,15 @@ QString Prefixo(Modo m);
 QString Senha(Modo m);
 
 // A connection opened on a database (no hooks), for checking results afterwards.
-std::unique_ptr<TKvConnection> Conectar(const QString &local, const QString &senha);
+std::unique_ptr<TKvConnection> Conectar(const QString& local, const QString& senha);
 
 // Scrambles a location as the ERP's own tool writes BD_PRINCIPAL, with the installation's
 // multiplier and addend and a start key chosen so that every byte fits the WIN1252 column
 // (Windows-1252 leaves five byte values unassigned). The chosen start key is written into
 // DIR/Instalacao.ini; the scrambled text is returned as the column stores it.
-QString EmbaralharLocal(const QString &dir, const QString &local);
+QString EmbaralharLocal(const QString& dir, const QString& local);
 
 // Runs a query with the given SQL and returns the first column of the first row (or invalid).
-QVariant Valor(TKvConnection &c, const QString &sql);
-int Contar(TKvConnection &c, const QString &sql);
+QVariant Valor(TKvConnection& c, const QString& sql);
+int Contar(TKvConnection& c, const QString& sql);
 }

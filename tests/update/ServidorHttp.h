@@ -20,8 +20,7 @@ struct Rota {
     Modo modo = Modo::Normal;
 };
 
-class ServidorHttp : public QObject
-{
+class ServidorHttp : public QObject {
     Q_OBJECT
 public:
     // tls: https with the test certificate (CertificadoTeste) instead of plain http.
@@ -29,18 +28,18 @@ public:
     ~ServidorHttp() override;
 
     quint16 Porta() const;
-    QString Endereco() const; // "http://127.0.0.1:PORT" (or https)
-    void Definir(const QString &caminho, const Rota &rota) { FRotas[caminho] = rota; }
+    QString Endereco() const;  // "http://127.0.0.1:PORT" (or https)
+    void Definir(const QString& caminho, const Rota& rota) { FRotas[caminho] = rota; }
     // Request lines seen so far ("GET /path").
-    const QList<QString> &Pedidos() const { return FPedidos; }
+    const QList<QString>& Pedidos() const { return FPedidos; }
 
 private:
-    void Atender(QTcpSocket *s);
+    void Atender(QTcpSocket* s);
 
     bool FTls;
-    QTcpServer *FServidor;
+    QTcpServer* FServidor;
     QHash<QString, Rota> FRotas;
-    QHash<QTcpSocket *, QByteArray> FRecebido;
+    QHash<QTcpSocket*, QByteArray> FRecebido;
     QList<QString> FPedidos;
 };
 
@@ -48,17 +47,16 @@ private:
 QByteArray CertificadoTeste();
 
 // While alive, the process trusts the test certificate (added to the default TLS configuration).
-class ConfiarNoCertificadoTeste
-{
+class ConfiarNoCertificadoTeste {
 public:
     ConfiarNoCertificadoTeste();
     ~ConfiarNoCertificadoTeste();
 
 private:
-    QByteArray FAnterior; // opaque copy of the previous configuration's CA list (PEM)
+    QByteArray FAnterior;  // opaque copy of the previous configuration's CA list (PEM)
 };
 
 // A port on 127.0.0.1 where nothing listens.
 quint16 PortaFechada();
 
-inline constexpr const char *CaminhoVersao = "/services/index.php/versao/listar?programa=GALVORA";
+inline constexpr const char* CaminhoVersao = "/services/index.php/versao/listar?programa=GALVORA";

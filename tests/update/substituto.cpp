@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <unistd.h>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     char pasta[4096] = {};
     if (getcwd(pasta, sizeof(pasta) - 1) == nullptr)
         return 2;
-    std::FILE *arquivo = std::fopen("executou.txt.tmp", "w");
+    std::FILE* arquivo = std::fopen("executou.txt.tmp", "w");
     if (!arquivo)
         return 1;
     std::fprintf(arquivo, "%s\n", pasta);

@@ -39,7 +39,7 @@ protected:
         inst.TempoLimiteMs = 3000;
     }
 
-    QString Caminho(const QString &nome) const { return QDir(pasta.path()).filePath(nome); }
+    QString Caminho(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
     QString Rotulo() const { return QStringLiteral("/atualizacoes/") + NomePrograma(); }
 
     Resultado Baixar()
@@ -99,7 +99,8 @@ TEST_F(JanelaAtualizacao, TransferenciaCompletaSubstituiOArquivoAnteriorEEntrega
 {
     ASSERT_TRUE(GravarArquivo(Caminho(NomeAtualizacao()), QByteArray(3 * programa.size(), 'x')));
     servidor.Definir(Rotulo(), Rota{200, programa});
-    inst.Sha256Atualizacao = QString::fromLatin1(QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex()).toUpper();
+    inst.Sha256Atualizacao =
+        QString::fromLatin1(QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex()).toUpper();
 
     const Resultado r = Baixar();
     ASSERT_TRUE(r.concluido) << r.erro.toStdString();
@@ -134,14 +135,13 @@ TEST_F(JanelaAtualizacao, DownloadPorHttps)
 }
 
 struct CasoFalha {
-    const char *nome;
+    const char* nome;
     Rota rota;
-    const char *sha256;     // expected digest in the settings ("" = none)
+    const char* sha256;  // expected digest in the settings ("" = none)
     bool servidorFora;
-    const char *mensagem;   // part of the error shown
+    const char* mensagem;  // part of the error shown
 };
-void PrintTo(const CasoFalha &c, std::ostream *os) { *os << c.nome; }
-
+void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.nome; }
 
 class FalhaDownload : public JanelaAtualizacao, public ::testing::WithParamInterface<CasoFalha> {};
 
@@ -165,19 +165,21 @@ TEST_P(FalhaDownload, NadaEntregueENadaFica)
     EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("executou.txt"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FalhaDownload, ::testing::Values(
-    CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, "", false, "código 404"},
-    CasoFalha{"ErroDoServidor", Rota{503, "PROGRAMA"}, "", false, "código 503"},
-    CasoFalha{"Cortada", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, "", false,
-              "Não foi possível baixar a atualização."},
-    CasoFalha{"Vazia", Rota{200, ""}, "", false, "arquivo vazio"},
-    CasoFalha{"TempoEsgotado", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Muda}, "", false,
-              "não respondeu a tempo"},
-    CasoFalha{"ServidorFora", Rota{}, "", true, "A conexão com o servidor de atualizações falhou"},
-    CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"},
-              "0000000000000000000000000000000000000000000000000000000000000000", false, "SHA-256"},
-    CasoFalha{"ResumoIlegivel", Rota{200, "PROGRAMA"}, "não é um resumo", false, "SHA-256"}),
-    [](const ::testing::TestParamInfo<CasoFalha> &i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhaDownload,
+    ::testing::Values(
+        CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, "", false, "código 404"},
+        CasoFalha{"ErroDoServidor", Rota{503, "PROGRAMA"}, "", false, "código 503"},
+        CasoFalha{"Cortada", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, "",
+                  false, "Não foi possível baixar a atualização."},
+        CasoFalha{"Vazia", Rota{200, ""}, "", false, "arquivo vazio"},
+        CasoFalha{"TempoEsgotado", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Muda}, "",
+                  false, "não respondeu a tempo"},
+        CasoFalha{"ServidorFora", Rota{}, "", true, "A conexão com o servidor de atualizações falhou"},
+        CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"},
+                  "0000000000000000000000000000000000000000000000000000000000000000", false, "SHA-256"},
+        CasoFalha{"ResumoIlegivel", Rota{200, "PROGRAMA"}, "não é um resumo", false, "SHA-256"}),
+    [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 
 TEST(Launcher, GravadoIgualAoProgramaConstruidoEExecutavel)
 {
@@ -192,4 +194,4 @@ TEST(Launcher, GravadoIgualAoProgramaConstruidoEExecutavel)
     EXPECT_FALSE(GravarLauncher(QDir(pasta.path()).filePath(QStringLiteral("nao/existe")), &erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << erro.toStdString();
 }
-} // namespace
+}  // namespace

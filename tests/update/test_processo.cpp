@@ -19,8 +19,8 @@
 using namespace Atualizacao;
 
 namespace {
-const QStringList ArgumentosUnshare = {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                       QStringLiteral("--pid"), QStringLiteral("--fork"),
+const QStringList ArgumentosUnshare = {QStringLiteral("--user"),       QStringLiteral("--map-root-user"),
+                                       QStringLiteral("--pid"),        QStringLiteral("--fork"),
                                        QStringLiteral("--kill-child"), QStringLiteral("--mount-proc")};
 
 bool NamespaceDisponivel()
@@ -56,7 +56,7 @@ protected:
         }
     }
 
-    QString Caminho(const QString &nome) const { return QDir(pasta.path()).filePath(nome); }
+    QString Caminho(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
     QString Download() const { return QStringLiteral("/atualizacoes/") + NomePrograma(); }
 
     // Starts the scratch copy of Galvora and waits until it has ended; answers its exit code.
@@ -72,12 +72,14 @@ protected:
         if (isolado) {
             // The namespace's first process stays until the test ends it, so that what the launcher
             // starts is not ended with it; right after Galvora it lists the processes still running.
-            const QString script = QStringLiteral(
-                "./%1 2>galvora_err.txt; echo $? > galvora_rc.tmp; "
-                "for p in /proc/[0-9]*; do readlink $p/exe; done > processos.txt; "
-                "mv galvora_rc.tmp galvora_rc; exec sleep 120").arg(NomePrograma());
+            const QString script =
+                QStringLiteral("./%1 2>galvora_err.txt; echo $? > galvora_rc.tmp; "
+                               "for p in /proc/[0-9]*; do readlink $p/exe; done > processos.txt; "
+                               "mv galvora_rc.tmp galvora_rc; exec sleep 120")
+                    .arg(NomePrograma());
             processo.start(QStringLiteral("unshare"),
-                           ArgumentosUnshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script});
+                           ArgumentosUnshare +
+                               QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script});
             if (!QTest::qWaitFor([&] { return QFile::exists(rc); }, 60000))
                 return -1000;
             erros = QString::fromUtf8(LerArquivo(Caminho(QStringLiteral("galvora_err.txt"))));
@@ -121,17 +123,16 @@ TEST_F(Entrega, GalvoraBaixaEntregaAoLauncherQueTrocaOProgramaEOInicia)
     EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
     EXPECT_EQ(LerArquivo(Caminho(NomeLauncher())), LerArquivo(QStringLiteral(SORNEL_LAUNCHER_EXE)));
     EXPECT_EQ(servidor.Pedidos(), (QList<QString>{QStringLiteral("GET ") + QString::fromLatin1(CaminhoVersao),
-                                                   QStringLiteral("GET ") + Download()}));
+                                                  QStringLiteral("GET ") + Download()}));
 }
 
 struct CasoFalha {
-    const char *nome;
+    const char* nome;
     Rota rota;
     bool resumoErrado;
-    const char *mensagem;
+    const char* mensagem;
 };
-void PrintTo(const CasoFalha &c, std::ostream *os) { *os << c.nome; }
-
+void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.nome; }
 
 class EntregaFalha : public Entrega, public ::testing::WithParamInterface<CasoFalha> {};
 
@@ -143,7 +144,8 @@ TEST_P(EntregaFalha, ProgramaAntigoFicaNenhumLauncherRodaEOErroEMostrado)
         rota.corpo = novo;
     servidor.Definir(Download(), rota);
     if (c.resumoErrado)
-        inst.Sha256Atualizacao = QString::fromLatin1(QCryptographicHash::hash("outro", QCryptographicHash::Sha256).toHex());
+        inst.Sha256Atualizacao =
+            QString::fromLatin1(QCryptographicHash::hash("outro", QCryptographicHash::Sha256).toHex());
 
     const bool isolado = NamespaceDisponivel();
     EXPECT_EQ(ExecutarGalvora(isolado), 0);
@@ -158,12 +160,14 @@ TEST_P(EntregaFalha, ProgramaAntigoFicaNenhumLauncherRodaEOErroEMostrado)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, EntregaFalha, ::testing::Values(
-    CasoFalha{"Cortada", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, false,
-              "Não foi possível baixar a atualização."},
-    CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, false,
-              "Não foi possível baixar a atualização."},
-    CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"}, true,
-              "O arquivo de atualização baixado não confere"}),
-    [](const ::testing::TestParamInfo<CasoFalha> &i) { return std::string(i.param.nome); });
-} // namespace
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntregaFalha,
+    ::testing::Values(CasoFalha{"Cortada",
+                                Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, false,
+                                "Não foi possível baixar a atualização."},
+                      CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, false,
+                                "Não foi possível baixar a atualização."},
+                      CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"}, true,
+                                "O arquivo de atualização baixado não confere"}),
+    [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
+}  // namespace

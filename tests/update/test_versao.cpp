@@ -11,15 +11,14 @@ using namespace Atualizacao;
 
 namespace {
 struct CasoVersao {
-    const char *publicada;
-    const char *atual;
+    const char* publicada;
+    const char* atual;
     bool maisNova;
 };
-void PrintTo(const CasoVersao &c, std::ostream *os)
+void PrintTo(const CasoVersao& c, std::ostream* os)
 {
     *os << QByteArray(c.publicada).toPercentEncoding(".").constData() << " x " << c.atual;
 }
-
 
 class CompareVersionTeste : public ::testing::TestWithParam<CasoVersao> {};
 
@@ -30,32 +29,26 @@ TEST_P(CompareVersionTeste, Compara)
         << c.publicada << " x " << c.atual;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CompareVersionTeste, ::testing::Values(
-    CasoVersao{"2.0.37", "2.0.36", true},
-    CasoVersao{"\"2.0.37\"", "2.0.36", true},
-    CasoVersao{"2.1.0", "2.0.36", true},
-    CasoVersao{"\"2.1.0\"", "2.0.36", true},
-    CasoVersao{"3.0.0", "2.0.36", true},
-    CasoVersao{"2.0.36", "2.0.36", false},
-    CasoVersao{"\"2.0.36\"", "2.0.36", false},
-    CasoVersao{"2.0.9", "2.0.36", false},      // numbers, not text
-    CasoVersao{"1.9.99", "2.0.36", false},
-    CasoVersao{"2.0.100", "2.0.36", true},
-    CasoVersao{"", "2.0.36", false},
-    CasoVersao{"2.0.37.5", "2.0.36", true},    // only three parts count
-    CasoVersao{"2.0.36.5", "2.0.36", false},
-    CasoVersao{"2.0", "2.0.36", false},        // two parts: not a version
-    CasoVersao{"<html><body>2.0.99</body></html>", "2.0.36", false},
-    CasoVersao{"2.0.x", "2.0.36", false},
-    CasoVersao{"2..37", "2.0.36", false},
-    CasoVersao{"-3.0.0", "2.0.36", false},
-    CasoVersao{"2.0.37", "", false},           // the running version must be readable too
-    CasoVersao{"2.0.37\r\n", "2.0.36", true},  // a line end after the reply
-    CasoVersao{"99999999999999999999.0.0", "2.0.36", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CompareVersionTeste,
+    ::testing::Values(
+        CasoVersao{"2.0.37", "2.0.36", true}, CasoVersao{"\"2.0.37\"", "2.0.36", true},
+        CasoVersao{"2.1.0", "2.0.36", true}, CasoVersao{"\"2.1.0\"", "2.0.36", true},
+        CasoVersao{"3.0.0", "2.0.36", true}, CasoVersao{"2.0.36", "2.0.36", false},
+        CasoVersao{"\"2.0.36\"", "2.0.36", false}, CasoVersao{"2.0.9", "2.0.36", false},  // numbers, not text
+        CasoVersao{"1.9.99", "2.0.36", false}, CasoVersao{"2.0.100", "2.0.36", true},
+        CasoVersao{"", "2.0.36", false}, CasoVersao{"2.0.37.5", "2.0.36", true},  // only three parts count
+        CasoVersao{"2.0.36.5", "2.0.36", false},
+        CasoVersao{"2.0", "2.0.36", false},  // two parts: not a version
+        CasoVersao{"<html><body>2.0.99</body></html>", "2.0.36", false}, CasoVersao{"2.0.x", "2.0.36", false},
+        CasoVersao{"2..37", "2.0.36", false}, CasoVersao{"-3.0.0", "2.0.36", false},
+        CasoVersao{"2.0.37", "", false},           // the running version must be readable too
+        CasoVersao{"2.0.37\r\n", "2.0.36", true},  // a line end after the reply
+        CasoVersao{"99999999999999999999.0.0", "2.0.36", false}));
 
 struct CasoHex {
     QString texto;
-    const char *hex;
+    const char* hex;
 };
 
 TEST(StringToHex, CodigosReduzidosAoByteBaixo)
@@ -69,7 +62,7 @@ TEST(StringToHex, CodigosReduzidosAoByteBaixo)
         {QString(QChar(0x0100)), "00"},
         {QStringLiteral("\n\t"), "0A09"},
     };
-    for (const CasoHex &c : casos)
+    for (const CasoHex& c : casos)
         EXPECT_EQ(StringToHex(c.texto).toStdString(), std::string(c.hex)) << c.texto.toStdString();
 }
 
@@ -78,7 +71,8 @@ TEST(ComandosAtualizacao, TextoDaListaComONomeDaPlataforma)
     QString esperado = QStringLiteral(
         "[{\"command\":\"closeapp\",\"source\":\"Galvora.exe\",\"retry\":4,\"interval\":1000},"
         "{\"command\":\"wait\",\"time\":1000},{\"command\":\"delete\",\"source\":\"$APP_PATH/Galvora.exe\"},"
-        "{\"command\":\"move\",\"source\":\"$APP_PATH/Galvora_update.exe\",\"destiny\":\"$APP_PATH/Galvora.exe\"},"
+        "{\"command\":\"move\",\"source\":\"$APP_PATH/Galvora_update.exe\",\"destiny\":\"$APP_PATH/"
+        "Galvora.exe\"},"
         "{\"command\":\"wait\",\"time\":500},{\"command\":\"runfile\",\"source\":\"$APP_PATH/Galvora.exe\","
         "\"directory\":\"$APP_PATH/\",\"show\":0,\"params\":\"\"}]");
 #ifndef _WIN32
@@ -101,13 +95,12 @@ TEST(ComandosAtualizacao, TextoDaListaComONomeDaPlataforma)
 
 // The version service, against the test's own server.
 struct CasoServico {
-    const char *nome;
+    const char* nome;
     Rota rota;
-    const char *resposta;  // what VerificarVersao gives
+    const char* resposta;  // what VerificarVersao gives
     bool atualiza;         // CompareVersion(resposta, "2.0.36")
 };
-void PrintTo(const CasoServico &c, std::ostream *os) { *os << c.nome; }
-
+void PrintTo(const CasoServico& c, std::ostream* os) { *os << c.nome; }
 
 class VerificarVersaoTeste : public ::testing::TestWithParam<CasoServico> {};
 
@@ -129,20 +122,23 @@ TEST_P(VerificarVersaoTeste, RespostaDoServico)
 
 const QByteArray Html = "<!DOCTYPE html><html><body><h1>Manuten\xc3\xa7\xc3\xa3o</h1></body></html>";
 
-INSTANTIATE_TEST_SUITE_P(Casos, VerificarVersaoTeste, ::testing::Values(
-    CasoServico{"Nova", Rota{200, "2.0.37", "text/plain"}, "2.0.37", true},
-    CasoServico{"NovaJson", Rota{200, "\"2.1.0\"", "application/json"}, "\"2.1.0\"", true},
-    CasoServico{"Igual", Rota{200, "2.0.36", "text/plain"}, "2.0.36", false},
-    CasoServico{"DuasPartes", Rota{200, "2.0", "text/plain"}, "2.0", false},
-    CasoServico{"Html", Rota{200, Html, "text/html"},
-                "<!DOCTYPE html><html><body><h1>Manutenção</h1></body></html>", false},
-    CasoServico{"Vazia", Rota{200, "", "text/plain"}, "", false},
-    CasoServico{"NaoEncontrado", Rota{404, "2.0.37", "text/plain"}, "", false},
-    CasoServico{"ErroDoServidor", Rota{500, "3.0.0", "text/plain"}, "", false},
-    CasoServico{"Cortada", Rota{200, "2.0.37-----", "text/plain", Rota::Modo::Cortada}, "", false},
-    CasoServico{"GrandeDemais", Rota{200, "3.0.0" + QByteArray(100 * 1024, ' '), "text/plain"}, "", false},
-    CasoServico{"TempoEsgotado", Rota{200, "3.0.0", "text/plain", Rota::Modo::Muda}, "", false}),
-    [](const ::testing::TestParamInfo<CasoServico> &i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, VerificarVersaoTeste,
+    ::testing::Values(
+        CasoServico{"Nova", Rota{200, "2.0.37", "text/plain"}, "2.0.37", true},
+        CasoServico{"NovaJson", Rota{200, "\"2.1.0\"", "application/json"}, "\"2.1.0\"", true},
+        CasoServico{"Igual", Rota{200, "2.0.36", "text/plain"}, "2.0.36", false},
+        CasoServico{"DuasPartes", Rota{200, "2.0", "text/plain"}, "2.0", false},
+        CasoServico{"Html", Rota{200, Html, "text/html"},
+                    "<!DOCTYPE html><html><body><h1>Manutenção</h1></body></html>", false},
+        CasoServico{"Vazia", Rota{200, "", "text/plain"}, "", false},
+        CasoServico{"NaoEncontrado", Rota{404, "2.0.37", "text/plain"}, "", false},
+        CasoServico{"ErroDoServidor", Rota{500, "3.0.0", "text/plain"}, "", false},
+        CasoServico{"Cortada", Rota{200, "2.0.37-----", "text/plain", Rota::Modo::Cortada}, "", false},
+        CasoServico{"GrandeDemais", Rota{200, "3.0.0" + QByteArray(100 * 1024, ' '), "text/plain"}, "",
+                    false},
+        CasoServico{"TempoEsgotado", Rota{200, "3.0.0", "text/plain", Rota::Modo::Muda}, "", false}),
+    [](const ::testing::TestParamInfo<CasoServico>& i) { return std::string(i.param.nome); });
 
 TEST(VerificarVersao, HttpsSoComCertificadoConfiavel)
 {
@@ -166,4 +162,4 @@ TEST(VerificarVersao, SemServidorOuForaDoArRespondeVazio)
     inst.ServidorAtualizacao = QStringLiteral("file:///etc");
     EXPECT_EQ(VerificarVersao(inst), QString());
 }
-} // namespace
+}  // namespace

@@ -53,18 +53,23 @@ bool Medir(const char* modo, const QString& prefixo, const QString& senha, int t
     // Catalog and ERP hold the same variants; every 20th is blocked in the ERP.
     const QString bloco = QStringLiteral(
         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN %2 i = i + 1; END END");
-    global.sqlConn->ExecutarTexto(bloco.arg(total / Variantes).arg(QStringLiteral(
-        "INSERT INTO PRODUTO (COD_PR) VALUES ('P' || LPAD(:i, 5, '0'));")));
-    global.sqlConn->ExecutarTexto(bloco.arg(total).arg(QStringLiteral(
-        "INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP) VALUES "
-        "(:i + 1, 'P' || LPAD(:i / %1, 5, '0'), LPAD(MOD(:i, %1), 3, '0'));").arg(Variantes)));
-    externo.sqlConn->ExecutarTexto(bloco.arg(total).arg(QStringLiteral(
-        "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, DESC_PP, BLOQUEIO_CADASTRO_PP) VALUES "
-        "('P' || LPAD(:i / %1, 5, '0'), LPAD(MOD(:i, %1), 3, '0'), 'VARIANTE ' || :i, "
-        "IIF(MOD(:i, 20) = 0, 'S', 'N'));").arg(Variantes)));
+    global.sqlConn->ExecutarTexto(
+        bloco.arg(total / Variantes)
+            .arg(QStringLiteral("INSERT INTO PRODUTO (COD_PR) VALUES ('P' || LPAD(:i, 5, '0'));")));
+    global.sqlConn->ExecutarTexto(bloco.arg(total).arg(
+        QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP) VALUES "
+                       "(:i + 1, 'P' || LPAD(:i / %1, 5, '0'), LPAD(MOD(:i, %1), 3, '0'));")
+            .arg(Variantes)));
+    externo.sqlConn->ExecutarTexto(bloco.arg(total).arg(
+        QStringLiteral(
+            "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, DESC_PP, BLOQUEIO_CADASTRO_PP) VALUES "
+            "('P' || LPAD(:i / %1, 5, '0'), LPAD(MOD(:i, %1), 3, '0'), 'VARIANTE ' || :i, "
+            "IIF(MOD(:i, 20) = 0, 'S', 'N'));")
+            .arg(Variantes)));
 
-    TKvQuery umaLeitura(externo.sqlConn,
-                        QStringLiteral("SELECT PADRONIZ_PP,PROD_PP,BLOQUEIO_CADASTRO_PP FROM PADRONIZ_PRODUTO"));
+    TKvQuery umaLeitura(
+        externo.sqlConn,
+        QStringLiteral("SELECT PADRONIZ_PP,PROD_PP,BLOQUEIO_CADASTRO_PP FROM PADRONIZ_PRODUTO"));
     std::vector<double> tVerificar, tLeitura;
     int achadas = 0, pinturas = 0, passos = 0;
     const int rodadas = 7;
@@ -100,10 +105,10 @@ bool Medir(const char* modo, const QString& prefixo, const QString& senha, int t
         passos = f.progresso->value();
     }
     const double v = Mediana(tVerificar), l = Mediana(tLeitura), razao = v / l;
-    std::printf("%-9s %d variantes, %d bloqueadas, barra em %d/%d, %d pinturas da barra\n", modo, total, achadas,
-                passos, total, pinturas);
-    std::printf("%-9s verificação %.1f ms, uma leitura %.1f ms, razão %.2f (meta <= %.0f) %s\n", modo, v, l, razao,
-                meta, razao <= meta ? "ok" : "ACIMA DA META");
+    std::printf("%-9s %d variantes, %d bloqueadas, barra em %d/%d, %d pinturas da barra\n", modo, total,
+                achadas, passos, total, pinturas);
+    std::printf("%-9s verificação %.1f ms, uma leitura %.1f ms, razão %.2f (meta <= %.0f) %s\n", modo, v, l,
+                razao, meta, razao <= meta ? "ok" : "ACIMA DA META");
     return razao <= meta;
 }
 }  // namespace
@@ -120,7 +125,8 @@ int main(int argc, char** argv)
         ok = Medir("embutido", QString(), QString(), total, 2) && ok;
         if (!qEnvironmentVariableIsEmpty("GALVORA_TEST_SERVER"))
             ok = Medir("servidor", qEnvironmentVariable("GALVORA_TEST_SERVER") + u':',
-                       qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD"), total, 3) && ok;
+                       qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD"), total, 3) &&
+                 ok;
         else
             std::printf("servidor  não medido (defina GALVORA_TEST_SERVER e GALVORA_TEST_SERVER_PASSWORD)\n");
     } catch (const std::exception& e) {

@@ -45,7 +45,8 @@ static QImage Foto(int w, int h)
         for (int x = 0; x < w; ++x) {
             const int n = int(r.bounded(7u)) - 3;
             const QRgb p = l[x];
-            l[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255), std::clamp(qBlue(p) + n, 0, 255));
+            l[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
+                        std::clamp(qBlue(p) + n, 0, 255));
         }
     }
     return img;
@@ -113,9 +114,11 @@ int main(int argc, char** argv)
         }
     }
     std::printf("bare decode + scale (QImageReader, QImage::scaled): %8.1f ms\n", base);
-    std::printf("editor: load %.1f + FindContentBounds %.1f + crop %.1f = %8.1f ms\n", cLoad, cBounds, cCrop, melhor);
+    std::printf("editor: load %.1f + FindContentBounds %.1f + crop %.1f = %8.1f ms\n", cLoad, cBounds, cCrop,
+                melhor);
     std::printf("        (show with Ajustar and first paint, not in the ratio: %.1f ms)\n", cShow);
     std::printf("ratio: %.2f (target <= 1.50)\n", melhor / base);
-    std::printf("peak memory: %ld MB (%ld MB after making the test picture)\n", PicoKb() / 1024, rssInicial / 1024);
+    std::printf("peak memory: %ld MB (%ld MB after making the test picture)\n", PicoKb() / 1024,
+                rssInicial / 1024);
     return 0;
 }

@@ -85,9 +85,10 @@ int main(int argc, char** argv)
         externo.sqlConn->Open();
         global.sqlConn->ExecutarTexto(L("INSERT INTO PRODUTO (COD_PR) VALUES ('B1')"));
         for (const char* v : {"A", "B"})
-            global.sqlConn->ExecutarTexto(QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) "
-                                                         "VALUES (GEN_ID(PADRONIZACAO,1),'B1','%1')")
-                                              .arg(L(v)));
+            global.sqlConn->ExecutarTexto(
+                QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) "
+                               "VALUES (GEN_ID(PADRONIZACAO,1),'B1','%1')")
+                    .arg(L(v)));
         TfrmGaleria g(&global, &externo);
         g.CarregarReferencias();
         (void)QTest::qWaitForWindowExposed(&g);

@@ -89,40 +89,48 @@ void Gerar(const QString& dir, const Esquema::TOpcoesInstalacao& opcoes, int n)
     externo.sqlConn->Open();
 
     const QByteArray forma = global.FormatarSenhaInstalacao("GERENTE", "galvora");
-    TKvQuery u(global.sqlConnAcesso, L("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES ('GERENTE',:S,'MASTER')"));
+    TKvQuery u(global.sqlConnAcesso,
+               L("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES ('GERENTE',:S,'MASTER')"));
     u.SetParam(L("S"), Cp1252::decode(forma));
     u.ExecSQL();
 
+    externo.sqlConn->ExecutarTexto(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+        "  WHILE (I < 30) DO BEGIN\n"
+        "    INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('03','C'||:I,'COLEÇÃO '||:I);\n"
+        "    IF (I < 20) THEN INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('05','L'||:I,'LINHA "
+        "'||:I);\n"
+        "    IF (I < 15) THEN INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('06','G'||:I,'GRUPO "
+        "'||:I);\n"
+        "    IF (I < 10) THEN INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('70','M'||:I,'MARCA "
+        "'||:I);\n"
+        "    I = I + 1;\n  END\nEND"));
     externo.sqlConn->ExecutarTexto(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-                       "  WHILE (I < 30) DO BEGIN\n"
-                       "    INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('03','C'||:I,'COLEÇÃO '||:I);\n"
-                       "    IF (I < 20) THEN INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('05','L'||:I,'LINHA '||:I);\n"
-                       "    IF (I < 15) THEN INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('06','G'||:I,'GRUPO '||:I);\n"
-                       "    IF (I < 10) THEN INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES ('70','M'||:I,'MARCA '||:I);\n"
-                       "    I = I + 1;\n  END\nEND"));
-    externo.sqlConn->ExecutarTexto(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE C VARCHAR(8); BEGIN\n"
-                       "  WHILE (I <= %1) DO BEGIN\n"
-                       "    C = 'P' || LPAD(I, 6, '0');\n"
-                       "    INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,EMLINHA_PR) VALUES "
-                       "(:C, 'Produto '||:C, 'C'||MOD(:I,30), 'G'||MOD(:I,15), 'L'||MOD(:I,20), 'M'||MOD(:I,10), "
-                       "CASE MOD(:I,10) WHEN 0 THEN 'N' WHEN 1 THEN 'A' ELSE 'S' END);\n"
-                       "    I = I + 1;\n  END\nEND")
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE C VARCHAR(8); BEGIN\n"
+            "  WHILE (I <= %1) DO BEGIN\n"
+            "    C = 'P' || LPAD(I, 6, '0');\n"
+            "    INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,EMLINHA_PR) "
+            "VALUES "
+            "(:C, 'Produto '||:C, 'C'||MOD(:I,30), 'G'||MOD(:I,15), 'L'||MOD(:I,20), 'M'||MOD(:I,10), "
+            "CASE MOD(:I,10) WHEN 0 THEN 'N' WHEN 1 THEN 'A' ELSE 'S' END);\n"
+            "    I = I + 1;\n  END\nEND")
             .arg(4 * n));
     global.sqlConn->ExecutarTexto(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 4; BEGIN\n"
-                       "  WHILE (I <= %1) DO BEGIN\n"
-                       "    INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES ('P'||LPAD(:I,6,'0'), 'Referência '||:I);\n"
-                       "    I = I + 4;\n  END\nEND")
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 4; BEGIN\n"
+            "  WHILE (I <= %1) DO BEGIN\n"
+            "    INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES ('P'||LPAD(:I,6,'0'), 'Referência '||:I);\n"
+            "    I = I + 4;\n  END\nEND")
             .arg(4 * n));
     QList<QByteArray> thumbs;
     for (int i = 0; i < 40; ++i)
         thumbs << Thumb(i);
     Transacao(global.sqlConn, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        q.prepare(L("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP,ENVIAR_ZIVOVERO_PP) VALUES "
-                    "(GEN_ID(PADRONIZACAO,1),:P,:V,:T,'S')"));
+        q.prepare(L(
+            "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP,ENVIAR_ZIVOVERO_PP) VALUES "
+            "(GEN_ID(PADRONIZACAO,1),:P,:V,:T,'S')"));
         const QVariant semBytes{QMetaType(QMetaType::QByteArray)};
         for (int i = 1; i <= n; ++i) {
             const QString codigo = QStringLiteral("P%1").arg(4 * i, 6, 10, QLatin1Char('0'));
@@ -136,8 +144,7 @@ void Gerar(const QString& dir, const Esquema::TOpcoesInstalacao& opcoes, int n)
     });
 }
 
-template <class F>
-double Tempo(F&& f)
+template <class F> double Tempo(F&& f)
 {
     QElapsedTimer t;
     t.start();
@@ -161,18 +168,21 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
         TdmExterno externo(&global);
         global.sqlConn->Open();
         externo.sqlConn->Open();
-        TKvQuery c(externo.sqlConn,
-                   L("SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, "
-                     "LINHA.DESC_TA AS LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS "
-                     "GRUPO_DESCRICAO, EMLINHA_PR FROM PRODUTO "
-                     "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR) "
-                     "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR) "
-                     "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND COLECAO.COD_TA=PRODUTO.COLECAO_PR) "
-                     "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR) "
-                     "WHERE MOD(CAST(SUBSTRING(COD_PR FROM 2) AS INTEGER), 4) = 0"));
+        TKvQuery c(
+            externo.sqlConn,
+            L("SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, "
+              "LINHA.DESC_TA AS LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS "
+              "GRUPO_DESCRICAO, EMLINHA_PR FROM PRODUTO "
+              "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR) "
+              "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR) "
+              "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND "
+              "COLECAO.COD_TA=PRODUTO.COLECAO_PR) "
+              "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR) "
+              "WHERE MOD(CAST(SUBSTRING(COD_PR FROM 2) AS INTEGER), 4) = 0"));
         TKvQuery t(global.sqlConn,
                    L("SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-                     "MIN(PADRONIZ_PP) AS PAD FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY PRODUTO_PP) F "
+                     "MIN(PADRONIZ_PP) AS PAD FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
+                     "PRODUTO_PP) F "
                      "ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PAD = P.PADRONIZ_PP"));
         for (int r = 0; r < 3; ++r) {
             const double a = Tempo([&] { c.Reopen(); });
@@ -190,10 +200,10 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
         t.Close();
     }
     const double bruto = cls1 + thumb1, brutoMin = cls + thumb;
-    std::printf("bruto: classificações     %9.1f ms primeira vez, %.1f ms melhor de 3 (%d linhas)\n", cls1, cls,
-                linhasCls);
-    std::printf("bruto: primeiras miniaturas %7.1f ms primeira vez, %.1f ms melhor de 3 (%d linhas)\n", thumb1, thumb,
-                linhasThumb);
+    std::printf("bruto: classificações     %9.1f ms primeira vez, %.1f ms melhor de 3 (%d linhas)\n", cls1,
+                cls, linhasCls);
+    std::printf("bruto: primeiras miniaturas %7.1f ms primeira vez, %.1f ms melhor de 3 (%d linhas)\n",
+                thumb1, thumb, linhasThumb);
 
     TdmGlobal global(dir);
     TdmExterno externo(&global);
@@ -235,13 +245,14 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
     }
     DefinirModulos(nullptr, nullptr);
 
-    std::printf("login até a janela exibida %8.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor)\n", mostrada,
-                mostrada / bruto, mostrada / brutoMin);
-    std::printf("login até a primeira pintura %6.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor)\n", pintada,
-                pintada / bruto, pintada / brutoMin);
+    std::printf("login até a janela exibida %8.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor)\n",
+                mostrada, mostrada / bruto, mostrada / brutoMin);
+    std::printf("login até a primeira pintura %6.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor)\n",
+                pintada, pintada / bruto, pintada / brutoMin);
     std::printf("referências %d, abas %d\n", refs, abas);
     std::printf("memória por referência    %9.1f KB (janela exibida)\n", (rss1 - rss0) / std::max(1, refs));
-    std::printf("memória por referência    %9.1f KB (depois de exibir todas as abas)\n", (rss2 - rss0) / std::max(1, refs));
+    std::printf("memória por referência    %9.1f KB (depois de exibir todas as abas)\n",
+                (rss2 - rss0) / std::max(1, refs));
     return 0;
 }
 }
@@ -265,7 +276,8 @@ int main(int argc, char** argv)
             s.Senha = qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD");
             rc |= Medir("servidor", s, n);
         } else {
-            std::printf("\n(servidor: defina GALVORA_TEST_SERVER e GALVORA_TEST_SERVER_PASSWORD para medir)\n");
+            std::printf(
+                "\n(servidor: defina GALVORA_TEST_SERVER e GALVORA_TEST_SERVER_PASSWORD para medir)\n");
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "erro: %s\n", e.what());

@@ -69,7 +69,8 @@ QByteArray Foto(int semente)
     g.setColorAt(0, QColor(250, 250, 250));
     g.setColorAt(1, QColor(215, 215, 212));
     p.fillRect(img.rect(), g);
-    const QColor cor = QColor::fromHsv(int(rng.bounded(360)), 120 + int(rng.bounded(120)), 60 + int(rng.bounded(160)));
+    const QColor cor =
+        QColor::fromHsv(int(rng.bounded(360)), 120 + int(rng.bounded(120)), 60 + int(rng.bounded(160)));
     QPainterPath forma;
     forma.moveTo(150, 640);
     forma.cubicTo(140, 420, 380, 330, 560, 420);
@@ -83,7 +84,7 @@ QByteArray Foto(int semente)
     p.drawPath(forma);
     p.end();
     for (int y = 0; y < img.height(); ++y) {
-        auto *linha = reinterpret_cast<QRgb *>(img.scanLine(y));
+        auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const int r = int(rng.bounded(17)) - 8;
             const QRgb c = linha[x];
@@ -94,7 +95,7 @@ QByteArray Foto(int semente)
     return Imagens::ComprimirJpeg(img);
 }
 
-void GravacaoForcada(const QString &local, bool forcada)
+void GravacaoForcada(const QString& local, bool forcada)
 {
     QByteArray dpb(1, char(isc_dpb_version1));
     dpb.append(char(isc_dpb_user_name)).append(char(6)).append("SYSDBA");
@@ -102,12 +103,13 @@ void GravacaoForcada(const QString &local, bool forcada)
     const QByteArray caminho = local.toUtf8();
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
-    if (isc_attach_database(st, short(caminho.size()), caminho.constData(), &db, short(dpb.size()), dpb.constData()))
+    if (isc_attach_database(st, short(caminho.size()), caminho.constData(), &db, short(dpb.size()),
+                            dpb.constData()))
         throw std::runtime_error("Não foi possível abrir o catálogo para ajustar a gravação.");
     isc_detach_database(st, &db);
 }
 
-int Uma(int linhas, const QString &pasta, bool fsync)
+int Uma(int linhas, const QString& pasta, bool fsync)
 {
     ZerarPico();
     QElapsedTimer t;
@@ -122,18 +124,22 @@ int Uma(int linhas, const QString &pasta, bool fsync)
 
     // A legacy catalog: base tables only, rows in before the program ever opened it.
     Esquema::CriarInstalacao(pasta);
-    const QString catalogo = TIniFile(QDir(pasta).filePath(QStringLiteral("Parametros.ini")))
-                                 .ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString());
+    const QString catalogo =
+        TIniFile(QDir(pasta).filePath(QStringLiteral("Parametros.ini")))
+            .ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString());
     GravacaoForcada(catalogo, false);
     {
         TKvConnection c(QStringLiteral("bench_preparo"));
         c.DatabaseName = catalogo;
         c.Open();
-        TKvQuery ins(&c, QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP,PADRONIZ_PP,IMAGEM_PP,RESOLUCAO_PP) "
-                                        "VALUES (:PRODUTO,:PADRONIZ,:IMAGEM,1)"));
+        TKvQuery ins(
+            &c, QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP,PADRONIZ_PP,IMAGEM_PP,RESOLUCAO_PP) "
+                               "VALUES (:PRODUTO,:PADRONIZ,:IMAGEM,1)"));
         for (int i = 0; i < linhas; ++i) {
-            ins.SetParam(QStringLiteral("PRODUTO"), QStringLiteral("P%1").arg(i / 4, 5, 10, QLatin1Char('0')));
-            ins.SetParam(QStringLiteral("PADRONIZ"), QStringLiteral("%1").arg(i % 4 + 1, 3, 10, QLatin1Char('0')));
+            ins.SetParam(QStringLiteral("PRODUTO"),
+                         QStringLiteral("P%1").arg(i / 4, 5, 10, QLatin1Char('0')));
+            ins.SetParam(QStringLiteral("PADRONIZ"),
+                         QStringLiteral("%1").arg(i % 4 + 1, 3, 10, QLatin1Char('0')));
             ins.SetParam(QStringLiteral("IMAGEM"), fotos[size_t(i % distintas)]);
             ins.ExecSQL();
         }
@@ -150,7 +156,7 @@ int Uma(int linhas, const QString &pasta, bool fsync)
     int falhas = 0;
     {
         TdmGlobal global(pasta);
-        global.FalhaScript = [&](int, const QString &msg, const QString &det) {
+        global.FalhaScript = [&](int, const QString& msg, const QString& det) {
             ++falhas;
             std::fprintf(stderr, "%s: %s\n", qPrintable(msg), qPrintable(det));
         };
@@ -159,8 +165,8 @@ int Uma(int linhas, const QString &pasta, bool fsync)
     const double abertura = t.elapsed() / 1000.0;
     const double cpuAbertura = Cpu() - cpu;
     const double picoAbertura = PicoMB();
-    std::printf("  primeira abertura (scripts e miniaturas): %.2f s (CPU %.2f s); pico RSS %.1f MB%s\n", abertura,
-                cpuAbertura, picoAbertura, falhas ? " (com falhas)" : "");
+    std::printf("  primeira abertura (scripts e miniaturas): %.2f s (CPU %.2f s); pico RSS %.1f MB%s\n",
+                abertura, cpuAbertura, picoAbertura, falhas ? " (com falhas)" : "");
     std::fflush(stdout);
 
     // The same pictures without the database.
@@ -174,16 +180,17 @@ int Uma(int linhas, const QString &pasta, bool fsync)
     }
     const double referencia = t.elapsed() / 1000.0;
     const double cpuReferencia = Cpu() - cpu;
-    std::printf("  sem banco (decodificar, miniatura, PNG): %.2f s (CPU %.2f s); pico RSS %.1f MB (%lld kB de PNG)\n",
-                referencia, cpuReferencia, PicoMB(), png / 1024);
+    std::printf(
+        "  sem banco (decodificar, miniatura, PNG): %.2f s (CPU %.2f s); pico RSS %.1f MB (%lld kB de PNG)\n",
+        referencia, cpuReferencia, PicoMB(), png / 1024);
     std::printf("  razão: %.2f em tempo decorrido, %.2f em CPU (meta <= 1.30)\n", abertura / referencia,
                 cpuAbertura / cpuReferencia);
     std::printf("PICO_ABERTURA %d %.1f\n", linhas, picoAbertura);
     return falhas ? 1 : 0;
 }
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -194,13 +201,13 @@ int main(int argc, char **argv)
             const QString pasta = args.size() > 2 ? args[2] : temp.filePath(QStringLiteral("catalogo"));
             return Uma(args[1].toInt(), pasta, fsync);
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "Erro: %s\n", e.what());
         return 1;
     }
 
     QList<int> contagens;
-    for (const QString &a : args) {
+    for (const QString& a : args) {
         bool ok = false;
         const int n = a.toInt(&ok);
         if (!ok || n <= 0) {
@@ -211,7 +218,8 @@ int main(int argc, char **argv)
     }
     if (contagens.isEmpty())
         contagens = {500, 2000};
-    std::printf("Gravação forçada (fsync por commit): %s\n", fsync ? "ligada, como num banco novo" : "desligada");
+    std::printf("Gravação forçada (fsync por commit): %s\n",
+                fsync ? "ligada, como num banco novo" : "desligada");
     // Each count in a process of its own, so each peak is that run's alone.
     QList<QPair<int, double>> picos;
     int rc = 0;
@@ -225,7 +233,8 @@ int main(int argc, char **argv)
             a << QStringLiteral("--sem-fsync");
         p.start(QCoreApplication::applicationFilePath(), a);
         p.waitForFinished(-1);
-        for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& l :
+             QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
             if (l.startsWith(QStringLiteral("PICO_ABERTURA "))) {
                 const QStringList c = l.split(u' ');
                 picos << qMakePair(c[1].toInt(), c[2].toDouble());
@@ -238,7 +247,7 @@ int main(int argc, char **argv)
     }
     if (picos.size() >= 2) {
         QStringList partes;
-        for (const auto &p : picos)
+        for (const auto& p : picos)
             partes << QStringLiteral("%1 linhas %2 MB").arg(p.first).arg(p.second, 0, 'f', 1);
         const double cresc = (picos.last().second / picos.first().second - 1.0) * 100.0;
         std::printf("Pico de memória da primeira abertura: %s (variação %+.1f%% para %.1fx as linhas)\n",

@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Galvora"));
     QDir().mkpath(QString::fromLocal8Bit(pasta));
     auto janelas = RegistroTour();
-    std::sort(janelas.begin(), janelas.end(), [](const JanelaTour& a, const JanelaTour& b) { return a.nome < b.nome; });
+    std::sort(janelas.begin(), janelas.end(),
+              [](const JanelaTour& a, const JanelaTour& b) { return a.nome < b.nome; });
     int falhas = 0;
     for (const JanelaTour& j : janelas) {
         if (somente && j.nome != QString::fromLocal8Bit(somente))

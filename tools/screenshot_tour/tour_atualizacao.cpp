@@ -7,13 +7,13 @@
 #include <QProgressBar>
 
 namespace {
-QWidget *AtualizacaoBaixando()
+QWidget* AtualizacaoBaixando()
 {
-    auto *frm = new TfrmAtualizacao(QDir::tempPath(), TInstalacao(), false);
+    auto* frm = new TfrmAtualizacao(QDir::tempPath(), TInstalacao(), false);
     frm->progresso->setRange(0, 18'874'368);
     frm->progresso->setValue(11'534'336);
     return frm;
 }
 
 RegistrarJanela r("atualizacao", AtualizacaoBaixando);
-} // namespace
+}  // namespace

@@ -115,7 +115,8 @@ static RegistrarJanela rGrupo("catalogo_agrupamento", [] {
     QImage tela = g->grab().toImage();
     {
         QPainter p(&tela);
-        p.drawPixmap(g->popGrupo->mapToGlobal(QPoint(0, 0)) - g->mapToGlobal(QPoint(0, 0)), g->popGrupo->grab());
+        p.drawPixmap(g->popGrupo->mapToGlobal(QPoint(0, 0)) - g->mapToGlobal(QPoint(0, 0)),
+                     g->popGrupo->grab());
     }
     g->popGrupo->hide();
     delete g;

@@ -117,7 +117,8 @@ QWidget* Imagens()
     return w;
 }
 
-TKvButton* Botao(QWidget* pai, const QString& texto, const QString& icone, TKvImageAlign a, float s, QSize tam)
+TKvButton* Botao(QWidget* pai, const QString& texto, const QString& icone, TKvImageAlign a, float s,
+                 QSize tam)
 {
     auto* b = new TKvButton(pai);
     b->setText(texto);
@@ -149,7 +150,9 @@ QWidget* Botoes()
     logo->setBitmap(LoadBitmapFromResource(QStringLiteral("logo")));
     vo->addWidget(logo);
     TTabButton* primeira = nullptr;
-    for (auto [texto, icone] : {std::pair{"Fotos", "fotos"}, {"Detalhes", "detalhes"}, {"Caixas", "caixas"},
+    for (auto [texto, icone] : {std::pair{"Fotos", "fotos"},
+                                {"Detalhes", "detalhes"},
+                                {"Caixas", "caixas"},
                                 {"Marketing", "marketing"}}) {
         TTabButton* t = TTabButton::New(opcoes, nullptr, QString::fromUtf8(texto), QString::fromUtf8(icone));
         if (!primeira)
@@ -162,7 +165,8 @@ QWidget* Botoes()
     auto* tools = new QWidget(w);
     tools->setObjectName(QStringLiteral("rectTools"));
     tools->setFixedWidth(48);
-    tools->setStyleSheet(QStringLiteral("#rectTools { background: #FFFFFF; border-right: 1px solid #D5D7DB; }"));
+    tools->setStyleSheet(
+        QStringLiteral("#rectTools { background: #FFFFFF; border-right: 1px solid #D5D7DB; }"));
     auto* vt = new QVBoxLayout(tools);
     vt->setContentsMargins(0, 8, 0, 0);
     vt->setSpacing(2);
@@ -176,10 +180,14 @@ QWidget* Botoes()
     v->setSpacing(10);
     v->addWidget(Titulo(QStringLiteral("TKvButton (ImageAlign Left, 24)"), direita));
     auto* l1 = new QHBoxLayout;
-    l1->addWidget(Botao(direita, QStringLiteral(" OK"), QStringLiteral("ok"), TKvImageAlign::Left, 24, {89, 32}));
-    l1->addWidget(Botao(direita, QStringLiteral(" Cancelar"), QStringLiteral("cancelar"), TKvImageAlign::Left, 24, {101, 32}));
-    l1->addWidget(Botao(direita, QStringLiteral(" Salvar"), QStringLiteral("salvar"), TKvImageAlign::Left, 24, {101, 32}));
-    auto* quente = Botao(direita, QStringLiteral(" Pesquisar"), QStringLiteral("acao_pesquisar"), TKvImageAlign::Left, 24, {120, 32});
+    l1->addWidget(
+        Botao(direita, QStringLiteral(" OK"), QStringLiteral("ok"), TKvImageAlign::Left, 24, {89, 32}));
+    l1->addWidget(Botao(direita, QStringLiteral(" Cancelar"), QStringLiteral("cancelar"), TKvImageAlign::Left,
+                        24, {101, 32}));
+    l1->addWidget(Botao(direita, QStringLiteral(" Salvar"), QStringLiteral("salvar"), TKvImageAlign::Left, 24,
+                        {101, 32}));
+    auto* quente = Botao(direita, QStringLiteral(" Pesquisar"), QStringLiteral("acao_pesquisar"),
+                         TKvImageAlign::Left, 24, {120, 32});
     quente->AreaPart()->setAutoFillBackground(true);  // as it looks under the mouse
     QPalette pal = quente->AreaPart()->palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(quente->ColorOver()));
@@ -189,8 +197,10 @@ QWidget* Botoes()
     v->addLayout(l1);
     v->addWidget(Titulo(QStringLiteral("TKvButton (ImageAlign Center, 16)"), direita));
     auto* l2 = new QHBoxLayout;
-    l2->addWidget(Botao(direita, QStringLiteral("Adicionar"), QStringLiteral("adicionar_pequeno"), TKvImageAlign::Center, 16, {90, 26}));
-    l2->addWidget(Botao(direita, QStringLiteral("Remover"), QStringLiteral("excluir_pequeno"), TKvImageAlign::Center, 16, {90, 26}));
+    l2->addWidget(Botao(direita, QStringLiteral("Adicionar"), QStringLiteral("adicionar_pequeno"),
+                        TKvImageAlign::Center, 16, {90, 26}));
+    l2->addWidget(Botao(direita, QStringLiteral("Remover"), QStringLiteral("excluir_pequeno"),
+                        TKvImageAlign::Center, 16, {90, 26}));
     l2->addStretch(1);
     v->addLayout(l2);
     v->addWidget(Titulo(QStringLiteral("Player (32 x 26, sem texto)"), direita));
@@ -226,7 +236,8 @@ QWidget* Teclado()
     w->setStyleSheet(QStringLiteral("#fundo { background: #DDE3EA; }"));
     auto* h = new QHBoxLayout(w);
     for (auto [tipo, nome] : {std::pair{TKvVirtualNumPadType::ntFloat, "ntFloat"},
-                              {TKvVirtualNumPadType::ntInteger, "ntInteger"}, {TKvVirtualNumPadType::ntSearch, "ntSearch"}}) {
+                              {TKvVirtualNumPadType::ntInteger, "ntInteger"},
+                              {TKvVirtualNumPadType::ntSearch, "ntSearch"}}) {
         auto* col = new QVBoxLayout;
         auto* edit = new QLineEdit(QStringLiteral("12,50"), w);
         col->addWidget(Titulo(QString::fromUtf8(nome), w));
@@ -266,7 +277,8 @@ QWidget* Recursos()
 {
     auto* w = new QWidget;
     w->setWindowTitle(QStringLiteral("Recursos"));
-    w->setStyleSheet(QStringLiteral("QWidget { background: white; } QLabel { color: #444; font-size: 10px; }"));
+    w->setStyleSheet(
+        QStringLiteral("QWidget { background: white; } QLabel { color: #444; font-size: 10px; }"));
     auto* g = new QGridLayout(w);
     g->setSpacing(6);
     const QStringList nomes = ResourceNames();

@@ -32,7 +32,8 @@ TDemo& Demo()
     static TDemo* d = [] {
         auto* demo = new TDemo;
         const QString dir = demo->tmp.filePath(QStringLiteral("demo"));
-        const QString admin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("galvora-admin"));
+        const QString admin =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("galvora-admin"));
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(admin, {QStringLiteral("demo"), dir});

@@ -16,22 +16,24 @@
 namespace {
 int uso()
 {
-    std::fprintf(stderr, "Uso:\n"
-                         "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
-                         "  galvora-admin demo DIR      como init, com dados de demonstração\n"
-                         "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n");
+    std::fprintf(stderr,
+                 "Uso:\n"
+                 "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
+                 "  galvora-admin demo DIR      como init, com dados de demonstração\n"
+                 "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n");
     return 2;
 }
 
-int upgrade(const QString &dir)
+int upgrade(const QString& dir)
 {
     if (!QFile::exists(QDir(dir).filePath(QStringLiteral("Parametros.ini")))) {
-        std::fprintf(stderr, "Parametros.ini não encontrado em %s\n", qPrintable(QDir::toNativeSeparators(dir)));
+        std::fprintf(stderr, "Parametros.ini não encontrado em %s\n",
+                     qPrintable(QDir::toNativeSeparators(dir)));
         return 1;
     }
     TdmGlobal global(QDir(dir).absolutePath());
     int falhas = 0;
-    global.FalhaScript = [&](int, const QString &msg, const QString &detalhe) {
+    global.FalhaScript = [&](int, const QString& msg, const QString& detalhe) {
         ++falhas;
         std::fprintf(stderr, "%s\n  %s\n", qPrintable(msg), qPrintable(detalhe));
     };
@@ -45,9 +47,9 @@ int upgrade(const QString &dir)
     std::printf("Bancos atualizados.\n");
     return 0;
 }
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     // Pictures of the demo are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -78,7 +80,7 @@ int main(int argc, char **argv)
         }
         if (cmd == QStringLiteral("upgrade"))
             return upgrade(dir);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "Erro: %s\n", e.what());
         return 1;
     }

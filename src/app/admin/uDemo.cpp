@@ -22,19 +22,17 @@ namespace Demo {
 namespace {
 using namespace DemoDados;
 
-QString L(const char *t) { return QString::fromLatin1(t); }
+QString L(const char* t) { return QString::fromLatin1(t); }
 
-struct TTrabalhoFoto
-{
+struct TTrabalhoFoto {
     DemoFotos::TFoto Foto;
     QByteArray Imagem, Thumb;
 };
 
 // Draws and compresses the catalogue photos on worker threads while the databases fill.
-class TFotografo
-{
+class TFotografo {
 public:
-    explicit TFotografo(std::vector<TTrabalhoFoto> &trabalhos) : FTrabalhos(trabalhos)
+    explicit TFotografo(std::vector<TTrabalhoFoto>& trabalhos) : FTrabalhos(trabalhos)
     {
         const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         for (unsigned i = 0; i < n; ++i)
@@ -43,7 +41,7 @@ public:
     // Waits for every photo; rethrows the first failure.
     void Concluir()
     {
-        for (auto &t : FThreads)
+        for (auto& t : FThreads)
             t.join();
         FThreads.clear();
         if (!FErro.isEmpty())
@@ -51,18 +49,18 @@ public:
     }
 
 private:
-    void trabalhar(const std::stop_token &parar)
+    void trabalhar(const std::stop_token& parar)
     {
         for (;;) {
             const size_t i = FProximo.fetch_add(1);
             if (i >= FTrabalhos.size() || parar.stop_requested())
                 return;
             try {
-                TTrabalhoFoto &t = FTrabalhos[i];
+                TTrabalhoFoto& t = FTrabalhos[i];
                 const QImage img = DemoFotos::Desenhar(t.Foto);
                 t.Imagem = Imagens::ComprimirJpeg(img);
                 t.Thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(img));
-            } catch (const std::exception &e) {
+            } catch (const std::exception& e) {
                 std::lock_guard lock(FMutex);
                 if (FErro.isEmpty())
                     FErro = QString::fromUtf8(e.what());
@@ -71,19 +69,19 @@ private:
         }
     }
 
-    std::vector<TTrabalhoFoto> &FTrabalhos;
+    std::vector<TTrabalhoFoto>& FTrabalhos;
     std::atomic<size_t> FProximo{0};
     std::mutex FMutex;
     QString FErro;
-    std::vector<std::jthread> FThreads; // last: stopped and joined first on destruction
+    std::vector<std::jthread> FThreads;  // last: stopped and joined first on destruction
 };
 
 // Firebird forces every commit to disk by default, and the demo makes a few thousand one-row
 // commits: the files fill with buffered writes, and forced writes are switched on again after.
-void GravacaoForcada(const QString &local, const QString &senha, bool forcada)
+void GravacaoForcada(const QString& local, const QString& senha, bool forcada)
 {
     QByteArray dpb(1, char(isc_dpb_version1));
-    auto texto = [&](char tag, const QByteArray &v) {
+    auto texto = [&](char tag, const QByteArray& v) {
         dpb.append(tag);
         dpb.append(char(v.size()));
         dpb.append(v);
@@ -97,36 +95,40 @@ void GravacaoForcada(const QString &local, const QString &senha, bool forcada)
     if (isc_attach_database(status, short(caminho.size()), caminho.constData(), &db, short(dpb.size()),
                             dpb.constData())) {
         char buf[512];
-        const ISC_STATUS *p = status;
+        const ISC_STATUS* p = status;
         QString msg;
         while (fb_interpret(buf, sizeof buf, &p))
             msg += (msg.isEmpty() ? QString() : L(" ")) + QString::fromLocal8Bit(buf);
-        throw std::runtime_error(QStringLiteral("Não foi possível abrir o banco %1: %2").arg(local, msg).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível abrir o banco %1: %2").arg(local, msg).toStdString());
     }
     isc_detach_database(status, &db);
 }
 
-void PopularErp(TdmExterno &externo, const TAmostra &a)
+void PopularErp(TdmExterno& externo, const TAmostra& a)
 {
-    TKvConnection *c = externo.sqlConn;
+    TKvConnection* c = externo.sqlConn;
     TKvQuery tabela(c, L("INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES (:NUM,:CODIGO,:DESCRICAO)"));
-    for (const TCodigo &t : a.Codigos) {
+    for (const TCodigo& t : a.Codigos) {
         tabela.SetParam(L("NUM"), t.Tabela);
         tabela.SetParam(L("CODIGO"), t.Codigo);
         tabela.SetParam(L("DESCRICAO"), t.Descricao);
         tabela.ExecSQL();
     }
 
-    TKvQuery produto(c, L("INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,TAMANHO_PR,"
-                          "TAM_INI_PR,TAM_FIM_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR) VALUES (:CODIGO,:DESCRICAO,"
-                          ":COLECAO,:GRUPO,:LINHA,:MARCA,:TAMANHO,:TAM_INI,:TAM_FIM,:EMLINHA,:BLOQUEIO,:GALVORA)"));
-    TKvQuery padroniz(c, L("INSERT INTO PADRONIZ (CODIGO_PA,PROD_PA,DESC_PA) VALUES (:CODIGO,:PRODUTO,:DESCRICAO)"));
-    TKvQuery variante(c, L("INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,DESC_PP,BLOQUEIO_CADASTRO_PP,"
-                           "CRIADA_PERSONALIZACAO_PP) VALUES (:PRODUTO,:PADRONIZ,:DESCRICAO,:BLOQUEIO,:PERSONALIZACAO)"));
+    TKvQuery produto(
+        c, L("INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,TAMANHO_PR,"
+             "TAM_INI_PR,TAM_FIM_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR) VALUES (:CODIGO,:DESCRICAO,"
+             ":COLECAO,:GRUPO,:LINHA,:MARCA,:TAMANHO,:TAM_INI,:TAM_FIM,:EMLINHA,:BLOQUEIO,:GALVORA)"));
+    TKvQuery padroniz(
+        c, L("INSERT INTO PADRONIZ (CODIGO_PA,PROD_PA,DESC_PA) VALUES (:CODIGO,:PRODUTO,:DESCRICAO)"));
+    TKvQuery variante(
+        c, L("INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,DESC_PP,BLOQUEIO_CADASTRO_PP,"
+             "CRIADA_PERSONALIZACAO_PP) VALUES (:PRODUTO,:PADRONIZ,:DESCRICAO,:BLOQUEIO,:PERSONALIZACAO)"));
     TKvQuery tamanho(c, L("INSERT INTO PADRONIZ_PRODUTO_TAM_BLOQ (PROD_TB,PADRONIZ_TB,TAM_TB) VALUES "
                           "(:PRODUTO,:PADRONIZ,:TAMANHO)"));
     auto sn = [](bool b) { return b ? L("S") : L("N"); };
-    for (const TProduto &p : a.Produtos) {
+    for (const TProduto& p : a.Produtos) {
         produto.SetParam(L("CODIGO"), p.Codigo);
         produto.SetParam(L("DESCRICAO"), p.Descricao);
         produto.SetParam(L("COLECAO"), p.Colecao);
@@ -140,7 +142,7 @@ void PopularErp(TdmExterno &externo, const TAmostra &a)
         produto.SetParam(L("BLOQUEIO"), L("N"));
         produto.SetParam(L("GALVORA"), p.Galvora);
         produto.ExecSQL();
-        for (const TVariante &v : p.Variantes) {
+        for (const TVariante& v : p.Variantes) {
             padroniz.SetParam(L("CODIGO"), v.Codigo);
             padroniz.SetParam(L("PRODUTO"), p.Codigo);
             padroniz.SetParam(L("DESCRICAO"), v.Cor);
@@ -151,7 +153,7 @@ void PopularErp(TdmExterno &externo, const TAmostra &a)
             variante.SetParam(L("BLOQUEIO"), sn(v.Bloqueada));
             variante.SetParam(L("PERSONALIZACAO"), sn(v.Personalizada));
             variante.ExecSQL();
-            for (const QString &t : v.TamanhosBloqueados) {
+            for (const QString& t : v.TamanhosBloqueados) {
                 tamanho.SetParam(L("PRODUTO"), p.Codigo);
                 tamanho.SetParam(L("PADRONIZ"), v.Codigo);
                 tamanho.SetParam(L("TAMANHO"), t);
@@ -163,11 +165,12 @@ void PopularErp(TdmExterno &externo, const TAmostra &a)
     // TIPO_PG exists once the ERP connection has run its scripts.
     TKvQuery caixa(c, L("INSERT INTO PADRONIZ_GRADE (COD_PG,PROD_PG,DESCRICAO_PG,TIPO_PG) VALUES "
                         "(:CODIGO,:PRODUTO,:DESCRICAO,:TIPO)"));
-    TKvQuery numero(c, L("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-                         "(:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE)"));
-    for (const TCaixa &cx : a.Caixas) {
+    TKvQuery numero(c,
+                    L("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+                      "(:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE)"));
+    for (const TCaixa& cx : a.Caixas) {
         const auto dono = std::find_if(a.Produtos.begin(), a.Produtos.end(),
-                                       [&](const TProduto &p) { return p.Codigo == cx.Produto; });
+                                       [&](const TProduto& p) { return p.Codigo == cx.Produto; });
         const int codigo = externo.Generator(L("COD_PADRONIZ_GRADE"), 1);
         if (codigo <= 0 || dono == a.Produtos.end())
             throw std::runtime_error("Não foi possível numerar as caixas de demonstração.");
@@ -177,7 +180,7 @@ void PopularErp(TdmExterno &externo, const TAmostra &a)
         caixa.SetParam(L("TIPO"), cx.Tipo);
         caixa.ExecSQL();
         for (int ordem = 0; ordem < cx.Grades.size(); ++ordem) {
-            const QList<int> &q = cx.Grades[ordem].Quantidades;
+            const QList<int>& q = cx.Grades[ordem].Quantidades;
             for (int i = 0; i < q.size() && i < dono->Faixa.size(); ++i) {
                 numero.SetParam(L("CAIXA"), codigo);
                 numero.SetParam(L("ORDEM"), ordem + 1);
@@ -195,52 +198,56 @@ void PopularErp(TdmExterno &externo, const TAmostra &a)
     param.ExecSQL();
 }
 
-void PopularAcesso(TdmGlobal &global, const TAmostra &a)
+void PopularAcesso(TdmGlobal& global, const TAmostra& a)
 {
-    TKvConnection *c = global.sqlConnAcesso;
+    TKvConnection* c = global.sqlConnAcesso;
     TKvQuery usuario(c, L("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"));
-    for (const TUsuario &u : a.Usuarios) {
-        const QByteArray forma = global.FormatarSenhaInstalacao(Cp1252::encode(u.Nome), Cp1252::encode(u.Senha));
+    for (const TUsuario& u : a.Usuarios) {
+        const QByteArray forma =
+            global.FormatarSenhaInstalacao(Cp1252::encode(u.Nome), Cp1252::encode(u.Senha));
         usuario.SetParam(L("NOME"), u.Nome);
         usuario.SetParam(L("SENHA"), Cp1252::decode(forma));
         usuario.SetParam(L("GRUPOS"), u.Grupos);
         usuario.ExecSQL();
     }
     TKvQuery opcao(c, L("INSERT INTO OPCOES (GRUPO_OP,OPCAO_OP) VALUES (:GRUPO,:OPCAO)"));
-    for (const TOpcao &o : a.Opcoes) {
+    for (const TOpcao& o : a.Opcoes) {
         opcao.SetParam(L("GRUPO"), o.Grupo);
         opcao.SetParam(L("OPCAO"), o.Opcao);
         opcao.ExecSQL();
     }
     // The stored form goes through the column's WIN1252 character set: make sure each demo user
     // really logs in with the password the README gives.
-    for (const TUsuario &u : a.Usuarios) {
+    for (const TUsuario& u : a.Usuarios) {
         if (!global.validarLogin(u.Nome, u.Senha))
-            throw std::runtime_error(QStringLiteral("O usuário de demonstração %1 não consegue entrar com a senha prevista.")
-                                         .arg(u.Nome).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("O usuário de demonstração %1 não consegue entrar com a senha prevista.")
+                    .arg(u.Nome)
+                    .toStdString());
     }
 }
 
-void PopularCatalogo(TdmGlobal &global, const TAmostra &a, const std::vector<TTrabalhoFoto> &fotos,
-                     const std::vector<std::pair<int, int>> &chaves)
+void PopularCatalogo(TdmGlobal& global, const TAmostra& a, const std::vector<TTrabalhoFoto>& fotos,
+                     const std::vector<std::pair<int, int>>& chaves)
 {
-    TKvConnection *c = global.sqlConn;
+    TKvConnection* c = global.sqlConn;
     TKvQuery produto(c, L("INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES (:CODIGO,:TEXTO)"));
-    TKvQuery variante(c, L("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,IMAGEM_PP,THUMB_PP,RESOLUCAO_PP,"
-                           "ENVIAR_ZIVOVERO_PP) VALUES (GEN_ID(PADRONIZACAO,1),:PRODUTO,:PADRONIZ,:IMAGEM,:THUMB,1,"
-                           ":ENVIAR)"));
+    TKvQuery variante(
+        c, L("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,IMAGEM_PP,THUMB_PP,RESOLUCAO_PP,"
+             "ENVIAR_ZIVOVERO_PP) VALUES (GEN_ID(PADRONIZACAO,1),:PRODUTO,:PADRONIZ,:IMAGEM,:THUMB,1,"
+             ":ENVIAR)"));
     const QVariant semBytes{QMetaType(QMetaType::QByteArray)};
     const QVariant semTexto{QMetaType(QMetaType::QString)};
     for (int n = 0; n < a.Catalogo.size(); ++n) {
-        const TItemCatalogo &item = a.Catalogo[n];
-        const TProduto &p = a.Produtos[item.Produto];
+        const TItemCatalogo& item = a.Catalogo[n];
+        const TProduto& p = a.Produtos[item.Produto];
         produto.SetParam(L("CODIGO"), p.Codigo);
         produto.SetParam(L("TEXTO"), item.Texto.isEmpty() ? semTexto : QVariant(item.Texto));
         produto.ExecSQL();
         for (int k = 0; k < item.Variantes.size(); ++k) {
-            const TVariante &v = p.Variantes[item.Variantes[k]];
+            const TVariante& v = p.Variantes[item.Variantes[k]];
             const auto f = std::find(chaves.begin(), chaves.end(), std::pair{n, k});
-            const TTrabalhoFoto *foto = f == chaves.end() ? nullptr : &fotos[size_t(f - chaves.begin())];
+            const TTrabalhoFoto* foto = f == chaves.end() ? nullptr : &fotos[size_t(f - chaves.begin())];
             variante.SetParam(L("PRODUTO"), p.Codigo);
             variante.SetParam(L("PADRONIZ"), v.Codigo);
             variante.SetParam(L("IMAGEM"), foto ? QVariant(foto->Imagem) : semBytes);
@@ -250,23 +257,23 @@ void PopularCatalogo(TdmGlobal &global, const TAmostra &a, const std::vector<TTr
         }
     }
 }
-} // namespace
+}  // namespace
 
-void Popular(const QString &dir)
+void Popular(const QString& dir)
 {
     const TAmostra a = DemoDados::Gerar();
 
     std::vector<TTrabalhoFoto> fotos;
-    std::vector<std::pair<int, int>> chaves; // (catalogue item, variant position) of each photo
+    std::vector<std::pair<int, int>> chaves;  // (catalogue item, variant position) of each photo
     for (int n = 0; n < a.Catalogo.size(); ++n) {
-        const TItemCatalogo &item = a.Catalogo[n];
+        const TItemCatalogo& item = a.Catalogo[n];
         if (!item.ComFotos)
             continue;
-        const TProduto &p = a.Produtos[item.Produto];
+        const TProduto& p = a.Produtos[item.Produto];
         for (int k = 0; k < item.Variantes.size(); ++k) {
             if (item.SemFoto.contains(k))
                 continue;
-            const TVariante &v = p.Variantes[item.Variantes[k]];
+            const TVariante& v = p.Variantes[item.Variantes[k]];
             TTrabalhoFoto t;
             t.Foto.Modelo = p.Modelo;
             t.Foto.Estilo = p.Estilo;
@@ -284,16 +291,18 @@ void Popular(const QString &dir)
     QString senha;
     {
         const TIniFile ini(QDir(pasta).filePath(L("Parametros.ini")));
-        for (const char *chave : {"DB", "DB_ZIVOVERO", "ACESSO"})
+        for (const char* chave : {"DB", "DB_ZIVOVERO", "ACESSO"})
             bancos << ini.ReadString(L("Paths"), L(chave), QString());
         senha = TInstalacao::Ler(pasta).SenhaPorChave(ini.ReadInteger(L("Banco"), L("Chave"), -1));
     }
-    for (const QString &b : bancos)
+    for (const QString& b : bancos)
         GravacaoForcada(b, senha, false);
     {
         TdmGlobal global(pasta);
         QStringList falhas;
-        global.FalhaScript = [&](int, const QString &msg, const QString &detalhe) { falhas << msg + L(": ") + detalhe; };
+        global.FalhaScript = [&](int, const QString& msg, const QString& detalhe) {
+            falhas << msg + L(": ") + detalhe;
+        };
         TdmExterno externo(&global);
         // Both connections open as the program opens them, so every script is applied (the ERP's
         // TIPO_PG among them) before any row goes in.
@@ -307,7 +316,7 @@ void Popular(const QString &dir)
         fotografo.Concluir();
         PopularCatalogo(global, a, fotos, chaves);
     }
-    for (const QString &b : bancos)
+    for (const QString& b : bancos)
         GravacaoForcada(b, senha, true);
 }
-} // namespace Demo
+}  // namespace Demo

@@ -5,5 +5,5 @@
 namespace Demo {
 // dir holds Parametros.ini, Instalacao.ini and the three new databases (Esquema::CriarInstalacao).
 // Throws std::runtime_error / TErroBanco on failure.
-void Popular(const QString &dir);
+void Popular(const QString& dir);
 }

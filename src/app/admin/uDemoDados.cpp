@@ -8,14 +8,13 @@ namespace DemoDados {
 namespace {
 using DemoFotos::TModelo;
 
-QString U(const char *t) { return QString::fromUtf8(t); }
+QString U(const char* t) { return QString::fromUtf8(t); }
 
-struct TLinha
-{
+struct TLinha {
     const char *Codigo, *Descricao, *Tamanho;
     int Peso;
-    const char *Grupos; // group codes separated by spaces
-    const char *Marcas;
+    const char* Grupos;  // group codes separated by spaces
+    const char* Marcas;
 };
 
 const TLinha kLinhas[] = {
@@ -26,82 +25,131 @@ const TLinha kLinhas[] = {
     {"CON", "Conforto", "01", 14, "SAN SOC MOC SAP", "PAS"},
 };
 
-struct TGrupo
-{
+struct TGrupo {
     const char *Codigo, *Descricao, *Prefixo;
     TModelo Modelo;
     // "Name|style" pairs; style picks the drawing variation.
-    std::initializer_list<std::pair<const char *, int>> Nomes;
-    std::initializer_list<const char *> Materiais;
+    std::initializer_list<std::pair<const char*, int>> Nomes;
+    std::initializer_list<const char*> Materiais;
 };
 
 const TGrupo kGrupos[] = {
-    {"SAN", "Sandálias", "SD", TModelo::Sandalia,
-     {{"Sandália Rasteira", 0}, {"Sandália Salto Bloco", 1}, {"Sandália Anabela", 1}, {"Sandália Papete", 0},
-      {"Sandália Gladiadora", 0}, {"Sandália Tiras Finas", 1}},
+    {"SAN",
+     "Sandálias",
+     "SD",
+     TModelo::Sandalia,
+     {{"Sandália Rasteira", 0},
+      {"Sandália Salto Bloco", 1},
+      {"Sandália Anabela", 1},
+      {"Sandália Papete", 0},
+      {"Sandália Gladiadora", 0},
+      {"Sandália Tiras Finas", 1}},
      {"Couro", "Couro Legítimo", "Verniz", "Camurça", "Metalizada", "Napa"}},
-    {"TEN", "Tênis", "TN", TModelo::Tenis,
-     {{"Tênis Casual", 0}, {"Tênis Running", 1}, {"Tênis Slip-On", 0}, {"Tênis Cano Baixo", 1},
-      {"Tênis Plataforma", 0}, {"Tênis Jogging", 1}},
+    {"TEN",
+     "Tênis",
+     "TN",
+     TModelo::Tenis,
+     {{"Tênis Casual", 0},
+      {"Tênis Running", 1},
+      {"Tênis Slip-On", 0},
+      {"Tênis Cano Baixo", 1},
+      {"Tênis Plataforma", 0},
+      {"Tênis Jogging", 1}},
      {"Lona", "Knit", "Couro", "Sintético", "Nobuck", "Couro Ecológico"}},
-    {"BOT", "Botas", "BT", TModelo::Bota,
-     {{"Bota Cano Curto", 0}, {"Bota Chelsea", 0}, {"Bota Cano Alto", 1}, {"Bota Montaria", 1}, {"Bota Tratorada", 0}},
+    {"BOT",
+     "Botas",
+     "BT",
+     TModelo::Bota,
+     {{"Bota Cano Curto", 0},
+      {"Bota Chelsea", 0},
+      {"Bota Cano Alto", 1},
+      {"Bota Montaria", 1},
+      {"Bota Tratorada", 0}},
      {"Couro", "Camurça", "Nobuck", "Couro Legítimo", "Verniz"}},
-    {"SAP", "Sapatilhas", "SP", TModelo::Sapatilha,
+    {"SAP",
+     "Sapatilhas",
+     "SP",
+     TModelo::Sapatilha,
      {{"Sapatilha Laço", 0}, {"Sapatilha Bico Fino", 1}, {"Sapatilha Matelassê", 0}, {"Sapatilha Básica", 1}},
      {"Napa", "Verniz", "Camurça", "Couro", "Metalizada"}},
-    {"CHI", "Chinelos", "CH", TModelo::Chinelo,
+    {"CHI",
+     "Chinelos",
+     "CH",
+     TModelo::Chinelo,
      {{"Chinelo Slide", 0}, {"Chinelo de Dedo", 1}, {"Chinelo Tiras Trançadas", 0}},
      {"EVA", "Borracha", "Couro"}},
-    {"MOC", "Mocassins", "MC", TModelo::Mocassim,
+    {"MOC",
+     "Mocassins",
+     "MC",
+     TModelo::Mocassim,
      {{"Mocassim Drive", 0}, {"Mocassim Franja", 1}, {"Mocassim Penny", 0}, {"Loafer Tratorado", 1}},
      {"Couro Legítimo", "Camurça", "Nobuck", "Couro"}},
-    {"SCA", "Scarpins", "SC", TModelo::Scarpin,
+    {"SCA",
+     "Scarpins",
+     "SC",
+     TModelo::Scarpin,
      {{"Scarpin Salto Alto", 0}, {"Scarpin Salto Médio", 1}, {"Scarpin Bico Fino", 0}, {"Scarpin Chanel", 1}},
      {"Verniz", "Couro", "Camurça", "Metalizado"}},
-    {"SOC", "Sapatos", "SS", TModelo::Sapato,
+    {"SOC",
+     "Sapatos",
+     "SS",
+     TModelo::Sapato,
      {{"Sapato Social Oxford", 0}, {"Sapato Derby", 1}, {"Sapato Casual Brogue", 0}, {"Sapato Monk", 1}},
      {"Couro Legítimo", "Couro", "Verniz", "Nobuck"}},
 };
 
-struct TCor
-{
-    const char *Nome;
-    QRgb Principal, Detalhe; // Detalhe 0: none
+struct TCor {
+    const char* Nome;
+    QRgb Principal, Detalhe;  // Detalhe 0: none
 };
 
 const TCor kCores[] = {
-    {"Preto", 0x1E1E1E, 0},          {"Branco", 0xF4F4F2, 0},        {"Caramelo", 0xB5712F, 0},
-    {"Café", 0x4B2E1E, 0},           {"Nude", 0xE3BFA0, 0},          {"Branco/Nude", 0xF4F4F2, 0xE3BFA0},
-    {"Azul Marinho", 0x1F2D4D, 0},   {"Vermelho", 0xB3202A, 0},      {"Vinho", 0x6A1B2A, 0},
-    {"Cinza", 0x8A8D91, 0},          {"Verde Oliva", 0x6B6B3A, 0},   {"Rosa Quartzo", 0xE8A0B4, 0},
-    {"Dourado", 0xC9A24B, 0},        {"Prata", 0xBFC3C7, 0},         {"Camel", 0xC19A6B, 0},
-    {"Off White", 0xEFE9DE, 0},      {"Mostarda", 0xC99A2E, 0},      {"Jeans", 0x4F6D8F, 0},
-    {"Preto/Branco", 0x1E1E1E, 0xF4F4F2}, {"Marrom", 0x6B4226, 0},  {"Azul Royal", 0x2A4FBF, 0xF4F4F2},
-    {"Lilás", 0xB59BD1, 0},          {"Amarelo", 0xF2C230, 0},       {"Verde Menta", 0x9ED9C0, 0xF4F4F2},
+    {"Preto", 0x1E1E1E, 0},
+    {"Branco", 0xF4F4F2, 0},
+    {"Caramelo", 0xB5712F, 0},
+    {"Café", 0x4B2E1E, 0},
+    {"Nude", 0xE3BFA0, 0},
+    {"Branco/Nude", 0xF4F4F2, 0xE3BFA0},
+    {"Azul Marinho", 0x1F2D4D, 0},
+    {"Vermelho", 0xB3202A, 0},
+    {"Vinho", 0x6A1B2A, 0},
+    {"Cinza", 0x8A8D91, 0},
+    {"Verde Oliva", 0x6B6B3A, 0},
+    {"Rosa Quartzo", 0xE8A0B4, 0},
+    {"Dourado", 0xC9A24B, 0},
+    {"Prata", 0xBFC3C7, 0},
+    {"Camel", 0xC19A6B, 0},
+    {"Off White", 0xEFE9DE, 0},
+    {"Mostarda", 0xC99A2E, 0},
+    {"Jeans", 0x4F6D8F, 0},
+    {"Preto/Branco", 0x1E1E1E, 0xF4F4F2},
+    {"Marrom", 0x6B4226, 0},
+    {"Azul Royal", 0x2A4FBF, 0xF4F4F2},
+    {"Lilás", 0xB59BD1, 0},
+    {"Amarelo", 0xF2C230, 0},
+    {"Verde Menta", 0x9ED9C0, 0xF4F4F2},
     {"Laranja", 0xE8742A, 0x1E1E1E},
 };
-constexpr int kCoresSobrias = 21; // the first ones suit adult lines; the rest are bright
+constexpr int kCoresSobrias = 21;  // the first ones suit adult lines; the rest are bright
 
-const char *kTamanhos[][2] = {
-    {"01", "33 34 35 36 37 38 39 40"},
-    {"02", "25 26 27 28 29 30 31 32"},
-    {"03", "37 38 39 40 41 42 43 44"},
-    {"04", "18 19 20 21 22 23 24"},
+const char* kTamanhos[][2] = {
+    {"01", "33 34 35 36 37 38 39 40"},          {"02", "25 26 27 28 29 30 31 32"},
+    {"03", "37 38 39 40 41 42 43 44"},          {"04", "18 19 20 21 22 23 24"},
     {"05", "34 35 36 37 38 39 40 41 42 43 44"},
 };
 
-const char *kColecoes[][2] = {
+const char* kColecoes[][2] = {
     {"PV27", "Primavera-Verão 2027"}, {"AV27", "Alto Verão 2027"},     {"OI26", "Outono-Inverno 2026"},
     {"PV26", "Primavera-Verão 2026"}, {"OI27", "Outono-Inverno 2027"}, {"ESS", "Essenciais"},
 };
 
-const char *kMarcas[][2] = {
-    {"AUR", "Aurora Calçados"}, {"SOL", "Solaré"},          {"EST", "Estação Urbana"}, {"GAU", "Gaúcho Couros"},
-    {"PIT", "Pé de Pitanga"},   {"VEN", "Vento Sul Sport"}, {"PAS", "Passo Leve"},
+const char* kMarcas[][2] = {
+    {"AUR", "Aurora Calçados"}, {"SOL", "Solaré"},        {"EST", "Estação Urbana"},
+    {"GAU", "Gaúcho Couros"},   {"PIT", "Pé de Pitanga"}, {"VEN", "Vento Sul Sport"},
+    {"PAS", "Passo Leve"},
 };
 
-const char *kTextos[] = {
+const char* kTextos[] = {
     "Confortável do primeiro ao último passo, com palmilha macia e solado antiderrapante.",
     "Acabamento artesanal e costura aparente; combina com o dia a dia e com ocasiões especiais.",
     "Leve e flexível, feito para acompanhar a rotina com estilo.",
@@ -109,17 +157,17 @@ const char *kTextos[] = {
     "Clássico atemporal da coleção, em couro selecionado e palmilha acolchoada.",
 };
 
-const TGrupo &grupo(const QString &codigo)
+const TGrupo& grupo(const QString& codigo)
 {
-    for (const TGrupo &g : kGrupos)
+    for (const TGrupo& g : kGrupos)
         if (U(g.Codigo) == codigo)
             return g;
     return kGrupos[0];
 }
 
-QStringList tamanhosDaLista(const QString &codigo)
+QStringList tamanhosDaLista(const QString& codigo)
 {
-    for (const auto &t : kTamanhos)
+    for (const auto& t : kTamanhos)
         if (U(t[0]) == codigo)
             return U(t[1]).split(u' ');
     return {};
@@ -136,7 +184,7 @@ QList<int> gradeSortida(int n, int pares)
     }
     return q;
 }
-} // namespace
+}  // namespace
 
 TAmostra Gerar()
 {
@@ -144,27 +192,27 @@ TAmostra Gerar()
     QRandomGenerator rng(20270301u);
     auto sorteio = [&](int n) { return int(rng.bounded(n)); };
 
-    for (const auto &c : kColecoes)
+    for (const auto& c : kColecoes)
         a.Codigos.append({U("03"), U(c[0]), U(c[1])});
-    for (const TLinha &l : kLinhas)
+    for (const TLinha& l : kLinhas)
         a.Codigos.append({U("05"), U(l.Codigo), U(l.Descricao)});
-    for (const TGrupo &g : kGrupos)
+    for (const TGrupo& g : kGrupos)
         a.Codigos.append({U("06"), U(g.Codigo), U(g.Descricao)});
-    for (const auto &t : kTamanhos)
+    for (const auto& t : kTamanhos)
         a.Codigos.append({U("22"), U(t[0]), U(t[1])});
-    for (const auto &m : kMarcas)
+    for (const auto& m : kMarcas)
         a.Codigos.append({U("70"), U(m[0]), U(m[1])});
 
     // 320 references over the lines by weight; codes are the group's prefix and a number.
     QHash<QString, int> proximo;
     int pesoTotal = 0;
-    for (const TLinha &l : kLinhas)
+    for (const TLinha& l : kLinhas)
         pesoTotal += l.Peso;
     const int total = 320;
     for (int i = 0; i < total; ++i) {
         int r = sorteio(pesoTotal);
-        const TLinha *linha = &kLinhas[0];
-        for (const TLinha &l : kLinhas) {
+        const TLinha* linha = &kLinhas[0];
+        for (const TLinha& l : kLinhas) {
             if (r < l.Peso) {
                 linha = &l;
                 break;
@@ -172,7 +220,7 @@ TAmostra Gerar()
             r -= l.Peso;
         }
         const QStringList grupos = U(linha->Grupos).split(u' ');
-        const TGrupo &g = grupo(grupos[sorteio(int(grupos.size()))]);
+        const TGrupo& g = grupo(grupos[sorteio(int(grupos.size()))]);
         const auto nome = *(g.Nomes.begin() + sorteio(int(g.Nomes.size())));
         const QString material = U(*(g.Materiais.begin() + sorteio(int(g.Materiais.size()))));
         const QStringList marcas = U(linha->Marcas).split(u' ');
@@ -217,7 +265,7 @@ TAmostra Gerar()
         }
         std::sort(cores.begin(), cores.end());
         for (int k = 0; k < cores.size(); ++k) {
-            const TCor &c = kCores[cores[k]];
+            const TCor& c = kCores[cores[k]];
             TVariante v;
             v.Codigo = QStringLiteral("%1").arg((cores[k] + 1) * 10, 3, 10, QLatin1Char('0'));
             v.Cor = U(c.Nome);
@@ -242,10 +290,10 @@ TAmostra Gerar()
 
     // The catalogue: eight references of each line, chiefly in line and meant for it, plus a few
     // out of line (with and without stock) so the tiles' warnings show.
-    for (const TLinha &l : kLinhas) {
+    for (const TLinha& l : kLinhas) {
         int emLinha = 0, fora = 0;
         for (int i = 0; i < a.Produtos.size() && emLinha + fora < 8; ++i) {
-            const TProduto &p = a.Produtos[i];
+            const TProduto& p = a.Produtos[i];
             if (p.Linha != U(l.Codigo) || p.Galvora != QStringLiteral("S"))
                 continue;
             if (p.EmLinha == QStringLiteral("S")) {
@@ -277,22 +325,27 @@ TAmostra Gerar()
     // each owned by a catalogue product so the boxes page shows them.
     QStringList linhasComCaixa, gruposComCaixa;
     for (int n = 0; n < a.Catalogo.size(); ++n) {
-        const TProduto &p = a.Produtos[a.Catalogo[n].Produto];
+        const TProduto& p = a.Produtos[a.Catalogo[n].Produto];
         const int tam = int(p.Faixa.size());
         if (!linhasComCaixa.contains(p.Linha)) {
             linhasComCaixa << p.Linha;
             QString desc;
-            for (const TLinha &l : kLinhas)
+            for (const TLinha& l : kLinhas)
                 if (U(l.Codigo) == p.Linha)
                     desc = QStringLiteral("Caixa Master %1 24 pares").arg(U(l.Descricao));
-            a.Caixas.append({p.Codigo, desc, QStringLiteral("L"), {{gradeSortida(tam, 12)}, {gradeSortida(tam, 12)}}});
+            a.Caixas.append(
+                {p.Codigo, desc, QStringLiteral("L"), {{gradeSortida(tam, 12)}, {gradeSortida(tam, 12)}}});
         } else if (!gruposComCaixa.contains(p.Grupo)) {
             gruposComCaixa << p.Grupo;
-            a.Caixas.append({p.Codigo, QStringLiteral("Grade Sortida %1 12 pares").arg(U(grupo(p.Grupo).Descricao)),
-                             QStringLiteral("G"), {{gradeSortida(tam, 12)}}});
+            a.Caixas.append({p.Codigo,
+                             QStringLiteral("Grade Sortida %1 12 pares").arg(U(grupo(p.Grupo).Descricao)),
+                             QStringLiteral("G"),
+                             {{gradeSortida(tam, 12)}}});
         } else if (n % 5 == 0) {
             QList<int> um(tam, 1);
-            a.Caixas.append({p.Codigo, QStringLiteral("Caixa Individual %1").arg(p.Codigo), QStringLiteral("P"),
+            a.Caixas.append({p.Codigo,
+                             QStringLiteral("Caixa Individual %1").arg(p.Codigo),
+                             QStringLiteral("P"),
                              {{um}, {gradeSortida(tam, 6)}}});
         }
     }
@@ -312,4 +365,4 @@ TAmostra Gerar()
     };
     return a;
 }
-} // namespace DemoDados
+}  // namespace DemoDados

@@ -10,69 +10,60 @@
 #include "uDemoFotos.h"
 
 namespace DemoDados {
-struct TCodigo
-{
-    QString Tabela; // NUM_TA
-    QString Codigo; // COD_TA
+struct TCodigo {
+    QString Tabela;  // NUM_TA
+    QString Codigo;  // COD_TA
     QString Descricao;
 };
 
-struct TVariante
-{
+struct TVariante {
     QString Codigo;
-    QString Cor;       // DESC_PA: the colour's name
-    QString Descricao; // DESC_PP: material and colour
+    QString Cor;        // DESC_PA: the colour's name
+    QString Descricao;  // DESC_PP: material and colour
     QColor Principal, Detalhe;
     bool Bloqueada = false;
     bool Personalizada = false;
     QStringList TamanhosBloqueados;
 };
 
-struct TProduto
-{
+struct TProduto {
     QString Codigo, Descricao, Colecao, Grupo, Linha, Marca, Tamanho, TamIni, TamFim;
     QString EmLinha = QStringLiteral("S");
     QString Galvora = QStringLiteral("S");
-    QStringList Faixa; // the sizes from TamIni to TamFim
+    QStringList Faixa;  // the sizes from TamIni to TamFim
     DemoFotos::TModelo Modelo = DemoFotos::TModelo::Tenis;
     int Estilo = 0;
     QList<TVariante> Variantes;
 };
 
-struct TGradeCaixa
-{
-    QList<int> Quantidades; // one per size of the owner's range
+struct TGradeCaixa {
+    QList<int> Quantidades;  // one per size of the owner's range
 };
 
-struct TCaixa
-{
-    QString Produto, Descricao, Tipo; // Tipo: 'P', 'G' or 'L'
+struct TCaixa {
+    QString Produto, Descricao, Tipo;  // Tipo: 'P', 'G' or 'L'
     QList<TGradeCaixa> Grades;
 };
 
-struct TItemCatalogo
-{
-    int Produto = 0;            // index into TAmostra::Produtos
-    QString Texto;              // TEXT_PR; empty: NULL
+struct TItemCatalogo {
+    int Produto = 0;  // index into TAmostra::Produtos
+    QString Texto;    // TEXT_PR; empty: NULL
     bool ComFotos = true;
-    QList<int> Variantes;       // indexes into the product's variants
-    QList<int> SemFoto;         // variants without a photo (indexes into Variantes)
-    QList<int> Ocultas;         // variants with ENVIAR_ZIVOVERO_PP 'N' (indexes into Variantes)
+    QList<int> Variantes;  // indexes into the product's variants
+    QList<int> SemFoto;    // variants without a photo (indexes into Variantes)
+    QList<int> Ocultas;    // variants with ENVIAR_ZIVOVERO_PP 'N' (indexes into Variantes)
 };
 
-struct TUsuario
-{
+struct TUsuario {
     QString Nome, Senha, Grupos;
     bool Permitido = false;
 };
 
-struct TOpcao
-{
+struct TOpcao {
     QString Grupo, Opcao;
 };
 
-struct TAmostra
-{
+struct TAmostra {
     QList<TCodigo> Codigos;
     QList<TProduto> Produtos;
     QList<TCaixa> Caixas;

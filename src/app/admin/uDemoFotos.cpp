@@ -15,19 +15,17 @@ constexpr double Chao = 440.0;
 
 enum class TPapel { Cabedal, Detalhe, Forro, Sola, Palmilha, Salto, Metal };
 
-struct TParte
-{
+struct TParte {
     QPainterPath Caminho;
     TPapel Papel;
-    bool Sombreado = true; // gets the vertical light gradient
+    bool Sombreado = true;  // gets the vertical light gradient
 };
 
-struct TDesenho
-{
+struct TDesenho {
     std::vector<TParte> Partes;
-    std::vector<QPainterPath> Costuras; // dashed stitch lines
-    std::vector<QPainterPath> Cadarcos; // laces, drawn as thick lines
-    QPointF Brilho;                     // centre of the specular highlight
+    std::vector<QPainterPath> Costuras;  // dashed stitch lines
+    std::vector<QPainterPath> Cadarcos;  // laces, drawn as thick lines
+    QPointF Brilho;                      // centre of the specular highlight
     double RaioBrilho = 0;
 };
 
@@ -49,7 +47,7 @@ QPainterPath Curva(QPointF a, QPointF c1, QPointF c2, QPointF b)
     return p;
 }
 
-void Add(TDesenho &d, QPainterPath p, TPapel papel, bool sombreado = true)
+void Add(TDesenho& d, QPainterPath p, TPapel papel, bool sombreado = true)
 {
     p.closeSubpath();
     d.Partes.push_back({std::move(p), papel, sombreado});
@@ -167,7 +165,7 @@ TDesenho Bota(int estilo)
 TDesenho Sandalia(int estilo)
 {
     TDesenho d;
-    const double lift = estilo % 2 ? 95 : 0; // block heel raises the heel seat
+    const double lift = estilo % 2 ? 95 : 0;  // block heel raises the heel seat
     auto y = [&](double x) { return 400 - lift * std::clamp((520.0 - x) / 340.0, 0.0, 1.0); };
     QPainterPath cama(QPointF(140, y(140) - 8));
     for (int x = 160; x <= 880; x += 20)
@@ -177,10 +175,12 @@ TDesenho Sandalia(int estilo)
         cama.lineTo(x, y(x) + 4);
     Add(d, cama, TPapel::Palmilha, false);
     // Straps: heel, ankle with buckle, instep and two over the toes.
-    Add(d, Faixa({170, y(170) - 6}, {158, y(170) - 60}, {172, y(170) - 110}, {210, y(170) - 132}, 22), TPapel::Cabedal);
+    Add(d, Faixa({170, y(170) - 6}, {158, y(170) - 60}, {172, y(170) - 110}, {210, y(170) - 132}, 22),
+        TPapel::Cabedal);
     Add(d, Faixa({205, y(170) - 128}, {260, y(170) - 150}, {330, y(170) - 150}, {378, y(170) - 130}, 20),
         TPapel::Cabedal);
-    Add(d, Faixa({350, y(350) - 140}, {380, y(380) - 90}, {410, y(410) - 40}, {430, y(430) - 6}, 22), TPapel::Cabedal);
+    Add(d, Faixa({350, y(350) - 140}, {380, y(380) - 90}, {410, y(410) - 40}, {430, y(430) - 6}, 22),
+        TPapel::Cabedal);
     Add(d, Faixa({560, y(560) - 6}, {600, 320}, {690, 300}, {770, y(770) - 8}, 30), TPapel::Cabedal);
     Add(d, Faixa({690, y(690) - 6}, {720, 330}, {790, 320}, {850, y(850) - 8}, 24), TPapel::Detalhe);
     QPainterPath fivela;
@@ -336,7 +336,7 @@ TDesenho Mocassim(int estilo)
 TDesenho Scarpin(int estilo)
 {
     TDesenho d;
-    const double hy = estilo % 2 ? 330 : 250; // heel seat height
+    const double hy = estilo % 2 ? 330 : 250;  // heel seat height
     QPainterPath salto(QPointF(188, hy + 2));
     salto.lineTo(258, hy + 12);
     salto.cubicTo(246, hy + 80, 236, 400, 240, Chao - 6);
@@ -415,33 +415,46 @@ TDesenho Sapato(int estilo)
     return d;
 }
 
-TDesenho Montar(const TFoto &f)
+TDesenho Montar(const TFoto& f)
 {
     switch (f.Modelo) {
-    case TModelo::Sandalia: return Sandalia(f.Estilo);
-    case TModelo::Tenis: return Tenis(f.Estilo);
-    case TModelo::Bota: return Bota(f.Estilo);
-    case TModelo::Sapatilha: return Sapatilha(f.Estilo);
-    case TModelo::Chinelo: return Chinelo(f.Estilo);
-    case TModelo::Mocassim: return Mocassim(f.Estilo);
-    case TModelo::Scarpin: return Scarpin(f.Estilo);
-    case TModelo::Sapato: return Sapato(f.Estilo);
+    case TModelo::Sandalia:
+        return Sandalia(f.Estilo);
+    case TModelo::Tenis:
+        return Tenis(f.Estilo);
+    case TModelo::Bota:
+        return Bota(f.Estilo);
+    case TModelo::Sapatilha:
+        return Sapatilha(f.Estilo);
+    case TModelo::Chinelo:
+        return Chinelo(f.Estilo);
+    case TModelo::Mocassim:
+        return Mocassim(f.Estilo);
+    case TModelo::Scarpin:
+        return Scarpin(f.Estilo);
+    case TModelo::Sapato:
+        return Sapato(f.Estilo);
     }
     return Tenis(f.Estilo);
 }
 
-bool Claro(const QColor &c) { return c.lightnessF() > 0.72; }
+bool Claro(const QColor& c) { return c.lightnessF() > 0.72; }
 
-QColor CorDoPapel(const TFoto &f, TPapel p)
+QColor CorDoPapel(const TFoto& f, TPapel p)
 {
     const QColor cor = f.Cor.isValid() ? f.Cor : QColor(60, 60, 60);
     const QColor det = f.Detalhe.isValid() ? f.Detalhe : (Claro(cor) ? cor.darker(112) : cor.darker(125));
     switch (p) {
-    case TPapel::Cabedal: return cor;
-    case TPapel::Detalhe: return det;
-    case TPapel::Forro: return Claro(cor) ? QColor(0xD9, 0xCF, 0xC4) : QColor(0xB8, 0x92, 0x6A).darker(115);
-    case TPapel::Palmilha: return QColor(0xD2, 0xA8, 0x78);
-    case TPapel::Metal: return QColor(0xC9, 0xA2, 0x4B);
+    case TPapel::Cabedal:
+        return cor;
+    case TPapel::Detalhe:
+        return det;
+    case TPapel::Forro:
+        return Claro(cor) ? QColor(0xD9, 0xCF, 0xC4) : QColor(0xB8, 0x92, 0x6A).darker(115);
+    case TPapel::Palmilha:
+        return QColor(0xD2, 0xA8, 0x78);
+    case TPapel::Metal:
+        return QColor(0xC9, 0xA2, 0x4B);
     case TPapel::Sola:
         if (f.Modelo == TModelo::Tenis)
             return Claro(cor) ? QColor(0xE8, 0xE3, 0xD6) : QColor(0xF5, 0xF5, 0xF2);
@@ -457,9 +470,9 @@ QColor CorDoPapel(const TFoto &f, TPapel p)
     }
     return cor;
 }
-} // namespace
+}  // namespace
 
-QImage Desenhar(const TFoto &foto)
+QImage Desenhar(const TFoto& foto)
 {
     QImage img(1200, 900, QImage::Format_RGB32);
     QPainter p(&img);
@@ -484,7 +497,7 @@ QImage Desenhar(const TFoto &foto)
 
     TDesenho d = Montar(foto);
     QRectF caixa;
-    for (const TParte &pt : d.Partes)
+    for (const TParte& pt : d.Partes)
         caixa = caixa.united(pt.Caminho.boundingRect());
     // Fit the shoe into a centred frame, feet on the studio floor.
     const double escala = std::min(900.0 / caixa.width(), 560.0 / caixa.height());
@@ -496,7 +509,8 @@ QImage Desenhar(const TFoto &foto)
     // Soft floor shadow, then a tighter contact shadow.
     const double larg = caixa.width() * escala;
     const QPointF centro(600, chaoTela + 4);
-    for (const auto &[rx, ry, alfa] : {std::tuple{larg * 0.62, 46.0, 70}, std::tuple{larg * 0.48, 14.0, 110}}) {
+    for (const auto& [rx, ry, alfa] :
+         {std::tuple{larg * 0.62, 46.0, 70}, std::tuple{larg * 0.48, 14.0, 110}}) {
         p.save();
         p.translate(centro);
         p.scale(1.0, ry / rx);
@@ -511,7 +525,7 @@ QImage Desenhar(const TFoto &foto)
     }
 
     p.setTransform(t);
-    for (const TParte &pt : d.Partes) {
+    for (const TParte& pt : d.Partes) {
         const QColor c = CorDoPapel(foto, pt.Papel);
         const QRectF r = pt.Caminho.boundingRect();
         if (pt.Sombreado) {
@@ -533,9 +547,10 @@ QImage Desenhar(const TFoto &foto)
     }
     const QColor cadarco = Claro(foto.Cor) ? foto.Cor.darker(120) : QColor(0xF2, 0xF0, 0xEA);
     p.setBrush(Qt::NoBrush);
-    for (const QPainterPath &l : d.Cadarcos) {
-        p.setPen(QPen(foto.Modelo == TModelo::Sapatilha ? CorDoPapel(foto, TPapel::Detalhe).darker(115) : cadarco, 7,
-                      Qt::SolidLine, Qt::RoundCap));
+    for (const QPainterPath& l : d.Cadarcos) {
+        p.setPen(
+            QPen(foto.Modelo == TModelo::Sapatilha ? CorDoPapel(foto, TPapel::Detalhe).darker(115) : cadarco,
+                 7, Qt::SolidLine, Qt::RoundCap));
         p.drawPath(l);
     }
     QPen costura(QColor(255, 255, 255, Claro(foto.Cor) ? 0 : 110), 2.2, Qt::CustomDashLine, Qt::RoundCap);
@@ -543,12 +558,12 @@ QImage Desenhar(const TFoto &foto)
         costura.setColor(QColor(0, 0, 0, 70));
     costura.setDashPattern({3, 3});
     p.setPen(costura);
-    for (const QPainterPath &c : d.Costuras)
+    for (const QPainterPath& c : d.Costuras)
         p.drawPath(c);
 
     // Specular highlight on the toe.
     if (d.RaioBrilho > 0) {
-        for (const TParte &pt : d.Partes) {
+        for (const TParte& pt : d.Partes) {
             if (pt.Papel == TPapel::Cabedal) {
                 p.setClipPath(pt.Caminho);
                 break;
@@ -564,4 +579,4 @@ QImage Desenhar(const TFoto &foto)
     p.end();
     return img;
 }
-} // namespace DemoFotos
+}  // namespace DemoFotos
