@@ -4,6 +4,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh"
+bash "$ROOT/scripts/check-format.sh"
 GALVORA_CMAKE_ARGS="${GALVORA_CMAKE_ARGS:-} -DGALVORA_WERROR=ON" bash "$ROOT/scripts/build.sh"
 BUILD="${GALVORA_BUILD:-$ROOT/build}"
 
