@@ -1,5 +1,6 @@
 #include "uAbaGaleria.h"
 
+#include "uItemGaleria.h"
 #include "uKvImage.h"
 #include "uResources.h"
 
@@ -9,6 +10,8 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QTransform>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 struct TEsquemaCor {
@@ -225,4 +228,36 @@ void TAbaGaleria::resizeEvent(QResizeEvent*)
     if (FMainLayout)
         FMainLayout->setGeometry(rect());
     FProgress->setGeometry(0, 0, width(), 4);
+}
+
+QString CodigoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo)
+{
+    switch (Tipo) {
+    case TTipoAbas::taLinha:
+        return Item->Linha();
+    case TTipoAbas::taGrupo:
+        return Item->Grupo();
+    case TTipoAbas::taColecao:
+        return Item->Colecao();
+    case TTipoAbas::taMarca:
+        return Item->Marca();
+    }
+    return {};
+}
+
+QString DescricaoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo)
+{
+    if (CodigoAgrupamento(Item, Tipo).isEmpty())
+        return u"OUTROS"_s;
+    switch (Tipo) {
+    case TTipoAbas::taLinha:
+        return Item->LinhaDescr();
+    case TTipoAbas::taGrupo:
+        return Item->GrupoDescr();
+    case TTipoAbas::taColecao:
+        return Item->ColecaoDescr();
+    case TTipoAbas::taMarca:
+        return Item->MarcaDescr();
+    }
+    return {};
 }

@@ -12,9 +12,14 @@
 class QGraphicsOpacityEffect;
 class QLabel;
 class QProgressBar;
+class TItemGaleria;
 
 enum class TAbaTipo { abHorizontal, abVertical };
 enum class TTipoAbas { taLinha = 0, taColecao = 1, taGrupo = 2, taMarca = 3 };
+
+// Grouping code / description of a reference tile for a grouping kind ("OUTROS" for an empty code).
+QString CodigoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo);
+QString DescricaoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo);
 
 // The tab face and template: gradient fill, bottom corners of radius 15, no visible border.
 class TFaceAba : public QWidget {

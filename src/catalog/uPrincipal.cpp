@@ -4,10 +4,15 @@
 #include "uCarregarReferencias.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
+#include "uFormas.h"
 #include "uImagens.h"
 #include "uItemGaleria.h"
 #include "uKvHorzScrollBox.h"
 #include "uKvImage.h"
+#include "uPaginaCaixas.h"
+#include "uPaginaDetalhes.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
 #include "uPopupGrupo.h"
 #include "uResources.h"
 #include "uTabButton.h"
@@ -15,55 +20,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 TfrmGaleria* gGaleria = nullptr;
-
-// A flat rectangle with a fill and border lines on chosen sides.
-class TRetangulo : public QWidget {
-public:
-    TRetangulo(QWidget* parent, QColor fill, QColor borda = QColor(), int espessura = 0, Qt::Edges lados = {})
-        : QWidget(parent), FFill(fill), FBorda(borda), FEspessura(espessura), FLados(lados)
-    {
-    }
-    std::function<void()> OnResize;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), FFill);
-        if (FEspessura <= 0 || !FBorda.isValid())
-            return;
-        const int e = FEspessura;
-        if (FLados & Qt::RightEdge)
-            p.fillRect(width() - e, 0, e, height(), FBorda);
-        if (FLados & Qt::LeftEdge)
-            p.fillRect(0, 0, e, height(), FBorda);
-        if (FLados & Qt::BottomEdge)
-            p.fillRect(0, height() - e, width(), e, FBorda);
-        if (FLados & Qt::TopEdge)
-            p.fillRect(0, 0, width(), e, FBorda);
-    }
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (OnResize)
-            OnResize();
-    }
-
-private:
-    QColor FFill, FBorda;
-    int FEspessura;
-    Qt::Edges FLados;
-};
 
 // The change handler of a one-line edit registered with RegistrarEdicao; a child of the edit.
 class TManipuladorEdicao : public QObject {
@@ -72,37 +37,23 @@ public:
     std::function<void(QObject*)> Handler;
 };
 
-// The decorative square of rectInfo, turned by 45 degrees.
-class TLosango : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(width() / 2.0, height() / 2.0);
-        p.rotate(45);
-        const double lado = std::min(width(), height()) / 1.5;
-        p.setPen(QPen(Qt::white, 3));
-        p.setBrush(QColor(0xFFDBDBDB));
-        p.drawRect(QRectF(-lado / 2, -lado / 2, lado, lado));
-    }
-};
-
-QWidget* NovaPagina(QStackedWidget* paginas, const char* nome, QWidget** conteudo, const char* nomeConteudo)
+// A page of the stacked widget: its content above, the reference strip docked below it.
+QWidget* NovaPagina(QStackedWidget* paginas, const QString& nome)
 {
     auto* pg = new QWidget(paginas);
-    pg->setObjectName(QString::fromLatin1(nome));
+    pg->setObjectName(nome);
     auto* l = new QVBoxLayout(pg);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    *conteudo = new QWidget(pg);
-    (*conteudo)->setObjectName(QString::fromLatin1(nomeConteudo));
-    l->addWidget(*conteudo, 1);
     paginas->addWidget(pg);
     return pg;
+}
+
+// Places a page's content as the first, stretching item of its page.
+template <class P> P* Conteudo(QWidget* pg, P* conteudo)
+{
+    static_cast<QVBoxLayout*>(pg->layout())->insertWidget(0, conteudo, 1);
+    return conteudo;
 }
 }
 
@@ -111,12 +62,15 @@ TfrmGaleria* frmGaleria() { return gGaleria; }
 TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, QWidget* parent)
     : QWidget(parent, Qt::Window), FGlobal(Global), FExterno(Externo)
 {
-    setObjectName(QStringLiteral("frmGaleria"));
-    setWindowTitle(QStringLiteral("Galvora"));
+    setObjectName(u"frmGaleria"_s);
+    setWindowTitle(u"Galvora"_s);
     resize(1099, 697);
     CriarComponentes();
     FormCreate();
-    connect(qApp, &QApplication::focusChanged, this, &TfrmGaleria::FormFocusChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Novo) {
+        if (Novo && Novo->window() == this)
+            FLastFocus = Novo;
+    });
     gGaleria = this;
 }
 
@@ -133,7 +87,7 @@ void TfrmGaleria::CriarComponentes()
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     background = new QFrame(this);
-    background->setObjectName(QStringLiteral("background"));
+    background->setObjectName(u"background"_s);
     background->setAutoFillBackground(true);
     QPalette pb = background->palette();
     pb.setColor(QPalette::Window, Qt::white);
@@ -143,108 +97,42 @@ void TfrmGaleria::CriarComponentes()
     lb->setContentsMargins(0, 0, 0, 3);
 
     layPrincipal = new QWidget(background);
-    layPrincipal->setObjectName(QStringLiteral("layPrincipal"));
+    layPrincipal->setObjectName(u"layPrincipal"_s);
     lb->addWidget(layPrincipal);
     auto* lp = new QHBoxLayout(layPrincipal);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->setSpacing(0);
 
     rectOpcoes = new TRetangulo(layPrincipal, QColor(0xFFF8F8FF), QColor(0xFF8D8E92), 1, Qt::RightEdge);
-    rectOpcoes->setObjectName(QStringLiteral("rectOpcoes"));
+    rectOpcoes->setObjectName(u"rectOpcoes"_s);
     rectOpcoes->setFixedWidth(82);
     lp->addWidget(rectOpcoes);
     imgLogo = new TKvImage(rectOpcoes);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setObjectName(u"imgLogo"_s);
     imgLogo->setGeometry(0, 0, 82, 60);
     imgLogo->setFocusPolicy(Qt::NoFocus);
-    imgLogo->LoadFromResorce(QStringLiteral("logo"));
+    imgLogo->LoadFromResorce(u"logo"_s);
 
     paginas = new QStackedWidget(layPrincipal);
-    paginas->setObjectName(QStringLiteral("paginas"));
+    paginas->setObjectName(u"paginas"_s);
     paginas->setContentsMargins(0, 2, 0, 0);
     lp->addWidget(paginas, 1);
-    pgFotos = NovaPagina(paginas, "pgFotos", &conteudoFotos, "conteudoFotos");
-    pgDetalhes = NovaPagina(paginas, "pgDetalhes", &conteudoDetalhes, "conteudoDetalhes");
-    pgCaixas = NovaPagina(paginas, "pgCaixas", &conteudoCaixas, "conteudoCaixas");
-    pgMarketing = NovaPagina(paginas, "pgMarketing", &conteudoMarketing, "conteudoMarketing");
+    pgFotos = NovaPagina(paginas, u"pgFotos"_s);
+    pgDetalhes = NovaPagina(paginas, u"pgDetalhes"_s);
+    pgCaixas = NovaPagina(paginas, u"pgCaixas"_s);
+    pgMarketing = NovaPagina(paginas, u"pgMarketing"_s);
 
-    CriarPaginaFotosBase();
-    CriarFaixaReferencias();
-
-    layAbaHorz = new TFaceAba(this);
-    layAbaHorz->setObjectName(QStringLiteral("layAbaHorz"));
-    layAbaHorz->hide();
-
-    CriarAcoes();
-    CriarPopupGrupo();
-    connect(paginas, &QStackedWidget::currentChanged, this, &TfrmGaleria::paginasChange);
-}
-
-void TfrmGaleria::CriarPaginaFotosBase()
-{
-    auto* l = new QVBoxLayout(conteudoFotos);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-
-    auto* info = new TRetangulo(conteudoFotos, QColor(0xFFEDEDED), QColor(0xFFB7B7B7), 1, Qt::BottomEdge);
-    rectInfo = info;
-    rectInfo->setObjectName(QStringLiteral("rectInfo"));
-    rectInfo->setFixedHeight(60);
-    auto* linhaInfo = new QHBoxLayout;
-    linhaInfo->setContentsMargins(1, 0, 0, 5);
-    linhaInfo->addWidget(rectInfo);
-    l->addLayout(linhaInfo);
-
-    lblReferencia = new QLabel(rectInfo);
-    lblReferencia->setObjectName(QStringLiteral("lblReferencia"));
-    lblReferencia->move(8, 1);
-    lblReferencia->setWordWrap(false);
-    QFont f = lblReferencia->font();
-    f.setPixelSize(16);
-    lblReferencia->setFont(f);
-
-    Rectangle13 = new TLosango(rectInfo);
-    Rectangle13->setObjectName(QStringLiteral("Rectangle13"));
-    info->OnResize = [this] { Rectangle13->setGeometry(rectInfo->width() - 40, 0, 60, 60); };
-
-    edtRefDescricao = new QPlainTextEdit(rectInfo);
-    edtRefDescricao->setObjectName(QStringLiteral("edtRefDescricao"));
-    edtRefDescricao->setGeometry(8, 24, 953, 29);
-    edtRefDescricao->setFrameShape(QFrame::NoFrame);
-    edtRefDescricao->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    edtRefDescricao->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edtRefDescricao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    auto* corpo = new QHBoxLayout;
-    corpo->setContentsMargins(0, 0, 0, 0);
-    corpo->setSpacing(0);
-    imagemProduto = new TKvImage(conteudoFotos);
-    imagemProduto->setObjectName(QStringLiteral("imagemProduto"));
-    corpo->addWidget(imagemProduto, 1);
-    srcPadron = new QScrollArea(conteudoFotos);
-    srcPadron->setObjectName(QStringLiteral("srcPadron"));
-    srcPadron->setFixedWidth(120);
-    srcPadron->setFrameShape(QFrame::NoFrame);
-    srcPadron->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layPadron = new QWidget;
-    layPadron->setObjectName(QStringLiteral("layPadron"));
-    srcPadron->setWidget(layPadron);
-    corpo->addWidget(srcPadron);
-    l->addLayout(corpo, 1);
-}
-
-void TfrmGaleria::CriarFaixaReferencias()
-{
+    // The reference strip: the tool column, then the tiles, the grouping tabs and the progress bar.
     layReferencias = new QWidget(this);
     layReferencias->hide();
-    layReferencias->setObjectName(QStringLiteral("layReferencias"));
+    layReferencias->setObjectName(u"layReferencias"_s);
     layReferencias->setFixedHeight(152);
     auto* l = new QHBoxLayout(layReferencias);
     l->setContentsMargins(2, 0, 0, 0);
     l->setSpacing(0);
 
     rectTools = new TRetangulo(layReferencias, Qt::white, QColor(0xFF8D8E92), 2, Qt::RightEdge);
-    rectTools->setObjectName(QStringLiteral("rectTools"));
+    rectTools->setObjectName(u"rectTools"_s);
     rectTools->setFixedWidth(50);
     l->addWidget(rectTools);
 
@@ -253,128 +141,125 @@ void TfrmGaleria::CriarFaixaReferencias()
     coluna->setSpacing(0);
     l->addLayout(coluna, 1);
     rectBordarInferior = new TRetangulo(layReferencias, Qt::black);
-    rectBordarInferior->setObjectName(QStringLiteral("rectBordarInferior"));
+    rectBordarInferior->setObjectName(u"rectBordarInferior"_s);
     rectBordarInferior->setFixedHeight(5);
     coluna->addWidget(rectBordarInferior);
 
     Layout6 = new QWidget(layReferencias);
-    Layout6->setObjectName(QStringLiteral("Layout6"));
+    Layout6->setObjectName(u"Layout6"_s);
     coluna->addWidget(Layout6, 1);
     auto* l6 = new QVBoxLayout(Layout6);
     l6->setContentsMargins(0, 0, 0, 0);
     l6->setSpacing(0);
 
     scrReferencia = new TKvHorzScrollBox(Layout6);
-    scrReferencia->setObjectName(QStringLiteral("scrReferencia"));
+    scrReferencia->setObjectName(u"scrReferencia"_s);
     scrReferencia->setMinimumHeight(113);
     layFotos = new QWidget;
-    layFotos->setObjectName(QStringLiteral("layFotos"));
+    layFotos->setObjectName(u"layFotos"_s);
     layFotos->resize(0, 95);
     scrReferencia->setConteudo(layFotos);
     l6->addWidget(scrReferencia, 1);
 
     scrAbasHorz = new TKvHorzScrollBox(Layout6);
-    scrAbasHorz->setObjectName(QStringLiteral("scrAbasHorz"));
+    scrAbasHorz->setObjectName(u"scrAbasHorz"_s);
     scrAbasHorz->setFixedHeight(34);
     scrAbasHorz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layAbas = new QWidget;
-    layAbas->setObjectName(QStringLiteral("layAbas"));
+    layAbas->setObjectName(u"layAbas"_s);
     layAbas->resize(0, 35);
     scrAbasHorz->setConteudo(layAbas);
     scrAbasHorz->OnMouseUp = [this](QObject*, Qt::MouseButton, QPointF pos) { scrAbasHorzMouseUp(pos); };
     l6->addWidget(scrAbasHorz);
 
     prgReferencias = new QProgressBar(Layout6);
-    prgReferencias->setObjectName(QStringLiteral("prgReferencias"));
+    prgReferencias->setObjectName(u"prgReferencias"_s);
     prgReferencias->setFixedHeight(4);
     prgReferencias->setTextVisible(false);
     prgReferencias->hide();
     l6->addWidget(prgReferencias);
+
+    layAbaHorz = new TFaceAba(this);
+    layAbaHorz->setObjectName(u"layAbaHorz"_s);
+    layAbaHorz->hide();
+
+    CriarAcoes();
+    CriarPopupGrupo();
+    connect(paginas, &QStackedWidget::currentChanged, this, &TfrmGaleria::paginasChange);
 }
 
 void TfrmGaleria::FormCreate()
 {
-    // 1. The 360 frame list starts empty with no frame selected; no reference shown yet.
-    F360List.clear();
-    FSelectedFrame = nullptr;
-    lblReferencia->clear();
+    // 1. No reference shown yet.
     // 2. Catalog, then ERP; each runs its upgrade scripts right after opening.
     FGlobal->sqlConn->Open();
     FExterno->sqlConn->Open();
     // 3. Initial grouping.
-    const QString aba =
-        FExterno->Param(QStringLiteral("PEDVENDA"), QStringLiteral("ABA_PADRAO"), QStringLiteral("C"));
-    if (aba == QLatin1String("C"))
+    const QString aba = FExterno->Param(u"PEDVENDA"_s, u"ABA_PADRAO"_s, u"C"_s);
+    if (aba == u"C"_s)
         FTipoAbas = TTipoAbas::taColecao;
-    else if (aba == QLatin1String("L"))
+    else if (aba == u"L"_s)
         FTipoAbas = TTipoAbas::taLinha;
-    else if (aba == QLatin1String("G"))
+    else if (aba == u"G"_s)
         FTipoAbas = TTipoAbas::taGrupo;
-    // 4. The later pages build their controls.
-    CriarPaginaFotos();
-    CriarProdutos();
-    CriarPaginaDetalhes();
-    CriarPaginaCaixas();
-    CriarPaginaMarketing();
-    // 5. The no-image thumbnail.
-    FThumbSemImage = Imagens::GerarThumb(LoadBitmapFromResource(QStringLiteral("semimagem")));
-    // 6 to 10.
-    CriarBotoesPaginas();
-    AplicarLayoutInicial();
-    FRefList.clear();
-    CriarBotoesGaleria();
-    btFotosClick();
-    // 12. The marketing list, item 0 selected.
-    CarregarMarketing(0);
-    // 13 and 14: the strip sits in pgFotos (paginasChange docked it); the strip is still empty.
-    setApenasEmLinha(true);
-    // 15.
-    CriarFrames360();
-}
+    // 4. The no-image thumbnail, then the pages build their controls and follow the selection.
+    FThumbSemImage = Imagens::GerarThumb(LoadBitmapFromResource(u"semimagem"_s));
+    FPaginaFotos = Conteudo(pgFotos, new TPaginaFotos(this, pgFotos));
+    FPaginaDetalhes = Conteudo(pgDetalhes, new TPaginaDetalhes(this, pgDetalhes));
+    FPaginaCaixas = Conteudo(pgCaixas, new TPaginaCaixas(this, pgCaixas));
+    FPaginaMarketing = Conteudo(pgMarketing, new TPaginaMarketing(this, pgMarketing));
+    imagemProduto = FPaginaFotos->imagemProduto;
+    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaFotos, &TPaginaFotos::ReferenciaSelecionada);
+    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaDetalhes,
+            &TPaginaDetalhes::ReferenciaSelecionada);
+    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaCaixas, &TPaginaCaixas::ReferenciaSelecionada);
+    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaMarketing,
+            &TPaginaMarketing::ReferenciaSelecionada);
+    connect(this, &TfrmGaleria::PadronizacaoSelecionada, FPaginaDetalhes,
+            &TPaginaDetalhes::PadronizacaoSelecionada);
+    connect(this, &TfrmGaleria::PadronizacaoSelecionada, FPaginaCaixas,
+            &TPaginaCaixas::PadronizacaoSelecionada);
+    connect(this, &TfrmGaleria::PadronizacaoSelecionada, FPaginaMarketing,
+            &TPaginaMarketing::PadronizacaoSelecionada);
 
-void TfrmGaleria::CriarBotoesPaginas()
-{
-    struct Pagina {
+    // 6. The page buttons of the left column.
+    const struct {
         QWidget* pagina;
-        const char* imagem;
-        const char* texto;
-    };
-    const Pagina lista[] = {{pgFotos, "fotos", "Fotos"},
-                            {pgDetalhes, "detalhes", "Detalhes"},
-                            {pgCaixas, "caixas", "Caixas"},
-                            {pgMarketing, "marketing", "Marketing"}};
-    const int altura = 80;
+        QString imagem, texto;
+    } botoes[] = {{pgFotos, u"fotos"_s, u"Fotos"_s},
+                  {pgDetalhes, u"detalhes"_s, u"Detalhes"_s},
+                  {pgCaixas, u"caixas"_s, u"Caixas"_s},
+                  {pgMarketing, u"marketing"_s, u"Marketing"_s}};
     for (int i = 0; i < 4; ++i) {
-        TTabButton* b = TTabButton::New(rectOpcoes, lista[i].pagina, QString::fromUtf8(lista[i].texto),
-                                        QString::fromLatin1(lista[i].imagem));
-        b->setObjectName(QStringLiteral("btPagina%1").arg(i));
-        b->setGeometry(0, 61 + i * altura, rectOpcoes->width(), altura);
+        TTabButton* b = TTabButton::New(rectOpcoes, botoes[i].pagina, botoes[i].texto, botoes[i].imagem);
+        b->setObjectName(u"btPagina%1"_s.arg(i));
+        b->setGeometry(0, 61 + i * 80, rectOpcoes->width(), 80);
         b->setSelected(i == 0);
         connect(b, &TTabButton::OnClick, this, [this, b](QObject*) { SelecionarPagina(b); });
         b->show();
         FTabButtons.append(b);
     }
-}
-
-void TfrmGaleria::CriarBotoesGaleria()
-{
-    struct Ferramenta {
-        const char* imagem;
+    // 7 to 10. The tool column of the strip.
+    FRefList.clear();
+    const struct {
+        QString imagem;
         std::function<void(QObject*)> acao;
-    };
-    const Ferramenta lista[] = {{"pesquisar", [this](QObject* s) { acPesquisarExecute(s); }},
-                                {"adicionar", [this](QObject* s) { acAdicionarExecute(s); }},
-                                {"excluir", [this](QObject* s) { acExcluirExecute(s); }},
-                                {"agrupar", [this](QObject* s) { acAgruparExecute(s); }}};
-    const int altura = 36;
+    } ferramentas[] = {{u"pesquisar"_s, [this](QObject* s) { acPesquisarExecute(s); }},
+                       {u"adicionar"_s, [this](QObject* s) { acAdicionarExecute(s); }},
+                       {u"excluir"_s, [this](QObject* s) { acExcluirExecute(s); }},
+                       {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }}};
     for (int i = 0; i < 4; ++i) {
-        TButtonGallery* b =
-            TButtonGallery::New(rectTools, QString::fromLatin1(lista[i].imagem), lista[i].acao);
-        b->setObjectName(QStringLiteral("btGaleria%1").arg(i));
-        b->setGeometry(0, 2 + i * altura, rectTools->width() - 2, altura);
+        TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
+        b->setObjectName(u"btGaleria%1"_s.arg(i));
+        b->setGeometry(0, 2 + i * 36, rectTools->width() - 2, 36);
         b->show();
         FGalleryButtons.append(b);
     }
+    btFotosClick();
+    // 12. The marketing list, item 0 selected.
+    CarregarMarketing(0);
+    // 13 and 14: the strip sits in pgFotos (paginasChange docked it); the strip is still empty.
+    setApenasEmLinha(true);
 }
 
 void TfrmGaleria::SelecionarPagina(TTabButton* Botao)
@@ -413,18 +298,18 @@ void TfrmGaleria::paginasChange(int Indice)
     }
 }
 
+void TfrmGaleria::setSelectedPad(TItemGaleria* Item)
+{
+    FSelectedPad = Item;
+    emit PadronizacaoSelecionada(Item);
+}
+
 void TfrmGaleria::RegistrarEdicao(QLineEdit* Edit, std::function<void(QObject*)> Handler)
 {
     // The handler lives with the edit, so it goes away with it.
     auto* m = new TManipuladorEdicao(Edit);
     m->Handler = Handler;
     connect(Edit, &QLineEdit::editingFinished, m, [Edit, m] { m->Handler(Edit); });
-}
-
-void TfrmGaleria::FormFocusChanged(QWidget*, QWidget* Novo)
-{
-    if (Novo && Novo->window() == this)
-        FLastFocus = Novo;
 }
 
 void TfrmGaleria::FormClose()
@@ -444,3 +329,16 @@ void TfrmGaleria::closeEvent(QCloseEvent* e)
     FormClose();
     e->accept();
 }
+
+// Forwarding to the pages.
+void TfrmGaleria::CarregarPadronizacao(const QString& Referencia)
+{
+    FPaginaFotos->CarregarPadronizacao(Referencia);
+}
+void TfrmGaleria::AtualizarPadronizacoes() { FPaginaFotos->AtualizarPadronizacoes(); }
+const QList<TItemGaleria*>& TfrmGaleria::PadronList() const { return FPaginaFotos->PadronList(); }
+void TfrmGaleria::imagemProdutoDblClick(QObject* Sender) { FPaginaFotos->imagemProdutoDblClick(Sender); }
+void TfrmGaleria::CarregarDetalhes(int Index) { FPaginaDetalhes->CarregarDetalhes(Index); }
+void TfrmGaleria::AtualizarDetalheInfo(QObject* Info) { FPaginaDetalhes->AtualizarDetalheInfo(Info); }
+void TfrmGaleria::CarregarCaixas() { FPaginaCaixas->CarregarCaixas(); }
+void TfrmGaleria::CarregarMarketing(int Index) { FPaginaMarketing->CarregarMarketing(Index); }

@@ -1,22 +1,12 @@
 #pragma once
-// TfrmGaleria ("frmGaleria"): the catalog's main window. It holds the whole selection state of the
-// catalog (reference, variant, tab, detail, frame, box, marketing item) and the tile lists; tiles,
-// tabs and buttons belong to the controls they are placed in. One instance per process, reached
-// through frmGaleria(). Creating it opens the catalog and then the ERP connection (errors are
-// raised from the constructor and nothing is left behind). User-interface thread only.
-//
-// The window is split by page into several files: uPrincipal.cpp (frame, pages, focus, closing),
-// uPrincipalAcoes.cpp (actions, image list, pop-ups, grouping), uPrincipalReferencias.cpp (the
-// reference strip), and one file per later page (uPrincipalFotos, uPrincipalProdutos,
-// uPrincipalDetalhes, uPrincipalCaixas, uPrincipalMarketing, uPrincipalLayout) that owns that
-// page's controls and operations.
-#include <QHash>
+// TfrmGaleria ("frmGaleria"), the catalog's one main window (frmGaleria()): a frame with the left column,
+// page switching, the reference strip and tool column, the shared actions and menus, and the shared
+// selection (reference, variant) announced by signals the pages (src/catalog/paginas) follow. Creating it
+// opens the catalog, then the ERP (errors propagate). User-interface thread only.
 #include <QIcon>
 #include <QImage>
-#include <QList>
 #include <QPointF>
 #include <QPointer>
-#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -27,23 +17,19 @@
 class QAction;
 class QCheckBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 class TButtonGallery;
-class TCaixa;
-class TFrame360;
-class TGradeLayout;
 class TItemGaleria;
 class TKvButton;
 class TKvHorzScrollBox;
 class TKvImage;
-class TPopupCallout;
+class TPaginaCaixas;
+class TPaginaDetalhes;
+class TPaginaFotos;
+class TPaginaMarketing;
 class TTabButton;
 class TdmExterno;
 class TdmGlobal;
@@ -57,17 +43,16 @@ public:
 
     TdmGlobal* Global() const { return FGlobal; }
     TdmExterno* Externo() const { return FExterno; }
+    TPaginaFotos* PaginaFotos() const { return FPaginaFotos; }
+    TPaginaDetalhes* PaginaDetalhes() const { return FPaginaDetalhes; }
+    TPaginaCaixas* PaginaCaixas() const { return FPaginaCaixas; }
+    TPaginaMarketing* PaginaMarketing() const { return FPaginaMarketing; }
 
-    // --- Reference strip (uPrincipalReferencias.cpp) ---
-    // Loads every catalog reference with its ERP classification, builds the tabs and shows the
-    // window; progress goes to the loading window when one is given. Errors stop the loading
-    // after the window has been shown with what was loaded, then propagate.
+    // Loads the references, builds the tabs, shows the window (also on an error, then thrown).
     void CarregarReferencias(TfrmCarregarReferencias* Janela = nullptr);
     // Rebuilds the grouping tabs; Default: code of the tab to select, or empty for the first.
     void CriarAbasProduto(const QString& Default = QString());
-    // Creates one reference tile and appends it to RefList. Thumbnail: the encoded first
-    // thumbnail when the caller already has it (nullopt: read it with sqlThumbRef; an empty
-    // array: the reference has none).
+    // Appends a reference tile. Thumbnail: encoded first thumbnail (nullopt: read it; empty: none).
     TItemGaleria* AdicionarReferencia(const QString& Codigo, const QString& Descricao, const QString& Linha,
                                       const QString& LinhaDescricao, const QString& Grupo,
                                       const QString& GrupoDescricao, const QString& Colecao,
@@ -77,18 +62,12 @@ public:
     void SelecionarAba(TAbaGaleria* Aba);
     void FiltrarReferencias();
     void SelecionarReferencia(TItemGaleria* Item);
-    // Mouse release on the tab strip at Pos (viewport coordinates of scrAbasHorz).
-    void scrAbasHorzMouseUp(QPointF Pos);
-    // Grouping code / description of a reference for a grouping kind ("OUTROS" for an empty code).
-    static QString CodigoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo);
-    static QString DescricaoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo);
-    // The tiles shown in the strip, left to right.
-    QList<TItemGaleria*> ReferenciasVisiveis() const;
+    void scrAbasHorzMouseUp(QPointF Pos);              // Pos: viewport coordinates of scrAbasHorz
+    QList<TItemGaleria*> ReferenciasVisiveis() const;  // the tiles shown, left to right
 
     const QList<TItemGaleria*>& RefList() const { return FRefList; }
     const TAbasGaleria& Abas() const { return FAbas; }
     TAbaGaleria* SelectedTab() const { return FSelectedTab; }
-    TItemGaleria* SelectedRef() const { return FSelectedRef; }
     QString FilterOption() const { return FFilterOption; }
     TTipoAbas TipoAbas() const { return FTipoAbas; }
     bool ApenasEmLinha() const { return FApenasEmLinha; }
@@ -96,17 +75,15 @@ public:
     const QImage& ThumbSemImage() const { return FThumbSemImage; }
     QWidget* LastFocus() const { return FLastFocus; }
     void setLastFocus(QWidget* Value) { FLastFocus = Value; }
-
-    // --- Frame (uPrincipal.cpp) ---
+    TItemGaleria* SelectedRef() const { return FSelectedRef; }
+    TItemGaleria* SelectedPad() const { return FSelectedPad; }
+    void setSelectedPad(TItemGaleria* Item);  // by the photos page; emits PadronizacaoSelecionada
     void SelecionarPagina(TTabButton* Botao);
     void btFotosClick();
-    // A one-line edit of a page whose description is stored by Handler: Handler runs when the edit
-    // is finished, and once more when the window closes while the edit has the focus.
+    // Handler stores Edit's text when editing ends, and once more if the window closes while it has focus.
     void RegistrarEdicao(QLineEdit* Edit, std::function<void(QObject* Sender)> Handler);
     const QList<TTabButton*>& TabButtons() const { return FTabButtons; }
     const QList<TButtonGallery*>& GalleryButtons() const { return FGalleryButtons; }
-
-    // --- Actions, pop-ups and grouping (uPrincipalAcoes.cpp) ---
     void acExcluirExecute(QObject* Sender);
     void acAgruparExecute(QObject* Sender);
     void AbrirPopup(QWidget* Target, TPopupCallout* Popup, TPlacement Placement);
@@ -116,106 +93,43 @@ public:
     void acColecaoExecute();
     void acMarcaExecute();
     void chkApenasEmLinhaChange();
-    void imgLogoClick() {}
-    // Where popupExcluir opens for a tool button (screen coordinates).
-    QPoint PosicaoPopupExcluir(QWidget* Botao) const;
-    // The twenty icons of imgAcoes (0 excluir ... 19 copiar imagem); the dialogs use them too.
-    QIcon ImagemAcao(int Indice) const;
+    QPoint PosicaoPopupExcluir(QWidget* Botao) const;  // where popupExcluir opens (screen)
+    QIcon ImagemAcao(int Indice) const;                // imgAcoes: 0 excluir ... 19 copiar imagem
 
-    // --- Photos page, Part "variant photos" (uPrincipalFotos.cpp) ---
-    void CarregarPadronizacao(const QString& Referencia);
-    void AtualizarPadronizacoes();
-    QString CompressBitmap(const QImage& Bitmap);
-    // Import from a file into Sender (imagemProduto; the menu's "Abrir" passes its control).
-    void imagemProdutoDblClick(QObject* Sender);
-    // The picture menu, opened on Alvo; "Colar" is enabled exactly when the clipboard holds a bitmap.
-    void popupImagemPopup(QWidget* Alvo);
-    void mnuImportarClick();
-    void mnuSalvarImagemClick();
-    void mnuCopiarClick();
-    void mnuColarClick();
-    // The variant menu, opened on Item (null: the empty part of the column).
-    void popupPadronPopup(TItemGaleria* Item);
-    void acRemoverImagemExecute();
-    void acOcultarZivoveroExecute(QObject* Sender);  // acOcultarZivovero or acExibirZivovero
-    void acCopiarImagemPadronizacaoExecute();
-    void acExcluirPadronizacoesBloqueadasExecute();
-    // Copies one variant's photo to the variants of the same product that have none.
-    void CopiarImagemPadron(const QString& Produto, const QString& Padron);
-    const QList<TItemGaleria*>& PadronList() const { return FPadronList; }
-    TItemGaleria* SelectedPad() const { return FSelectedPad; }
-    TItemGaleria* PopupItem() const { return FPopupItem; }
-    QAction *mnuImportar = nullptr, *mnuSalvarImagem = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
-
-    // --- Product maintenance (uPrincipalProdutos.cpp) ---
     void acPesquisarExecute(QObject* Sender);
     void acAdicionarExecute(QObject* Sender);
     void acExcluirProdutoExecute();
     void acExcluirProdutoLinhaExecute();
-    // Deletes one product from the catalog and its tile from the strip.
-    void ExcluirReferencia(const QString& Codigo);
-    void acImportarPadronizacoesExecute();
-    void edtRefDescricaoEnter();
-    void edtRefDescricaoExit();
-    // A change typed by the user (showing a description or the prompt is not one).
-    void edtRefDescricaoChangeTracking();
-
-    // --- Details page (uPrincipalDetalhes.cpp) ---
+    void ExcluirReferencia(const QString& Codigo);  // from the catalog and the strip
+    // --- Forwarding to the pages ---
+    void CarregarPadronizacao(const QString& Referencia);
+    void AtualizarPadronizacoes();
+    const QList<TItemGaleria*>& PadronList() const;
+    void imagemProdutoDblClick(QObject* Sender);
     void CarregarDetalhes(int Index);
     void AtualizarDetalheInfo(QObject* Info);
-
-    // --- Boxes page (uPrincipalCaixas.cpp) ---
     void CarregarCaixas();
-
-    // --- Marketing page (uPrincipalMarketing.cpp) ---
     void CarregarMarketing(int Index);
+    TKvImage* imagemProduto = nullptr;  // the photos page's imagemProduto
 
     // Components (object names as the form names them).
     QFrame* background = nullptr;
-    QWidget* layPrincipal = nullptr;
-    QWidget* rectOpcoes = nullptr;
+    QWidget *layPrincipal = nullptr, *rectOpcoes = nullptr, *rectGrupoSelecao = nullptr;
     TKvImage* imgLogo = nullptr;
     QStackedWidget* paginas = nullptr;
-    QWidget* pgFotos = nullptr;
-    QWidget* pgDetalhes = nullptr;
-    QWidget* pgCaixas = nullptr;
-    QWidget* pgMarketing = nullptr;
-    // Content area of each page above the reference strip (empty until its page is built).
-    QWidget* conteudoFotos = nullptr;
-    QWidget* conteudoDetalhes = nullptr;
-    QWidget* conteudoCaixas = nullptr;
-    QWidget* conteudoMarketing = nullptr;
-    QWidget* rectInfo = nullptr;
-    QLabel* lblReferencia = nullptr;
-    QWidget* Rectangle13 = nullptr;
-    QPlainTextEdit* edtRefDescricao = nullptr;
-    QScrollArea* srcPadron = nullptr;
-    QWidget* layPadron = nullptr;  // content of srcPadron
-    TKvImage* imagemProduto = nullptr;
-    QWidget* layReferencias = nullptr;
-    QWidget* rectTools = nullptr;
-    QWidget* rectBordarInferior = nullptr;
-    QWidget* Layout6 = nullptr;
-    TKvHorzScrollBox* scrReferencia = nullptr;
-    QWidget* layFotos = nullptr;
-    TKvHorzScrollBox* scrAbasHorz = nullptr;
-    QWidget* layAbas = nullptr;  // content of scrAbasHorz
+    QWidget *pgFotos = nullptr, *pgDetalhes = nullptr, *pgCaixas = nullptr, *pgMarketing = nullptr;
+    QWidget *layReferencias = nullptr, *rectTools = nullptr, *rectBordarInferior = nullptr,
+            *Layout6 = nullptr;
+    TKvHorzScrollBox *scrReferencia = nullptr, *scrAbasHorz = nullptr;
+    QWidget *layFotos = nullptr, *layAbas = nullptr;  // their contents
     QProgressBar* prgReferencias = nullptr;
     TFaceAba* layAbaHorz = nullptr;  // the tab template, never shown
     TPopupCallout* popGrupo = nullptr;
-    TKvButton* btGrupo = nullptr;
-    TKvButton* btLinha = nullptr;
-    TKvButton* btColecao = nullptr;
-    TKvButton* btMarca = nullptr;
-    QWidget* rectGrupoSelecao = nullptr;
+    TKvButton *btGrupo = nullptr, *btLinha = nullptr, *btColecao = nullptr, *btMarca = nullptr;
     QCheckBox* chkApenasEmLinha = nullptr;
-    QMenu* popupExcluir = nullptr;
-    QMenu* popupPadron = nullptr;
-    QMenu* popupImagem = nullptr;
-    QMenu* popupDetalhes = nullptr;
-    QMenu* popupMarketing = nullptr;
+    QMenu *popupExcluir = nullptr, *popupDetalhes = nullptr, *popupMarketing = nullptr;
 
-    // Actions of the action list Acoes (captions and icons set; the later pages connect them).
+    // Actions of the action list Acoes (captions and icons set; the pages connect theirs).
     QList<QAction*> Acoes;
     QAction *acPesquisar = nullptr, *acAdicionar = nullptr, *acExcluir = nullptr, *acAgrupar = nullptr,
             *acGrupo = nullptr, *acLinha = nullptr, *acColecao = nullptr, *acMarca = nullptr,
@@ -227,74 +141,40 @@ public:
     QList<QIcon> imgAcoes;
 
 signals:
-    // Emitted when CarregarReferencias has shown the window (also after an error).
-    void ReferenciasCarregadas();
+    void ReferenciasCarregadas();  // CarregarReferencias has shown the window (also after an error)
+    void ReferenciaSelecionada(TItemGaleria* Referencia);  // the shared selection changed (null: none)
+    void PadronizacaoSelecionada(TItemGaleria* Padronizacao);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // Building (uPrincipal.cpp / uPrincipalAcoes.cpp).
     void CriarComponentes();
-    void CriarPaginaFotosBase();
-    void CriarFaixaReferencias();
     void CriarAcoes();
     void CriarPopupGrupo();
     void FormCreate();
     void FormClose();
-    void FormFocusChanged(QWidget* Antigo, QWidget* Novo);
-    void CriarBotoesPaginas();
-    void CriarBotoesGaleria();
     void paginasChange(int Indice);
     void AcaoAgrupamento(TTipoAbas Tipo);
-
-    // Hooks of the later pages, each defined in that page's file.
-    void CriarPaginaFotos();      // uPrincipalFotos.cpp
-    void CriarProdutos();         // uPrincipalProdutos.cpp
-    void CriarPaginaDetalhes();   // uPrincipalDetalhes.cpp: step 4 (drop-down arrow) and step 11
-    void CriarFrames360();        // uPrincipalDetalhes.cpp: the 25 frame slots (step 15)
-    void PararAnimacao360();      // uPrincipalDetalhes.cpp: stops timer360
-    void CriarPaginaCaixas();     // uPrincipalCaixas.cpp
-    void CriarPaginaMarketing();  // uPrincipalMarketing.cpp: step 4 (player bar hidden)
-    void AplicarLayoutInicial();  // uPrincipalLayout.cpp: first preset of LayoutManager
 
     TdmGlobal* FGlobal;
     TdmExterno* FExterno;
     QPointer<TfrmCarregarReferencias> FCarregando;
-
-    // Window state, in the form's declaration order.
+    TPaginaFotos* FPaginaFotos = nullptr;  // the pages, children of pgFotos ... pgMarketing
+    TPaginaDetalhes* FPaginaDetalhes = nullptr;
+    TPaginaCaixas* FPaginaCaixas = nullptr;
+    TPaginaMarketing* FPaginaMarketing = nullptr;
     QPointer<QWidget> FLastFocus;
-    QList<TItemGaleria*> FPadronList;
     QList<TItemGaleria*> FRefList;
-    QList<TItemGaleria*> FDetalhes;
-    QList<TItemGaleria*> FMarketing;
     QList<TTabButton*> FTabButtons;
     QList<TButtonGallery*> FGalleryButtons;
-    TItemGaleria* FSelectedRef = nullptr;
-    TItemGaleria* FSelectedPad = nullptr;
-    TCaixa* FSelectedBox = nullptr;
+    TItemGaleria *FSelectedRef = nullptr, *FSelectedPad = nullptr;
     QImage FThumbSemImage;
-    TItemGaleria* FPopupItem = nullptr;
-    TItemGaleria* FSelectedDetail = nullptr;
-    QList<TCaixa*> FCaixas;
-    QList<TGradeLayout*> FGrades;
-    QObject* FMover = nullptr;
-    QPointF FInfoPos;
-    TItemGaleria* FSelectedMark = nullptr;
     TAbasGaleria FAbas;
     TTipoAbas FTipoAbas = TTipoAbas::taLinha;
     TAbaGaleria* FSelectedTab = nullptr;
     QString FFilterOption;
     bool FApenasEmLinha = false;
-    QList<TFrame360*> F360List;
-    TFrame360* FSelectedFrame = nullptr;
-
-    // Photos page and product maintenance (uPrincipalFotos*.cpp, uPrincipalProdutos.cpp).
-    void SelecionarPadronizacao(TItemGaleria* Item);
-    void ImportarImagem(QObject* Target, QImage Picture);
-    QPointer<QWidget> FPopupImagemAlvo;  // the control popupImagem was opened on
-    QString FArquivoAbrir;               // the file most recently opened in this window
 };
 
-// The program's one catalog window (null before the login created it).
-TfrmGaleria* frmGaleria();
+TfrmGaleria* frmGaleria();  // the program's one catalog window (null before the login created it)

@@ -11,60 +11,67 @@
 #include <QLabel>
 #include <QMenu>
 
+using namespace Qt::Literals::StringLiterals;
+
 void TfrmGaleria::CriarAcoes()
 {
     for (const QString& nome : NomesImagensAcoes())
         imgAcoes.append(QIcon(QPixmap::fromImage(LoadBitmapFromResource(nome))));
 
-    auto acao = [this](QAction*& ac, const char* nome, const char* texto, int imagem) {
-        ac = new QAction(QString::fromUtf8(texto), this);
-        ac->setObjectName(QString::fromUtf8(nome));
+    auto acao = [this](QAction*& ac, const QString& nome, const QString& texto, int imagem) {
+        ac = new QAction(texto, this);
+        ac->setObjectName(nome);
         if (imagem >= 0)
             ac->setIcon(ImagemAcao(imagem));
         Acoes.append(ac);
     };
-    acao(acPesquisar, "acPesquisar", "", 9);
-    acao(acAdicionar, "acAdicionar", "Adicionar produto", 8);
-    acao(acExcluir, "acExcluir", "", 0);
-    acao(acAgrupar, "acAgrupar", "", 11);
-    acao(acGrupo, "acGrupo", "Grupo", 13);
-    acao(acLinha, "acLinha", "Linha", 14);
-    acao(acColecao, "acColecao", "Coleção", 12);
-    acao(acMarca, "acMarca", "Marca", 15);
-    acao(acExcluirProduto, "acExcluirProduto", "Excluir produto", -1);
-    acao(acExcluirProdutoLinha, "acExcluirProdutoLinha", "Excluir produtos fora de linha", -1);
-    acao(acRemoverImagem, "acRemoverImagem", "Remover imagem", 0);
-    acao(acOcultarZivovero, "acOcultarZivovero", "Ocultar no catálogo", 3);
-    acao(acExibirZivovero, "acExibirZivovero", "Exibir no catálogo", 2);
-    acao(acImportarPadronizacoes, "acImportarPadronizações", "Importar novas padronizações", 1);
-    acao(acCopiarImagemPadronizacao, "acCopiarImagemPadronizacao",
-         "Copiar foto para padronizações sem imagem", 19);
-    acao(acExcluirPadronizacoesBloqueadas, "acExcluirPadronizacoesBloqueadas",
-         "Excluir padronizações bloqueadas", 0);
-    acao(acDetalheImagem, "acDetalheImagem", "Imagem", 4);
-    acao(acDetalheVideo, "acDetalheVideo", "Video", 5);
-    acao(acDetalhe360, "acDetalhe360", "Imagem 360º", 6);
-    acao(acMarketingImagem, "acMarketingImagem", "Imagem", 4);
-    acao(acMarketingVideo, "acMarketingVideo", "Video", 5);
+    acao(acPesquisar, u"acPesquisar"_s, u""_s, 9);
+    acao(acAdicionar, u"acAdicionar"_s, u"Adicionar produto"_s, 8);
+    acao(acExcluir, u"acExcluir"_s, u""_s, 0);
+    acao(acAgrupar, u"acAgrupar"_s, u""_s, 11);
+    acao(acGrupo, u"acGrupo"_s, u"Grupo"_s, 13);
+    acao(acLinha, u"acLinha"_s, u"Linha"_s, 14);
+    acao(acColecao, u"acColecao"_s, u"Coleção"_s, 12);
+    acao(acMarca, u"acMarca"_s, u"Marca"_s, 15);
+    acao(acExcluirProduto, u"acExcluirProduto"_s, u"Excluir produto"_s, -1);
+    acao(acExcluirProdutoLinha, u"acExcluirProdutoLinha"_s, u"Excluir produtos fora de linha"_s, -1);
+    acao(acRemoverImagem, u"acRemoverImagem"_s, u"Remover imagem"_s, 0);
+    acao(acOcultarZivovero, u"acOcultarZivovero"_s, u"Ocultar no catálogo"_s, 3);
+    acao(acExibirZivovero, u"acExibirZivovero"_s, u"Exibir no catálogo"_s, 2);
+    acao(acImportarPadronizacoes, u"acImportarPadronizações"_s, u"Importar novas padronizações"_s, 1);
+    acao(acCopiarImagemPadronizacao, u"acCopiarImagemPadronizacao"_s,
+         u"Copiar foto para padronizações sem imagem"_s, 19);
+    acao(acExcluirPadronizacoesBloqueadas, u"acExcluirPadronizacoesBloqueadas"_s,
+         u"Excluir padronizações bloqueadas"_s, 0);
+    acao(acDetalheImagem, u"acDetalheImagem"_s, u"Imagem"_s, 4);
+    acao(acDetalheVideo, u"acDetalheVideo"_s, u"Video"_s, 5);
+    acao(acDetalhe360, u"acDetalhe360"_s, u"Imagem 360º"_s, 6);
+    acao(acMarketingImagem, u"acMarketingImagem"_s, u"Imagem"_s, 4);
+    acao(acMarketingVideo, u"acMarketingVideo"_s, u"Video"_s, 5);
 
     connect(acGrupo, &QAction::triggered, this, [this] { acGrupoExecute(); });
     connect(acLinha, &QAction::triggered, this, [this] { acLinhaExecute(); });
     connect(acColecao, &QAction::triggered, this, [this] { acColecaoExecute(); });
     connect(acMarca, &QAction::triggered, this, [this] { acMarcaExecute(); });
+    connect(acExcluirProduto, &QAction::triggered, this, [this] { acExcluirProdutoExecute(); });
+    connect(acExcluirProdutoLinha, &QAction::triggered, this, [this] { acExcluirProdutoLinhaExecute(); });
+    connect(acPesquisar, &QAction::triggered, this, [this] { acPesquisarExecute(acPesquisar); });
+    connect(acAdicionar, &QAction::triggered, this, [this] { acAdicionarExecute(acAdicionar); });
 
-    auto menu = [this](QMenu*& m, const char* nome, std::initializer_list<QAction*> itens) {
+    // The details and marketing entries stay disabled until their page enables them.
+    for (QAction* a : {acDetalheImagem, acDetalheVideo, acDetalhe360, acMarketingImagem, acMarketingVideo})
+        a->setEnabled(false);
+
+    // The photos page makes popupPadron and popupImagem; the other pages use these.
+    auto menu = [this](QMenu*& m, const QString& nome, std::initializer_list<QAction*> itens) {
         m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(nome));
+        m->setObjectName(nome);
         for (QAction* a : itens)
             m->addAction(a);
     };
-    menu(popupExcluir, "popupExcluir", {acExcluirProduto, acExcluirProdutoLinha});
-    menu(popupPadron, "popupPadron",
-         {acRemoverImagem, acOcultarZivovero, acExibirZivovero, acImportarPadronizacoes,
-          acCopiarImagemPadronizacao, acExcluirPadronizacoesBloqueadas});
-    menu(popupImagem, "popupImagem", {});
-    menu(popupDetalhes, "popupDetalhes", {acDetalheImagem, acDetalheVideo, acDetalhe360});
-    menu(popupMarketing, "popupMarketing", {acMarketingImagem, acMarketingVideo});
+    menu(popupExcluir, u"popupExcluir"_s, {acExcluirProduto, acExcluirProdutoLinha});
+    menu(popupDetalhes, u"popupDetalhes"_s, {acDetalheImagem, acDetalheVideo, acDetalhe360});
+    menu(popupMarketing, u"popupMarketing"_s, {acMarketingImagem, acMarketingVideo});
 }
 
 QIcon TfrmGaleria::ImagemAcao(int Indice) const { return imgAcoes.value(Indice); }
@@ -72,17 +79,17 @@ QIcon TfrmGaleria::ImagemAcao(int Indice) const { return imgAcoes.value(Indice);
 void TfrmGaleria::CriarPopupGrupo()
 {
     popGrupo = new TPopupCallout(this);
-    popGrupo->setObjectName(QStringLiteral("popGrupo"));
+    popGrupo->setObjectName(u"popGrupo"_s);
     popGrupo->resize(169, 220);
     TCalloutRect* call = popGrupo->Callout();
-    call->setObjectName(QStringLiteral("callGrupo"));
+    call->setObjectName(u"callGrupo"_s);
     call->CalloutWidth = 22;
     call->CalloutLength = 9;
     call->CalloutOffset = 185;
     call->CornerRadius = 5;
 
     rectGrupoSelecao = new QWidget(call);
-    rectGrupoSelecao->setObjectName(QStringLiteral("rectGrupoSelecao"));
+    rectGrupoSelecao->setObjectName(u"rectGrupoSelecao"_s);
     rectGrupoSelecao->setAttribute(Qt::WA_TransparentForMouseEvents);
     rectGrupoSelecao->setAutoFillBackground(true);
     QPalette ps = rectGrupoSelecao->palette();
@@ -90,9 +97,9 @@ void TfrmGaleria::CriarPopupGrupo()
     rectGrupoSelecao->setPalette(ps);
     rectGrupoSelecao->setGeometry(8, 5, 161, 46);
 
-    auto botao = [&](TKvButton*& b, const char* nome, QAction* ac, int y, int imagem) {
+    auto botao = [&](TKvButton*& b, const QString& nome, QAction* ac, int y, int imagem) {
         b = new TKvButton(call);
-        b->setObjectName(QString::fromLatin1(nome));
+        b->setObjectName(nome);
         b->setGeometry(15, y, 144, 44);
         b->setImage(NomesImagensAcoes().value(imagem));
         b->setText(ac->text());
@@ -106,14 +113,14 @@ void TfrmGaleria::CriarPopupGrupo()
         b->TextPart()->setPalette(p);
         connect(b, &TKvButton::OnClick, ac, [ac](QObject*) { ac->trigger(); });
     };
-    botao(btGrupo, "btGrupo", acGrupo, 5, 13);
-    botao(btLinha, "btLinha", acLinha, 49, 14);
-    botao(btColecao, "btColecao", acColecao, 93, 12);
-    botao(btMarca, "btMarca", acMarca, 137, 15);
+    botao(btGrupo, u"btGrupo"_s, acGrupo, 5, 13);
+    botao(btLinha, u"btLinha"_s, acLinha, 49, 14);
+    botao(btColecao, u"btColecao"_s, acColecao, 93, 12);
+    botao(btMarca, u"btMarca"_s, acMarca, 137, 15);
     rectGrupoSelecao->raise();
 
-    chkApenasEmLinha = new QCheckBox(QStringLiteral("Apenas em Linha"), call);
-    chkApenasEmLinha->setObjectName(QStringLiteral("chkApenasEmLinha"));
+    chkApenasEmLinha = new QCheckBox(u"Apenas em Linha"_s, call);
+    chkApenasEmLinha->setObjectName(u"chkApenasEmLinha"_s);
     chkApenasEmLinha->setGeometry(20, 182, 143, 33);
     QPalette pc = chkApenasEmLinha->palette();
     pc.setColor(QPalette::WindowText, QColor(0xFF5F6062));

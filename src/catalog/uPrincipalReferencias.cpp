@@ -6,6 +6,7 @@
 #include "uDmGLobal.h"
 #include "uItemGaleria.h"
 #include "uKvHorzScrollBox.h"
+#include "uPaginaDetalhes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,8 +18,9 @@
 #include <algorithm>
 #include <exception>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString L(const char* t) { return QString::fromLatin1(t); }
 
 struct TClassificacao {
     QString Linha, LinhaDescr, Grupo, GrupoDescr, Colecao, ColecaoDescr, Marca, MarcaDescr, EmLinha;
@@ -63,50 +65,50 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         TKvQuery& produtos = FGlobal->sqlProdutos;
         produtos.Reopen();
         const int total = produtos.RecordCount();
-        texto(QStringLiteral("Carregando as referências..."));
+        texto(u"Carregando as referências..."_s);
         progresso(total, 0);
         QStringList codigos, textos;
         codigos.reserve(total);
         textos.reserve(total);
         for (produtos.First(); !produtos.Eof(); produtos.Next()) {
-            codigos << produtos.AsString(L("COD_PR"));
-            textos << produtos.AsString(L("TEXT_PR"));
+            codigos << produtos.AsString(u"COD_PR"_s);
+            textos << produtos.AsString(u"TEXT_PR"_s);
         }
         respiro(true);
         // ERP classification: the code tables once, then the products (one pass, no joins), kept
         // only for the catalog's codes.
-        TKvQuery tabelas(FExterno->sqlConn, L("SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN "
-                                              "('03','05','06','70')"));
+        TKvQuery tabelas(FExterno->sqlConn, u"SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN "
+                                            "('03','05','06','70')"_s);
         tabelas.Open();
         QHash<QString, QString> descricoes;  // NUM_TA + '\n' + COD_TA -> DESC_TA
         for (tabelas.First(); !tabelas.Eof(); tabelas.Next())
-            descricoes.insert(tabelas.AsString(L("NUM_TA")) + u'\n' + tabelas.AsString(L("COD_TA")),
-                              tabelas.AsString(L("DESC_TA")));
+            descricoes.insert(tabelas.AsString(u"NUM_TA"_s) + u'\n' + tabelas.AsString(u"COD_TA"_s),
+                              tabelas.AsString(u"DESC_TA"_s));
         tabelas.Close();
-        auto descricao = [&](const char* tabela, const QString& codigo) {
-            return codigo.isEmpty() ? QString() : descricoes.value(L(tabela) + u'\n' + codigo);
+        auto descricao = [&](const QString& tabela, const QString& codigo) {
+            return codigo.isEmpty() ? QString() : descricoes.value(tabela + u'\n' + codigo);
         };
         const QSet<QString> doCatalogo(codigos.cbegin(), codigos.cend());
         TKvQuery info(FExterno->sqlConn,
-                      L("SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO"));
+                      u"SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO"_s);
         info.Open();
         QHash<QString, TClassificacao> classificacao;
         classificacao.reserve(total);
         progresso(info.RecordCount(), 0);
         int lidos = 0;
         for (info.First(); !info.Eof(); info.Next(), ++lidos) {
-            const QString codigo = info.AsString(L("COD_PR"));
+            const QString codigo = info.AsString(u"COD_PR"_s);
             if (doCatalogo.contains(codigo)) {
                 TClassificacao c;
-                c.Colecao = info.AsString(L("COLECAO_PR"));
-                c.Grupo = info.AsString(L("GRUPO_PR"));
-                c.Linha = info.AsString(L("LINHA_PR"));
-                c.Marca = info.AsString(L("MARCA_PR"));
-                c.MarcaDescr = descricao("70", c.Marca);
-                c.LinhaDescr = descricao("05", c.Linha);
-                c.ColecaoDescr = descricao("03", c.Colecao);
-                c.GrupoDescr = descricao("06", c.Grupo);
-                c.EmLinha = info.AsString(L("EMLINHA_PR"));
+                c.Colecao = info.AsString(u"COLECAO_PR"_s);
+                c.Grupo = info.AsString(u"GRUPO_PR"_s);
+                c.Linha = info.AsString(u"LINHA_PR"_s);
+                c.Marca = info.AsString(u"MARCA_PR"_s);
+                c.MarcaDescr = descricao(u"70"_s, c.Marca);
+                c.LinhaDescr = descricao(u"05"_s, c.Linha);
+                c.ColecaoDescr = descricao(u"03"_s, c.Colecao);
+                c.GrupoDescr = descricao(u"06"_s, c.Grupo);
+                c.EmLinha = info.AsString(u"EMLINHA_PR"_s);
                 classificacao.insert(codigo, c);
             }
             if (lidos % 256 == 0) {
@@ -115,7 +117,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
             }
         }
         info.Close();
-        texto(QStringLiteral("Carregando as imagens..."));
+        texto(u"Carregando as imagens..."_s);
         respiro(true);
         FSelectedRef = nullptr;
         for (TItemGaleria* t : std::as_const(FRefList))
@@ -126,14 +128,14 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         // First thumbnail of each reference: the first variant, in variant-code order, that has one.
         TKvQuery thumbs(
             FGlobal->sqlConn,
-            L("SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-              "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
-              "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"));
+            u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
+            "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
+            "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"_s);
         thumbs.Open();
         QHash<QString, QByteArray> primeiras;
         primeiras.reserve(thumbs.RecordCount());
         for (thumbs.First(); !thumbs.Eof(); thumbs.Next())
-            primeiras.insert(thumbs.AsString(L("PRODUTO_PP")), thumbs.AsBytes(L("THUMB_PP")));
+            primeiras.insert(thumbs.AsString(u"PRODUTO_PP"_s), thumbs.AsBytes(u"THUMB_PP"_s));
         thumbs.Close();
         respiro(true);
 
@@ -192,19 +194,19 @@ TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QStr
     item->setMarca(Marca);
     item->setMarcaDescr(MarcaDescricao);
     item->setEmLinha(EmLinhaFlag);
-    if (EmLinhaFlag == QLatin1String("A"))
-        item->setMsg(QStringLiteral("Fora de Linha em Estoque"));
-    else if (EmLinhaFlag == QLatin1String("N"))
-        item->setMsg(QStringLiteral("Fora de Linha"));
+    if (EmLinhaFlag == u"A"_s)
+        item->setMsg(u"Fora de Linha em Estoque"_s);
+    else if (EmLinhaFlag == u"N"_s)
+        item->setMsg(u"Fora de Linha"_s);
     else
         item->setMsg(QString());
 
     if (!Thumbnail) {
         TKvQuery& q = FGlobal->sqlThumbRef;
         q.Close();
-        q.SetParam(L("PRODUTO"), Codigo);
+        q.SetParam(u"PRODUTO"_s, Codigo);
         q.Open();
-        Thumbnail = q.IsEmpty() ? QByteArray() : q.AsBytes(L("THUMB_PP"));
+        Thumbnail = q.IsEmpty() ? QByteArray() : q.AsBytes(u"THUMB_PP"_s);
         q.Close();
     }
     item->setBitmapReserva(FThumbSemImage);
@@ -214,38 +216,6 @@ TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QStr
         item->setThumbnailData(*Thumbnail);
     FRefList.append(item);
     return item;
-}
-
-QString TfrmGaleria::CodigoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo)
-{
-    switch (Tipo) {
-    case TTipoAbas::taLinha:
-        return Item->Linha();
-    case TTipoAbas::taGrupo:
-        return Item->Grupo();
-    case TTipoAbas::taColecao:
-        return Item->Colecao();
-    case TTipoAbas::taMarca:
-        return Item->Marca();
-    }
-    return {};
-}
-
-QString TfrmGaleria::DescricaoAgrupamento(const TItemGaleria* Item, TTipoAbas Tipo)
-{
-    if (CodigoAgrupamento(Item, Tipo).isEmpty())
-        return QStringLiteral("OUTROS");
-    switch (Tipo) {
-    case TTipoAbas::taLinha:
-        return Item->LinhaDescr();
-    case TTipoAbas::taGrupo:
-        return Item->GrupoDescr();
-    case TTipoAbas::taColecao:
-        return Item->ColecaoDescr();
-    case TTipoAbas::taMarca:
-        return Item->MarcaDescr();
-    }
-    return {};
 }
 
 void TfrmGaleria::CriarAbasProduto(const QString& Default)
@@ -283,7 +253,7 @@ void TfrmGaleria::CriarAbasProduto(const QString& Default)
     int x = 6;
     for (int j = 0; j < buckets.size(); ++j) {
         auto* aba = new TAbaGaleria(layAbas, TAbaTipo::abHorizontal, layAbaHorz);
-        aba->setObjectName(QStringLiteral("aba%1").arg(j));
+        aba->setObjectName(u"aba%1"_s.arg(j));
         aba->setGeometry(x, 3, 250, 32);
         x += 250 + 10;
         aba->setText(buckets[j].Descricao);
@@ -354,8 +324,8 @@ void TfrmGaleria::FiltrarReferencias()
 
     int x = 0;
     for (TItemGaleria* t : std::as_const(FRefList)) {
-        const bool mostrar = CodigoAgrupamento(t, FTipoAbas) == FFilterOption &&
-                             (!FApenasEmLinha || t->EmLinha() == QLatin1String("S"));
+        const bool mostrar =
+            CodigoAgrupamento(t, FTipoAbas) == FFilterOption && (!FApenasEmLinha || t->EmLinha() == u"S"_s);
         if (mostrar) {
             t->move(x, 0);
             t->show();
@@ -380,16 +350,12 @@ QList<TItemGaleria*> TfrmGaleria::ReferenciasVisiveis() const
 
 void TfrmGaleria::SelecionarReferencia(TItemGaleria* Item)
 {
-    PararAnimacao360();
+    FPaginaDetalhes->PararAnimacao360();
     if (FSelectedRef && FSelectedRef != Item)
         FSelectedRef->setSelected(false);
     FSelectedRef = Item;
     Item->setSelected(true);
-    lblReferencia->setText(Item->Titulo());
-    lblReferencia->adjustSize();
-    CarregarPadronizacao(Item->Reference());
-    edtRefDescricao->setPlainText(
-        Item->Text().isEmpty() ? QStringLiteral("Descrição do produto - Click para digitar") : Item->Text());
+    emit ReferenciaSelecionada(Item);
     if (paginas->currentWidget() == pgCaixas)
         CarregarCaixas();
 }

@@ -14,6 +14,7 @@
 #include "Ambiente.h"
 #include "uIniFile.h"
 #include "uItemGaleria.h"
+#include "uPaginaFotos.h"
 #include "uPrincipal.h"
 #include "uServicos.h"
 

@@ -124,7 +124,7 @@ TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
         "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0, THUMB_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'",
         {Thumb("C")});
     janela->AtualizarPadronizacoes();
-    janela->popupPadronPopup(Pad(U("A")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(U("A")));
     Mensagens::ResponderProxima(true);
     janela->acRemoverImagem->trigger();
     EXPECT_TRUE(
@@ -184,26 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Fotos, Editor,
 
 TEST_F(Fotos, ColarSemImagemNaoFazNadaEComImagemGuarda)
 {
-    janela->popupImagemPopup(janela->imagemProduto);
-    EXPECT_FALSE(janela->mnuColar->isEnabled());
-    janela->mnuColar->trigger();
+    janela->PaginaFotos()->popupImagemPopup(janela->imagemProduto);
+    EXPECT_FALSE(janela->PaginaFotos()->mnuColar->isEnabled());
+    janela->PaginaFotos()->mnuColar->trigger();
     EXPECT_TRUE(Foto("A").isEmpty());
 
     QImage img(1200, 900, QImage::Format_RGB32);
     img.fill(Qt::red);
     AreaTransferencia::CopiarImagem(img);
-    janela->popupImagemPopup(janela->imagemProduto);
-    EXPECT_TRUE(janela->mnuColar->isEnabled());
-    janela->mnuColar->trigger();
+    janela->PaginaFotos()->popupImagemPopup(janela->imagemProduto);
+    EXPECT_TRUE(janela->PaginaFotos()->mnuColar->isEnabled());
+    janela->PaginaFotos()->mnuColar->trigger();
     EXPECT_EQ(Examinar(Foto("A")).tamanho, QSize(1200, 900));
 
     // Copiar puts the photo shown on the clipboard; Salvar writes it by the extension.
     AreaTransferencia::CopiarImagem(QImage());
-    janela->mnuCopiar->trigger();
+    janela->PaginaFotos()->mnuCopiar->trigger();
     EXPECT_EQ(AreaTransferencia::Imagem().size(), QSize(1200, 900));
     for (const char* nome : {"salva.png", "salva.jpg"}) {
         Arquivos::EscolherProximo(tmp.filePath(U(nome)));
-        janela->mnuSalvarImagem->trigger();
+        janela->PaginaFotos()->mnuSalvarImagem->trigger();
         QImageReader r(tmp.filePath(U(nome)));
         EXPECT_EQ(r.format(), QByteArray(nome).endsWith("png") ? "png" : "jpeg") << nome;
         EXPECT_EQ(r.size(), QSize(1200, 900));
@@ -222,7 +222,7 @@ TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
                    "D.PROD_DT=P.PRODUTO_PP AND D.PADRONIZ_DT=P.PADRONIZ_PP WHERE P.PADRONIZ_PP='B'")
             .value(0);
     };
-    janela->popupPadronPopup(Pad(U("B")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(U("B")));
     EXPECT_TRUE(janela->acOcultarZivovero->isVisible());
     EXPECT_FALSE(janela->acExibirZivovero->isVisible());
     EXPECT_TRUE(janela->acRemoverImagem->isVisible());
@@ -234,7 +234,7 @@ TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
 
     janela->AtualizarPadronizacoes();
     EXPECT_EQ(Pad(U("B"))->Msg(), U("Não exibe no catálogo."));
-    janela->popupPadronPopup(Pad(U("B")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(U("B")));
     EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
     EXPECT_TRUE(janela->acExibirZivovero->isVisible());
     janela->acExibirZivovero->trigger();
@@ -242,7 +242,7 @@ TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
     EXPECT_EQ(flags(), (QVariantList{U("S"), U("S")}));
 
     // On the empty part of the column: no tile entries.
-    janela->popupPadronPopup(nullptr);
+    janela->PaginaFotos()->popupPadronPopup(nullptr);
     EXPECT_FALSE(janela->acRemoverImagem->isVisible());
     EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
     EXPECT_FALSE(janela->acExibirZivovero->isVisible());
@@ -261,10 +261,10 @@ TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
     const QByteArray thumbB = Thumb("B"), thumbC = Thumb("C");
 
     // A (selected, no photo) does not offer the copy.
-    janela->popupPadronPopup(Pad(U("A")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(U("A")));
     EXPECT_FALSE(janela->acCopiarImagemPadronizacao->isVisible());
     Pad(U("B"))->OnClick(Pad(U("B")));
-    janela->popupPadronPopup(Pad(U("B")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(U("B")));
     ASSERT_TRUE(janela->acCopiarImagemPadronizacao->isVisible());
     Mensagens::ResponderProxima(true);
     janela->acCopiarImagemPadronizacao->trigger();
@@ -332,7 +332,7 @@ TEST_F(Fotos, PastaDeDocumentosInacessivelEhErroClaro)
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
     try {
-        janela->CompressBitmap(QImage(10, 10, QImage::Format_RGB32));
+        janela->PaginaFotos()->CompressBitmap(QImage(10, 10, QImage::Format_RGB32));
         FAIL() << "sem erro";
     } catch (const std::exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(U("Não foi possível"))) << e.what();

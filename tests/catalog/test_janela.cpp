@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include "uKvImage.h"
 #include "uLogin.h"
+#include "uPaginaDetalhes.h"
+#include "uPaginaFotos.h"
 #include "uPrincipal.h"
 #include "uResources.h"
 #include "uServicos.h"
@@ -188,7 +190,7 @@ TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
 {
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
-    auto* edit = new QLineEdit(janela.conteudoDetalhes);
+    auto* edit = new QLineEdit(janela.PaginaDetalhes());
     QStringList gravados;
     janela.RegistrarEdicao(edit, [&](QObject* s) { gravados << static_cast<QLineEdit*>(s)->text(); });
     edit->setText(U("Detalhe da sola"));
@@ -198,7 +200,7 @@ TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
     // The reference description memo is not a one-line edit: nothing is stored for it.
     gravados.clear();
     janela.show();
-    janela.setLastFocus(janela.edtRefDescricao);
+    janela.setLastFocus(janela.PaginaFotos()->edtRefDescricao);
     janela.close();
     EXPECT_TRUE(gravados.isEmpty());
 }

@@ -158,12 +158,12 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
 {
     const QString convite = U("Descrição do produto - Click para digitar");
     auto texto = [&] { return Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P02'"); };
-    QPlainTextEdit* memo = janela->edtRefDescricao;
+    QPlainTextEdit* memo = janela->PaginaFotos()->edtRefDescricao;
     janela->SelecionarReferencia(Ref(U("P02")));
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_TRUE(texto().isNull());
 
-    janela->edtRefDescricaoEnter();
+    janela->PaginaFotos()->edtRefDescricaoEnter();
     EXPECT_EQ(memo->toPlainText(), QString());
     QTest::keyClicks(memo, U("Bota"));
     EXPECT_EQ(texto().toString(), U("Bota"));
@@ -173,7 +173,7 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
     QTest::keyClick(memo, Qt::Key_Delete);
     EXPECT_EQ(texto().toString(), QString());
     EXPECT_FALSE(texto().isNull());
-    janela->edtRefDescricaoExit();
+    janela->PaginaFotos()->edtRefDescricaoExit();
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_EQ(texto().toString(), QString());
 
@@ -181,7 +181,7 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
     janela->SelecionarReferencia(Ref(U("P01")));
     janela->SelecionarReferencia(Ref(U("P02")));
     EXPECT_EQ(texto().toString(), QString());
-    janela->edtRefDescricaoEnter();
+    janela->PaginaFotos()->edtRefDescricaoEnter();
     memo->insertPlainText(U("d'água"));  // as typed or pasted
     EXPECT_EQ(texto().toString(), U("d'água"));
     EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P01'").toString(), U("Tênis de corrida"));

@@ -1,0 +1,497 @@
+// The photos page: its controls, the variant column of the selected reference, the selected
+// variant's photo, the variant menu and the reference description memo. The photo intake and the
+// picture menu's handlers are in uPaginaFotosImportar.cpp.
+#include "uPaginaFotos.h"
+
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+#include "uExcluirPadronizacaoBloqueada.h"
+#include "uFormas.h"
+#include "uItemGaleria.h"
+#include "uKvImage.h"
+#include "uLeitorImagem.h"
+#include "uPaginaDetalhes.h"
+#include "uPrincipal.h"
+#include "uResources.h"
+#include "uServicos.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QImage& SemImagemPadronizacao();
+
+namespace {
+const QString MsgOcultaCarga = u"Não exibe no catálogo."_s;
+const QString MsgOculta = u"Não exibe no catálogo"_s;
+const QString PromptDescricao = u"Descrição do produto - Click para digitar"_s;
+constexpr int MaxDescricao = 400;  // size of TEXT_PR
+
+bool MesmaImagem(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The decorative square of rectInfo, turned by 45 degrees.
+class TLosango : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(45);
+        const double lado = std::min(width(), height()) / 1.5;
+        p.setPen(QPen(Qt::white, 3));
+        p.setBrush(QColor(0xFFDBDBDB));
+        p.drawRect(QRectF(-lado / 2, -lado / 2, lado, lado));
+    }
+};
+}
+
+// The full-size placeholder photo, decoded once.
+const QImage& SemImagemPadronizacao()
+{
+    static const QImage img = LoadBitmapFromResource(u"semimagem"_s);
+    return img;
+}
+
+TPaginaFotos::TPaginaFotos(TfrmGaleria* Galeria, QWidget* parent) : QWidget(parent), FGaleria(Galeria)
+{
+    setObjectName(u"paginaFotos"_s);
+    CriarComponentes();
+    CriarMenus();
+}
+
+void TPaginaFotos::CriarComponentes()
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+
+    auto* info = new TRetangulo(this, QColor(0xFFEDEDED), QColor(0xFFB7B7B7), 1, Qt::BottomEdge);
+    rectInfo = info;
+    rectInfo->setObjectName(u"rectInfo"_s);
+    rectInfo->setFixedHeight(60);
+    auto* linhaInfo = new QHBoxLayout;
+    linhaInfo->setContentsMargins(1, 0, 0, 5);
+    linhaInfo->addWidget(rectInfo);
+    l->addLayout(linhaInfo);
+
+    lblReferencia = new QLabel(rectInfo);
+    lblReferencia->setObjectName(u"lblReferencia"_s);
+    lblReferencia->move(8, 1);
+    lblReferencia->setWordWrap(false);
+    QFont f = lblReferencia->font();
+    f.setPixelSize(16);
+    lblReferencia->setFont(f);
+
+    Rectangle13 = new TLosango(rectInfo);
+    Rectangle13->setObjectName(u"Rectangle13"_s);
+    info->OnResize = [this] { Rectangle13->setGeometry(rectInfo->width() - 40, 0, 60, 60); };
+
+    edtRefDescricao = new QPlainTextEdit(rectInfo);
+    edtRefDescricao->setObjectName(u"edtRefDescricao"_s);
+    edtRefDescricao->setGeometry(8, 24, 953, 29);
+    edtRefDescricao->setFrameShape(QFrame::NoFrame);
+    edtRefDescricao->setStyleSheet(u"QPlainTextEdit { background: transparent; }"_s);
+    edtRefDescricao->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edtRefDescricao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edtRefDescricao->setReadOnly(false);
+    edtRefDescricao->installEventFilter(new TFiltroEventos(this, [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            edtRefDescricaoEnter();
+        else if (e->type() == QEvent::FocusOut)
+            edtRefDescricaoExit();
+        return false;
+    }));
+    // Showing a text (setPlainText) runs with the undo history switched off; what the user types,
+    // pastes, cuts, drops or undoes runs with it on.
+    connect(edtRefDescricao, &QPlainTextEdit::textChanged, this, [this] {
+        if (edtRefDescricao->document()->isUndoRedoEnabled())
+            edtRefDescricaoChangeTracking();
+    });
+
+    auto* corpo = new QHBoxLayout;
+    corpo->setContentsMargins(0, 0, 0, 0);
+    corpo->setSpacing(0);
+    imagemProduto = new TKvImage(this);
+    imagemProduto->setObjectName(u"imagemProduto"_s);
+    imagemProduto->setBitmap(SemImagemPadronizacao());
+    corpo->addWidget(imagemProduto, 1);
+    srcPadron = new QScrollArea(this);
+    srcPadron->setObjectName(u"srcPadron"_s);
+    srcPadron->setFixedWidth(120);
+    srcPadron->setFrameShape(QFrame::NoFrame);
+    srcPadron->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layPadron = new QWidget;
+    layPadron->setObjectName(u"layPadron"_s);
+    auto* lay = new QVBoxLayout(layPadron);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->setAlignment(Qt::AlignTop);
+    srcPadron->setWidget(layPadron);
+    srcPadron->setWidgetResizable(true);
+    corpo->addWidget(srcPadron);
+    l->addLayout(corpo, 1);
+}
+
+void TPaginaFotos::CriarMenus()
+{
+    TfrmGaleria* g = FGaleria;
+    popupPadron = new QMenu(this);
+    popupPadron->setObjectName(u"popupPadron"_s);
+    for (QAction* a :
+         {g->acRemoverImagem, g->acOcultarZivovero, g->acExibirZivovero, g->acImportarPadronizacoes,
+          g->acCopiarImagemPadronizacao, g->acExcluirPadronizacoesBloqueadas})
+        popupPadron->addAction(a);
+
+    popupImagem = new QMenu(this);
+    popupImagem->setObjectName(u"popupImagem"_s);
+    mnuImportar = popupImagem->addAction(u"Abrir"_s);
+    mnuImportar->setObjectName(u"mnuImportar"_s);
+    mnuSalvarImagem = popupImagem->addAction(u"Salvar"_s);
+    mnuSalvarImagem->setObjectName(u"mnuSalvarImagem"_s);
+    popupImagem->addSeparator();
+    mnuCopiar = popupImagem->addAction(u"Copiar"_s);
+    mnuCopiar->setObjectName(u"mnuCopiar"_s);
+    mnuColar = popupImagem->addAction(u"Colar"_s);
+    mnuColar->setObjectName(u"mnuColar"_s);
+    connect(mnuImportar, &QAction::triggered, this, [this] { mnuImportarClick(); });
+    connect(mnuSalvarImagem, &QAction::triggered, this, [this] { mnuSalvarImagemClick(); });
+    connect(mnuCopiar, &QAction::triggered, this, [this] { mnuCopiarClick(); });
+    connect(mnuColar, &QAction::triggered, this, [this] { mnuColarClick(); });
+
+    // Double click and context menu of the photo area.
+    imagemProduto->installEventFilter(new TFiltroEventos(this, [this](QObject* o, QEvent* e) {
+        auto* alvo = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            imagemProdutoDblClick(o);
+            return true;
+        }
+        if (e->type() == QEvent::ContextMenu && alvo) {
+            popupImagemPopup(alvo);
+            popupImagem->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+        return false;
+    }));
+
+    // The variant menu on the empty part of the column (tiles open it themselves).
+    for (QWidget* w : {static_cast<QWidget*>(srcPadron), layPadron}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& p) {
+            popupPadronPopup(nullptr);
+            popupPadron->popup(w->mapToGlobal(p));
+        });
+    }
+
+    connect(g->acRemoverImagem, &QAction::triggered, this, [this] { acRemoverImagemExecute(); });
+    connect(g->acOcultarZivovero, &QAction::triggered, this,
+            [this] { acOcultarZivoveroExecute(FGaleria->acOcultarZivovero); });
+    connect(g->acExibirZivovero, &QAction::triggered, this,
+            [this] { acOcultarZivoveroExecute(FGaleria->acExibirZivovero); });
+    connect(g->acCopiarImagemPadronizacao, &QAction::triggered, this,
+            [this] { acCopiarImagemPadronizacaoExecute(); });
+    connect(g->acImportarPadronizacoes, &QAction::triggered, this,
+            [this] { acImportarPadronizacoesExecute(); });
+    connect(g->acExcluirPadronizacoesBloqueadas, &QAction::triggered, this,
+            [this] { acExcluirPadronizacoesBloqueadasExecute(); });
+
+    TdmGlobal* global = g->Global();
+    if (global->sqlCopiarImagem.SQL.isEmpty())
+        global->sqlCopiarImagem.SQL =
+            u"UPDATE PADRONIZ_PRODUTO SET "
+            "IMAGEM_PP = (SELECT S.IMAGEM_PP FROM PADRONIZ_PRODUTO S WHERE S.PRODUTO_PP = :PRODUTO AND "
+            "S.PADRONIZ_PP = :PADRON), "
+            "THUMB_PP = (SELECT S.THUMB_PP FROM PADRONIZ_PRODUTO S WHERE S.PRODUTO_PP = :PRODUTO AND "
+            "S.PADRONIZ_PP = :PADRON) "
+            "WHERE PRODUTO_PP = :PRODUTO AND IMAGEM_PP IS NULL"_s;
+}
+
+void TPaginaFotos::ReferenciaSelecionada(TItemGaleria* Referencia)
+{
+    if (!Referencia) {
+        CarregarPadronizacao(QString());
+        lblReferencia->clear();
+        edtRefDescricao->setPlainText(QString());
+        return;
+    }
+    lblReferencia->setText(Referencia->Titulo());
+    lblReferencia->adjustSize();
+    CarregarPadronizacao(Referencia->Reference());
+    edtRefDescricao->setPlainText(Referencia->Text().isEmpty() ? PromptDescricao : Referencia->Text());
+}
+
+void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
+{
+    FGaleria->setSelectedPad(nullptr);
+    imagemProduto->setBitmap(SemImagemPadronizacao());
+    if (FPadronList.contains(FPopupItem))
+        FPopupItem = nullptr;
+    const QList<TItemGaleria*> antigos = FPadronList;
+    FPadronList.clear();
+    qDeleteAll(antigos);
+
+    TKvQuery& q = FGaleria->Global()->sqlPadronizacao;
+    q.Close();
+    q.SetParam(u"PRODUTO"_s, Referencia);
+    q.Open();
+    FPadronList.reserve(q.RecordCount());
+    auto* lay = static_cast<QVBoxLayout*>(layPadron->layout());
+    const QImage& semImagem = FGaleria->ThumbSemImage();
+    int n = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++n) {
+        const QString padron = q.AsString(u"PADRONIZ_PP"_s);
+        auto* item = new TItemGaleria(layPadron);
+        item->setFixedHeight(100);
+        item->setTitulo(FGaleria->Externo()->PadronizacaoDescricao(Referencia, padron));
+        item->OnClick = [this](TItemGaleria* t) { SelecionarPadronizacao(t); };
+        item->setReference(Referencia);
+        item->setKeyValue(padron);
+        item->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(item, &QWidget::customContextMenuRequested, this, [this, item](const QPoint& p) {
+            popupPadronPopup(item);
+            popupPadron->popup(item->mapToGlobal(p));
+        });
+        item->setMsg(q.AsString(u"ENVIAR_ZIVOVERO_PP"_s) == u"N"_s ? MsgOcultaCarga : QString());
+        item->setBitmapReserva(semImagem);
+        if (q.IsNull(u"THUMB_PP"_s))
+            item->setBitmap(semImagem);
+        else
+            item->setThumbnailData(q.AsBytes(u"THUMB_PP"_s));
+        lay->insertWidget(n, item);
+        item->show();
+        FPadronList.append(item);
+        if (n == 0)
+            SelecionarPadronizacao(item);
+    }
+    q.Close();
+}
+
+void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
+{
+    // Whatever happens while reading the photo, the details page follows the selected variant.
+    struct TFinalmente {
+        TfrmGaleria* g;
+        ~TFinalmente()
+        {
+            if (g->paginas->currentWidget() == g->pgDetalhes)
+                g->CarregarDetalhes(0);
+        }
+    } finalmente{FGaleria};
+
+    FGaleria->PaginaDetalhes()->PararAnimacao360();
+    TItemGaleria* anterior = FGaleria->SelectedPad();
+    if (anterior && anterior != Item)
+        anterior->setSelected(false);
+    Item->setSelected(true);
+    FGaleria->setSelectedPad(Item);
+    const TItemGaleria* ref = FGaleria->SelectedRef();
+    const QString referencia = ref ? ref->Reference() : Item->Reference();
+    lblReferencia->setText(referencia + u" / "_s + Item->KeyValue() + u" - "_s + Item->Titulo());
+    lblReferencia->adjustSize();
+
+    TKvQuery& q = FGaleria->Global()->sqlImagemPad;
+    q.Close();
+    q.SetParam(u"PRODUTO"_s, Item->Reference());
+    q.SetParam(u"PADRON"_s, Item->KeyValue());
+    q.Open();
+    const QByteArray dados = q.IsEmpty() ? QByteArray() : q.AsBytes(u"IMAGEM_PP"_s);
+    q.Close();
+    // Bytes another program stored that are not a whole picture show the placeholder.
+    QImage foto;
+    if (!dados.isEmpty()) {
+        try {
+            foto = LerImagemDeDados(dados, u"foto da padronização"_s);
+        } catch (const EImagemInvalida&) {
+        }
+    }
+    if (foto.isNull())
+        imagemProduto->setBitmap(SemImagemPadronizacao());
+    else
+        imagemProduto->setBitmap(std::move(foto));
+}
+
+void TPaginaFotos::AtualizarPadronizacoes()
+{
+    if (TItemGaleria* ref = FGaleria->SelectedRef())
+        FGaleria->SelecionarReferencia(ref);
+}
+
+void TPaginaFotos::popupPadronPopup(TItemGaleria* Item)
+{
+    TfrmGaleria* g = FGaleria;
+    FPopupItem = Item;
+    auto mostrar = [](QAction* a, bool v) {
+        a->setVisible(v);
+        a->setEnabled(v);
+    };
+    mostrar(g->acRemoverImagem, Item != nullptr);
+    mostrar(g->acOcultarZivovero, Item && Item->Msg().isEmpty());
+    mostrar(g->acExibirZivovero, Item && !Item->Msg().isEmpty());
+    mostrar(g->acImportarPadronizacoes, true);
+    bool temFoto = false;
+    if (TItemGaleria* pad = g->SelectedPad()) {
+        const QImage thumb = pad->Bitmap();
+        temFoto = !thumb.isNull() && !MesmaImagem(thumb, g->ThumbSemImage());
+    }
+    mostrar(g->acCopiarImagemPadronizacao, temFoto);
+    mostrar(g->acExcluirPadronizacoesBloqueadas, true);
+}
+
+void TPaginaFotos::acRemoverImagemExecute()
+{
+    TItemGaleria* item = FPopupItem;
+    if (!item || !FPadronList.contains(item))
+        return;
+    if (!Mensagens::Pergunta(u"Deseja apagar a imagem dessa padronização?."_s, this))
+        return;
+    TKvQuery q(FGaleria->Global()->sqlConn, u"UPDATE PADRONIZ_PRODUTO SET THUMB_PP = NULL, IMAGEM_PP = NULL, "
+                                            "DT_ALTER_PP = CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND "
+                                            "PADRONIZ_PP = :PADRON"_s);
+    q.SetParam(u"PRODUTO"_s, item->Reference());
+    q.SetParam(u"PADRON"_s, item->KeyValue());
+    q.ExecSQL();
+    const QImage& semImagem = FGaleria->ThumbSemImage();
+    item->setBitmap(semImagem);
+    TItemGaleria* ref = FGaleria->SelectedRef();
+    if (item == FPadronList.first() && ref && ref->Reference() == item->Reference())
+        ref->setBitmap(semImagem);
+    if (item == FGaleria->SelectedPad())
+        SelecionarPadronizacao(item);
+}
+
+void TPaginaFotos::acOcultarZivoveroExecute(QObject* Sender)
+{
+    TItemGaleria* item = FPopupItem;
+    if (!item || !FPadronList.contains(item))
+        return;
+    const bool ocultar = Sender == FGaleria->acOcultarZivovero;
+    const QString valor = ocultar ? u"N"_s : u"S"_s;
+    TKvConnection* c = FGaleria->Global()->sqlConn;
+    TKvQuery q(c, u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = :VALOR, "
+                  "DT_ALTER_PP = CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND "
+                  "PADRONIZ_PP = :PADRON"_s);
+    q.SetParam(u"VALOR"_s, valor);
+    q.SetParam(u"PRODUTO"_s, item->Reference());
+    q.SetParam(u"PADRON"_s, item->KeyValue());
+    q.ExecSQL();
+    // The database carries a changed flag over to the variant's details, but not a first value
+    // written over an empty one (a comparison with null is never true): details that still
+    // differ get the value here. Details already equal are left untouched.
+    TKvQuery d(c, u"UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
+                  "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"_s);
+    d.SetParam(u"VALOR"_s, valor);
+    d.SetParam(u"PRODUTO"_s, item->Reference());
+    d.SetParam(u"PADRON"_s, item->KeyValue());
+    d.ExecSQL();
+    item->setMsg(ocultar ? MsgOculta : QString());
+}
+
+void TPaginaFotos::acCopiarImagemPadronizacaoExecute()
+{
+    TItemGaleria* pad = FGaleria->SelectedPad();
+    if (!pad)
+        return;
+    if (!Mensagens::Pergunta(u"As padronizações sem imagem ficarão com a mesma foto da padronização "
+                             "selecionada, deseja copiar?"_s,
+                             this))
+        return;
+    CopiarImagemPadron(pad->Reference(), pad->KeyValue());
+    AtualizarPadronizacoes();
+}
+
+void TPaginaFotos::CopiarImagemPadron(const QString& Produto, const QString& Padron)
+{
+    TKvQuery& q = FGaleria->Global()->sqlCopiarImagem;
+    q.ClearParams();
+    q.SetParam(u"PRODUTO"_s, Produto);
+    q.SetParam(u"PADRON"_s, Padron);
+    q.ExecSQL();
+}
+
+void TPaginaFotos::acImportarPadronizacoesExecute()
+{
+    TItemGaleria* ref = FGaleria->SelectedRef();
+    if (!ref)
+        return;
+    const QString codigo = ref->Reference();
+    const TPadronizList erp = FGaleria->Externo()->Padronizacoes(codigo);
+    TKvQuery& q = FGaleria->Global()->sqlPadronizacao;
+    q.Close();
+    q.SetParam(u"PRODUTO"_s, codigo);
+    q.Open();
+    QSet<QString> existentes;
+    for (q.First(); !q.Eof(); q.Next())
+        existentes.insert(q.AsString(u"PADRONIZ_PP"_s));
+    q.Close();
+    TKvQuery padron(
+        FGaleria->Global()->sqlConn,
+        u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, "
+        "DT_ALTER_PP, RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, "
+        "CURRENT_TIMESTAMP, 1)"_s);
+    for (const TPadroniz& p : erp) {
+        if (existentes.contains(p.Codigo))
+            continue;
+        padron.SetParam(u"PRODUTO"_s, codigo);
+        padron.SetParam(u"PADRONIZ"_s, p.Codigo);
+        padron.ExecSQL();
+        existentes.insert(p.Codigo);
+    }
+    FGaleria->SelecionarReferencia(ref);
+}
+
+void TPaginaFotos::acExcluirPadronizacoesBloqueadasExecute()
+{
+    TfrmExcluirPadronizacaoBloqueada janela(FGaleria->Global(), FGaleria->Externo(), FGaleria);
+    connect(&janela, &TfrmExcluirPadronizacaoBloqueada::PadronizacoesExcluidas, this,
+            [this] { AtualizarPadronizacoes(); });
+    janela.Executar();
+}
+
+void TPaginaFotos::edtRefDescricaoEnter()
+{
+    if (edtRefDescricao->toPlainText() == PromptDescricao)
+        edtRefDescricao->setPlainText(QString());
+}
+
+void TPaginaFotos::edtRefDescricaoExit()
+{
+    if (edtRefDescricao->toPlainText().isEmpty())
+        edtRefDescricao->setPlainText(PromptDescricao);
+}
+
+void TPaginaFotos::edtRefDescricaoChangeTracking()
+{
+    QString texto = edtRefDescricao->toPlainText();
+    if (texto.size() > MaxDescricao) {
+        texto.truncate(MaxDescricao);
+        edtRefDescricao->setPlainText(texto);
+        edtRefDescricao->moveCursor(QTextCursor::End);
+    }
+    TItemGaleria* ref = FGaleria->SelectedRef();
+    if (!ref || texto == ref->Text())
+        return;
+    TKvQuery q(FGaleria->Global()->sqlConn, u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = :PRODUTO"_s);
+    q.SetParam(u"TEXTO"_s, texto);
+    q.SetParam(u"PRODUTO"_s, ref->Reference());
+    q.ExecSQL();
+    ref->setText(texto);
+}

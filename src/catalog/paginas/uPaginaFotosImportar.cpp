@@ -1,0 +1,159 @@
+// Photo intake of the photos page (open a file or paste, size check, image editor, JPEG rule,
+// storing into the variant), the cache file and the picture menu (open, save, copy, paste).
+#include "uDmGLobal.h"
+#include "uImageEditor.h"
+#include "uImagens.h"
+#include "uItemGaleria.h"
+#include "uKvImage.h"
+#include "uLeitorImagem.h"
+#include "uPaginaFotos.h"
+#include "uPrincipal.h"
+#include "uServicos.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+[[noreturn]] void Falhar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
+
+// The bytes of a file the JPEG rule has just written.
+QByteArray LerArquivoCache(const QString& nome)
+{
+    QFile f(nome);
+    if (!f.open(QIODevice::ReadOnly))
+        Falhar(u"Não foi possível ler o arquivo \"%1\": %2"_s.arg(nome, f.errorString()));
+    return f.readAll();
+}
+}
+
+QString TPaginaFotos::CompressBitmap(const QImage& Bitmap)
+{
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty())
+        Falhar(u"Não foi possível localizar a pasta de documentos do usuário."_s);
+    if (!QDir().mkpath(pasta))
+        Falhar(
+            u"Não foi possível criar a pasta de documentos \"%1\"."_s.arg(QDir::toNativeSeparators(pasta)));
+    const QString nome = QDir(pasta).filePath(u"cache.jpg"_s);
+    const QByteArray jpeg = Imagens::ComprimirJpeg(Bitmap);
+    // A new file each time, created exclusively with the user's umask: whatever stands at that path
+    // (an older cache, a symbolic link left in its place) is removed first and never written through.
+    const QFileInfo antigo(nome);
+    if ((antigo.exists() || antigo.isSymLink()) && !QFile::remove(nome))
+        Falhar(u"Não foi possível substituir o arquivo \"%1\"."_s.arg(QDir::toNativeSeparators(nome)));
+    QFile f(nome);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(jpeg) != jpeg.size() || !f.flush())
+        Falhar(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(QDir::toNativeSeparators(nome),
+                                                                     f.errorString()));
+    f.close();
+    return nome;
+}
+
+void TPaginaFotos::imagemProdutoDblClick(QObject* Sender)
+{
+    if (FGaleria->paginas->currentWidget() == FGaleria->pgFotos &&
+        (FPadronList.isEmpty() || !FGaleria->SelectedPad())) {
+        Mensagens::Informacao(u"É necessário selecionar uma padronização antes de inserir a imagem."_s, this);
+        return;
+    }
+    const QString arquivo =
+        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this);
+    if (arquivo.isEmpty())
+        return;
+    FArquivoAbrir = arquivo;
+    ImportarImagem(Sender, LerImagem(arquivo));
+}
+
+void TPaginaFotos::ImportarImagem(QObject* Target, QImage Picture)
+{
+    if (Picture.size() != TamanhoImagem) {
+        TfrmImageEditor editor(FGaleria);
+        editor.setTamanhoImagem(TamanhoImagem);
+        editor.LoadBitmap(Picture);
+        editor.setFileName(FArquivoAbrir);
+        editor.exec();
+        if (editor.Cancel())
+            return;
+        Picture = editor.Picture();
+    }
+    if (Picture.size() != TamanhoImagem) {
+        Mensagens::Informacao(
+            u"A imagem deve ter as medidas %1x%2"_s.arg(TamanhoImagem.width()).arg(TamanhoImagem.height()),
+            this);
+        return;
+    }
+    const QImage thumb = Imagens::GerarThumb(Picture);
+
+    if (Target == imagemProduto) {
+        TItemGaleria* pad = FGaleria->SelectedPad();
+        if (!pad)
+            return;
+        TKvQuery& q = FGaleria->Global()->sqlAtualizarImagem;
+        q.ClearParams();
+        q.SetParam(u"IMAGEM"_s, LerArquivoCache(CompressBitmap(Picture)));
+        Picture = QImage();
+        const QByteArray thumbJpeg = LerArquivoCache(CompressBitmap(thumb));
+        q.SetParam(u"THUMB"_s, thumbJpeg);
+        q.SetParam(u"PRODUTO"_s, pad->Reference());
+        q.SetParam(u"PADRONIZ"_s, pad->KeyValue());
+        q.ExecSQL();
+        q.ClearParams();  // the photo's bytes are not kept in the statement
+        pad->setThumbnailData(thumbJpeg);
+        TItemGaleria* ref = FGaleria->SelectedRef();
+        if (pad == FPadronList.value(0) && ref && ref->Reference() == pad->Reference())
+            ref->setThumbnailData(thumbJpeg);
+        SelecionarPadronizacao(pad);
+    }
+}
+
+void TPaginaFotos::popupImagemPopup(QWidget* Alvo)
+{
+    FPopupImagemAlvo = Alvo;
+    mnuColar->setEnabled(AreaTransferencia::TemImagem());
+}
+
+void TPaginaFotos::mnuImportarClick()
+{
+    imagemProdutoDblClick(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto);
+}
+
+void TPaginaFotos::mnuSalvarImagemClick()
+{
+    auto* alvo = qobject_cast<TKvImage*>(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto);
+    if (!alvo || alvo->Bitmap().isNull())
+        return;
+    const QString nome = Arquivos::Salvar(u"Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"_s, u"png"_s, this);
+    if (nome.isEmpty())
+        return;
+    const QString ext = QFileInfo(nome).suffix().toLower();
+    const bool jpeg = ext == u"jpg"_s || ext == u"jpeg"_s;
+    QImageWriter w(nome, jpeg ? "jpg" : "png");
+    if (!w.write(jpeg ? Imagens::AchatarEmBranco(alvo->Bitmap()) : alvo->Bitmap()))
+        Falhar(u"Não foi possível salvar a imagem em \"%1\": %2"_s.arg(QDir::toNativeSeparators(nome),
+                                                                       w.errorString()));
+}
+
+void TPaginaFotos::mnuCopiarClick()
+{
+    auto* alvo = qobject_cast<TKvImage*>(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto);
+    if (alvo && !alvo->Bitmap().isNull())
+        AreaTransferencia::CopiarImagem(alvo->Bitmap());
+}
+
+void TPaginaFotos::mnuColarClick()
+{
+    if (!AreaTransferencia::TemImagem())
+        return;
+    QImage img = AreaTransferencia::Imagem();
+    if (img.isNull())
+        return;
+    ImportarImagem(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto, std::move(img));
+}

@@ -1,0 +1,227 @@
+#include "uCatalogo.h"
+
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
+
+#include <QPair>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+using TParametros = QList<QPair<QString, QVariant>>;
+
+// Runs one statement inside a transaction already open on db; returns the rows it changed.
+int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros)
+{
+    QSqlQuery q(db);
+    TKvConnection::Verificar(q, q.prepare(sql));
+    for (const auto& p : parametros)
+        q.bindValue(p.first, p.second);
+    TKvConnection::Verificar(q, q.exec());
+    const int afetadas = q.numRowsAffected();
+    q.finish();
+    return afetadas;
+}
+
+// One statement in a transaction of its own.
+int ExecutarSozinho(TKvConnection* c, const QString& sql, const TParametros& parametros)
+{
+    int afetadas = 0;
+    c->Transacao([&](QSqlDatabase& db) { afetadas = Executar(db, sql, parametros); });
+    return afetadas;
+}
+
+// Firebird pads CHAR values and compares without trailing blanks; so do we.
+QString SemBrancosFinais(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+const QString InserirPadronizacao =
+    u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, DT_ALTER_PP, "
+    "RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, CURRENT_TIMESTAMP, 1)"_s;
+}  // namespace
+
+namespace Catalogo {
+
+TKvQuery Produtos(TdmGlobal& Global) { return TKvQuery(Global.sqlConn, u"SELECT COD_PR FROM PRODUTO"_s); }
+
+TKvQuery PrimeirasMiniaturas(TdmGlobal& Global)
+{
+    return TKvQuery(Global.sqlConn,
+                    u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
+                    "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
+                    "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"_s);
+}
+
+TKvQuery TabelasClassificacao(TdmExterno& Externo)
+{
+    return TKvQuery(Externo.sqlConn,
+                    u"SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN ('03','05','06','70')"_s);
+}
+
+TKvQuery ClassificacaoProdutos(TdmExterno& Externo)
+{
+    return TKvQuery(Externo.sqlConn,
+                    u"SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO"_s);
+}
+
+TKvQuery PadronizacoesBloqueadasERP(TdmExterno& Externo)
+{
+    return TKvQuery(Externo.sqlConn,
+                    u"SELECT PROD_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP='S'"_s);
+}
+
+QStringList PesquisaProdutosERP()
+{
+    return {
+        u"SELECT"_s,
+        u"COD_PR,"_s,
+        u"PR.DESC_PR,"_s,
+        u"TAM_INI_PR,"_s,
+        u"TAM_FIM_PR,"_s,
+        u"TAMANHOS.DESC_TA TAMANHO_PR,"_s,
+        u"PR.LINHA_PR,"_s,
+        u"LINHA.DESC_TA AS LINHA_DESCR,"_s,
+        u"PR.MARCA_PR,"_s,
+        u"MARCA.DESC_TA AS MARCA_DESCR,"_s,
+        u"PR.GRUPO_PR,"_s,
+        u"GRUPO.DESC_TA AS GRUPO_DESCR"_s,
+        u"FROM"_s,
+        u"PRODUTO PR"_s,
+        u"LEFT JOIN TABELA TAMANHOS ON PR.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'"_s,
+        u"LEFT JOIN TABELA LINHA ON PR.LINHA_PR = LINHA.COD_TA AND LINHA.NUM_TA = '05'"_s,
+        u"LEFT JOIN TABELA MARCA ON PR.MARCA_PR = MARCA.COD_TA AND MARCA.NUM_TA = '70'"_s,
+        u"LEFT JOIN TABELA COLECAO ON PR.COLECAO_PR = COLECAO.COD_TA AND COLECAO.NUM_TA = '03'"_s,
+        u"LEFT JOIN TABELA GRUPO ON PR.GRUPO_PR = GRUPO.COD_TA AND GRUPO.NUM_TA = '06'"_s,
+        u"ORDER BY"_s,
+        u"COD_PR"_s,
+    };
+}
+
+void AdicionarProdutos(TdmGlobal& Global, const QList<TProdutoNovo>& Produtos)
+{
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        for (const TProdutoNovo& p : Produtos) {
+            Executar(db, u"INSERT INTO PRODUTO (COD_PR, DT_ALTER_PR) VALUES (:PRODUTO, CURRENT_TIMESTAMP)"_s,
+                     {{u":PRODUTO"_s, p.Codigo}});
+            for (const QString& padron : p.Padronizacoes)
+                Executar(db, InserirPadronizacao, {{u":PRODUTO"_s, p.Codigo}, {u":PADRONIZ"_s, padron}});
+        }
+    });
+}
+
+void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos)
+{
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        for (const QString& codigo : Codigos) {
+            Executar(db, u"DELETE FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO"_s,
+                     {{u":PRODUTO"_s, codigo}});
+            Executar(db, u"DELETE FROM PRODUTO WHERE COD_PR = :PRODUTO"_s, {{u":PRODUTO"_s, codigo}});
+        }
+    });
+}
+
+QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, const QStringList& Codigos)
+{
+    QStringList novas;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        novas.clear();
+        QSet<QString> existentes;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            TKvConnection::Verificar(
+                q, q.prepare(u"SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO"_s));
+            q.bindValue(u":PRODUTO"_s, Produto);
+            TKvConnection::Verificar(q, q.exec());
+            while (q.next())
+                existentes.insert(SemBrancosFinais(q.value(0).toString()));
+            q.finish();
+        }
+        for (const QString& codigo : Codigos) {
+            const QString chave = SemBrancosFinais(codigo);
+            if (existentes.contains(chave))
+                continue;
+            Executar(db, InserirPadronizacao, {{u":PRODUTO"_s, Produto}, {u":PADRONIZ"_s, codigo}});
+            existentes.insert(chave);
+            novas.append(codigo);
+        }
+    });
+    return novas;
+}
+
+void ExcluirPadronizacao(TdmGlobal& Global, int Codigo)
+{
+    ExecutarSozinho(Global.sqlConn, u"DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP"_s,
+                    {{u":COD_PP"_s, Codigo}});
+}
+
+void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
+                            const QByteArray& Imagem, const QByteArray& Thumb)
+{
+    ExecutarSozinho(
+        Global.sqlConn,
+        u"UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:IMAGEM, THUMB_PP=:THUMB WHERE PRODUTO_PP=:PRODUTO "
+        "AND PADRONIZ_PP=:PADRONIZ"_s,
+        {{u":IMAGEM"_s, Imagem},
+         {u":THUMB"_s, Thumb},
+         {u":PRODUTO"_s, Produto},
+         {u":PADRONIZ"_s, Padronizacao}});
+}
+
+void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao)
+{
+    ExecutarSozinho(
+        Global.sqlConn,
+        u"UPDATE PADRONIZ_PRODUTO SET THUMB_PP = NULL, IMAGEM_PP = NULL, DT_ALTER_PP = CURRENT_TIMESTAMP "
+        "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
+        {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}});
+}
+
+void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, bool Exibir)
+{
+    const TParametros p{
+        {u":VALOR"_s, Exibir ? u"S"_s : u"N"_s}, {u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}};
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        Executar(db,
+                 u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = :VALOR, DT_ALTER_PP = CURRENT_TIMESTAMP "
+                 "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
+                 p);
+        // The database carries a changed flag over to the variant's details, but not a first value
+        // written over an empty one (a comparison with null is never true): details that still
+        // differ get the value here. Details already equal are left untouched.
+        Executar(db,
+                 u"UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
+                 "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"_s,
+                 p);
+    });
+}
+
+int CopiarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao)
+{
+    return ExecutarSozinho(
+        Global.sqlConn,
+        u"UPDATE PADRONIZ_PRODUTO SET "
+        "IMAGEM_PP = (SELECT S.IMAGEM_PP FROM PADRONIZ_PRODUTO S WHERE S.PRODUTO_PP = :PRODUTO AND "
+        "S.PADRONIZ_PP = :PADRON), "
+        "THUMB_PP = (SELECT S.THUMB_PP FROM PADRONIZ_PRODUTO S WHERE S.PRODUTO_PP = :PRODUTO AND "
+        "S.PADRONIZ_PP = :PADRON) "
+        "WHERE PRODUTO_PP = :PRODUTO AND IMAGEM_PP IS NULL"_s,
+        {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}});
+}
+
+void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto)
+{
+    ExecutarSozinho(Global.sqlConn, u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = :PRODUTO"_s,
+                    {{u":TEXTO"_s, Texto}, {u":PRODUTO"_s, Produto}});
+}
+
+}  // namespace Catalogo

@@ -1,0 +1,63 @@
+#pragma once
+// Catalogue operations: every statement the catalog window, its pages and the dialogs send, by
+// name. Reads hand back a statement ready to open (the caller walks its rows); writes run at once,
+// and a write of several rows runs in one transaction: it is stored whole or not at all. Values
+// always travel as parameters. Errors are thrown as TErroBanco. User-interface thread only.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "uBanco.h"
+
+class TdmExterno;
+class TdmGlobal;
+
+namespace Catalogo {
+
+// A product to add with the codes of its variants.
+struct TProdutoNovo {
+    QString Codigo;
+    QStringList Padronizacoes;
+};
+
+// --- Reads (statements to open) ---
+// Catalog: every product's code (COD_PR).
+TKvQuery Produtos(TdmGlobal& Global);
+// Catalog: the first thumbnail of each product, from the first variant in code order that has
+// one (PRODUTO_PP, THUMB_PP).
+TKvQuery PrimeirasMiniaturas(TdmGlobal& Global);
+// ERP: the descriptions of the classification tables 03, 05, 06 and 70 (NUM_TA, COD_TA, DESC_TA).
+TKvQuery TabelasClassificacao(TdmExterno& Externo);
+// ERP: every product's classification (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR).
+TKvQuery ClassificacaoProdutos(TdmExterno& Externo);
+// ERP: the variants blocked for registration (PROD_PP, PADRONIZ_PP).
+TKvQuery PadronizacoesBloqueadasERP(TdmExterno& Externo);
+// ERP: the product search of the add-product dialog, one clause a line, for the criteria builder.
+QStringList PesquisaProdutosERP();
+
+// --- Writes ---
+// Adds the products, each with its variants (no photo yet), all in one transaction.
+void AdicionarProdutos(TdmGlobal& Global, const QList<TProdutoNovo>& Produtos);
+// Deletes the products and their variants, all in one transaction.
+void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos);
+// Adds the variants of Codigos the product does not have yet, in one transaction; returns the codes
+// added, in the given order.
+QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, const QStringList& Codigos);
+// Deletes one variant by its key (COD_PP).
+void ExcluirPadronizacao(TdmGlobal& Global, int Codigo);
+// Stores a variant's photo and thumbnail (encoded pictures).
+void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
+                            const QByteArray& Imagem, const QByteArray& Thumb);
+// Removes a variant's photo and thumbnail and stamps the change.
+void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
+// Hides a variant from the published catalogue (Exibir false) or publishes it again, with its
+// details, in one transaction.
+void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, bool Exibir);
+// Copies a variant's photo and thumbnail to the variants of the same product that have no photo;
+// returns how many received it.
+int CopiarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
+// Stores a product's description (TEXT_PR).
+void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto);
+
+}  // namespace Catalogo
