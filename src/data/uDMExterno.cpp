@@ -8,10 +8,7 @@
 #include <QFile>
 #include <cmath>
 
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-QString P(const char* t) { return QString::fromLatin1(t); }
-}
+using namespace Qt::Literals::StringLiterals;
 
 TdmExterno::TdmExterno(TdmGlobal* global, QObject* parent) : QObject(parent), FGlobal(global)
 {
@@ -21,7 +18,7 @@ TdmExterno::TdmExterno(TdmGlobal* global, QObject* parent) : QObject(parent), FG
     sqlConn->AfterConnect = [this] { sqlConnAfterConnect(); };
     FGlobal->ConexaoERP = sqlConn;
 
-    auto e = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, S(sql)); };
+    auto e = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, QString::fromUtf8(sql)); };
     e(sqlLinhas,
       "SELECT COD_TA AS CODIGO,DESC_TA AS DESCRICAO FROM TABELA WHERE NUM_TA='05' ORDER BY DESC_TA");
     e(sqlGrupos,
@@ -81,7 +78,7 @@ void TdmExterno::sqlConnBeforeConnect()
     if (!QFile::exists(FGlobal->ArquivoParametros()))
         return;
     const TIniFile ini(FGlobal->ArquivoParametros());
-    const QString db = ini.ReadString(P("Paths"), P("DB"), QString());
+    const QString db = ini.ReadString(u"Paths"_s, u"DB"_s, QString());
     const QString guardado = FGlobal->getSenha();
     if (guardado.isEmpty() || FGlobal->EnterModo) {
         sqlConn->DatabaseName = db;
@@ -101,11 +98,11 @@ QString TdmExterno::Param(const QString& grupo, const QString& param, const QStr
 {
     QString r = def;
     sqlParametro.Close();
-    sqlParametro.SetParam(P("GRUPO"), grupo);
-    sqlParametro.SetParam(P("PARAM"), param);
+    sqlParametro.SetParam(u"GRUPO"_s, grupo);
+    sqlParametro.SetParam(u"PARAM"_s, param);
     sqlParametro.Open();
     if (!sqlParametro.IsEmpty())
-        r = sqlParametro.AsString(P("VALOR_PA"));
+        r = sqlParametro.AsString(u"VALOR_PA"_s);
     return r;
 }
 
@@ -117,7 +114,7 @@ int TdmExterno::Generator(const QString& nome, int incremento)
     sqlGenerator.Open();
     if (sqlGenerator.IsEmpty())
         return -1;
-    return sqlGenerator.AsInteger(P("CODIGO"));
+    return sqlGenerator.AsInteger(u"CODIGO"_s);
 }
 
 void TdmExterno::Reset(TKvQuery& query) { query.Reopen(); }
@@ -125,11 +122,11 @@ void TdmExterno::Reset(TKvQuery& query) { query.Reopen(); }
 TPadronizList TdmExterno::Padronizacoes(const QString& produto)
 {
     sqlProdutoPadroniz.Close();
-    sqlProdutoPadroniz.SetParam(P("PRODUTO"), produto);
+    sqlProdutoPadroniz.SetParam(u"PRODUTO"_s, produto);
     sqlProdutoPadroniz.Open();
     TPadronizList r;
     for (sqlProdutoPadroniz.First(); !sqlProdutoPadroniz.Eof(); sqlProdutoPadroniz.Next())
-        r.append({sqlProdutoPadroniz.AsString(P("CODIGO")), sqlProdutoPadroniz.AsString(P("DESCRICAO"))});
+        r.append({sqlProdutoPadroniz.AsString(u"CODIGO"_s), sqlProdutoPadroniz.AsString(u"DESCRICAO"_s)});
     sqlProdutoPadroniz.First();
     return r;
 }
@@ -137,24 +134,24 @@ TPadronizList TdmExterno::Padronizacoes(const QString& produto)
 QString TdmExterno::PadronizacaoDescricao(const QString& prod, const QString& padron)
 {
     sqlPadronDescr.Close();
-    sqlPadronDescr.SetParam(P("PRODUTO"), prod);
-    sqlPadronDescr.SetParam(P("PADRON"), padron);
+    sqlPadronDescr.SetParam(u"PRODUTO"_s, prod);
+    sqlPadronDescr.SetParam(u"PADRON"_s, padron);
     sqlPadronDescr.Open();
-    return sqlPadronDescr.IsEmpty() ? QString() : sqlPadronDescr.AsString(P("DESC_PA"));
+    return sqlPadronDescr.IsEmpty() ? QString() : sqlPadronDescr.AsString(u"DESC_PA"_s);
 }
 
 TNumeracao TdmExterno::GradePadronizacao(const QString& prod, const QString& pad)
 {
     TNumeracao r;
     sqlNumeracao.Close();
-    sqlNumeracao.SetParam(P("PRODUTO"), prod);
+    sqlNumeracao.SetParam(u"PRODUTO"_s, prod);
     sqlNumeracao.Open();
     if (sqlNumeracao.IsEmpty())
         return r;
-    const QString lista = sqlNumeracao.AsString(P("TAMANHO_PR"));
+    const QString lista = sqlNumeracao.AsString(u"TAMANHO_PR"_s);
     const QStringList tamanhos = lista.isEmpty() ? QStringList() : lista.split(u' ');
-    const QString ini = sqlNumeracao.AsString(P("TAM_INI_PR"));
-    const QString fim = sqlNumeracao.AsString(P("TAM_FIM_PR"));
+    const QString ini = sqlNumeracao.AsString(u"TAM_INI_PR"_s);
+    const QString fim = sqlNumeracao.AsString(u"TAM_FIM_PR"_s);
     int inicio = 0, termino = int(tamanhos.size()) - 1;
     for (int i = 0; i < tamanhos.size(); ++i) {
         if (tamanhos[i] == ini)
@@ -165,9 +162,9 @@ TNumeracao TdmExterno::GradePadronizacao(const QString& prod, const QString& pad
     for (int i = inicio; i <= termino && i < tamanhos.size(); ++i) {
         if (!pad.isEmpty()) {
             sqlNumeracaoBloqueio.Close();
-            sqlNumeracaoBloqueio.SetParam(P("PADRON"), pad);
-            sqlNumeracaoBloqueio.SetParam(P("PRODUTO"), prod);
-            sqlNumeracaoBloqueio.SetParam(P("TAM"), tamanhos[i]);
+            sqlNumeracaoBloqueio.SetParam(u"PADRON"_s, pad);
+            sqlNumeracaoBloqueio.SetParam(u"PRODUTO"_s, prod);
+            sqlNumeracaoBloqueio.SetParam(u"TAM"_s, tamanhos[i]);
             sqlNumeracaoBloqueio.Open();
             if (!sqlNumeracaoBloqueio.IsEmpty())
                 continue;
@@ -180,42 +177,42 @@ TNumeracao TdmExterno::GradePadronizacao(const QString& prod, const QString& pad
 TCaixas TdmExterno::Caixas(const QString& produto)
 {
     sqlProdutoInfo.Close();
-    sqlProdutoInfo.SetParam(P("PRODUTO"), produto);
+    sqlProdutoInfo.SetParam(u"PRODUTO"_s, produto);
     sqlProdutoInfo.Open();
-    const QString grupo = sqlProdutoInfo.IsEmpty() ? QString() : sqlProdutoInfo.AsString(P("GRUPO_PR"));
-    const QString linha = sqlProdutoInfo.IsEmpty() ? QString() : sqlProdutoInfo.AsString(P("LINHA_PR"));
+    const QString grupo = sqlProdutoInfo.IsEmpty() ? QString() : sqlProdutoInfo.AsString(u"GRUPO_PR"_s);
+    const QString linha = sqlProdutoInfo.IsEmpty() ? QString() : sqlProdutoInfo.AsString(u"LINHA_PR"_s);
 
     sqlCaixa.Close();
-    sqlCaixa.SetParam(P("PRODUTO"), produto);
-    sqlCaixa.SetParam(P("GRUPO"), grupo);
-    sqlCaixa.SetParam(P("LINHA"), linha);
+    sqlCaixa.SetParam(u"PRODUTO"_s, produto);
+    sqlCaixa.SetParam(u"GRUPO"_s, grupo);
+    sqlCaixa.SetParam(u"LINHA"_s, linha);
     sqlCaixa.Open();
     TCaixas r;
     for (sqlCaixa.First(); !sqlCaixa.Eof(); sqlCaixa.Next()) {
         TCaixaInfo c;
-        c.Codigo = sqlCaixa.AsInteger(P("COD_PG"));
+        c.Codigo = sqlCaixa.AsInteger(u"COD_PG"_s);
         c.Produto = produto;
-        c.Descricao = sqlCaixa.AsString(P("DESCRICAO_PG"));
-        c.Exibir = sqlCaixa.AsString(P("TIPO_PG"));
+        c.Descricao = sqlCaixa.AsString(u"DESCRICAO_PG"_s);
+        c.Exibir = sqlCaixa.AsString(u"TIPO_PG"_s);
         sqlNumeracaoGrupos.Close();
-        sqlNumeracaoGrupos.SetParam(P("GRADE"), c.Codigo);
+        sqlNumeracaoGrupos.SetParam(u"GRADE"_s, c.Codigo);
         sqlNumeracaoGrupos.Open();
         QList<int> ordens;
         for (sqlNumeracaoGrupos.First(); !sqlNumeracaoGrupos.Eof(); sqlNumeracaoGrupos.Next())
-            ordens.append(sqlNumeracaoGrupos.AsInteger(P("ORDEM_GN")));
+            ordens.append(sqlNumeracaoGrupos.AsInteger(u"ORDEM_GN"_s));
         for (int ordem : ordens) {
             TGradeRow g;
             g.Ordem = ordem;
             g.Numeracao = GradePadronizacao(produto, QString());
             for (TNumero& n : g.Numeracao) {
                 sqlNumeracaoQuantidade.Close();
-                sqlNumeracaoQuantidade.SetParam(P("GRADE"), c.Codigo);
-                sqlNumeracaoQuantidade.SetParam(P("NUMERO"), n.Numero);
-                sqlNumeracaoQuantidade.SetParam(P("ORDEM"), ordem);
+                sqlNumeracaoQuantidade.SetParam(u"GRADE"_s, c.Codigo);
+                sqlNumeracaoQuantidade.SetParam(u"NUMERO"_s, n.Numero);
+                sqlNumeracaoQuantidade.SetParam(u"ORDEM"_s, ordem);
                 sqlNumeracaoQuantidade.Open();
                 if (!sqlNumeracaoQuantidade.IsEmpty())
                     n.Quantidade =
-                        int(std::lround(sqlNumeracaoQuantidade.Field(P("QUANTIDADE_GN")).toDouble()));
+                        int(std::lround(sqlNumeracaoQuantidade.Field(u"QUANTIDADE_GN"_s).toDouble()));
             }
             c.Grades.append(g);
         }
@@ -227,14 +224,14 @@ TCaixas TdmExterno::Caixas(const QString& produto)
 int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao)
 {
     try {
-        const int codigo = Generator(P("COD_PADRONIZ_GRADE"), 1);
+        const int codigo = Generator(u"COD_PADRONIZ_GRADE"_s, 1);
         if (codigo < 0)
             return -1;
-        TKvQuery q(sqlConn, P("INSERT INTO PADRONIZ_GRADE (COD_PG,PROD_PG,DESCRICAO_PG,TIPO_PG) VALUES "
-                              "(:CODIGO,:PRODUTO,:DESCRICAO,'G')"));
-        q.SetParam(P("CODIGO"), codigo);
-        q.SetParam(P("PRODUTO"), produto);
-        q.SetParam(P("DESCRICAO"), descricao);
+        TKvQuery q(sqlConn, u"INSERT INTO PADRONIZ_GRADE (COD_PG,PROD_PG,DESCRICAO_PG,TIPO_PG) VALUES "
+                            "(:CODIGO,:PRODUTO,:DESCRICAO,'G')"_s);
+        q.SetParam(u"CODIGO"_s, codigo);
+        q.SetParam(u"PRODUTO"_s, produto);
+        q.SetParam(u"DESCRICAO"_s, descricao);
         q.ExecSQL();
         return codigo;
     } catch (const std::exception&) {
@@ -247,10 +244,10 @@ void TdmExterno::AtualizarCaixa(int codigo, const QString& descricao, const QStr
     if (codigo <= 0)
         return;
     TKvQuery q(sqlConn,
-               P("UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"));
-    q.SetParam(P("DESCRICAO"), descricao);
-    q.SetParam(P("TIPO"), tipo);
-    q.SetParam(P("CODIGO"), codigo);
+               u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"_s);
+    q.SetParam(u"DESCRICAO"_s, descricao);
+    q.SetParam(u"TIPO"_s, tipo);
+    q.SetParam(u"CODIGO"_s, codigo);
     q.ExecSQL();
 }
 
@@ -258,29 +255,29 @@ void TdmExterno::ExcluirCaixa(int codigo)
 {
     if (codigo <= 0)
         return;
-    TKvQuery a(sqlConn, P("DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"));
-    a.SetParam(P("CODIGO"), codigo);
+    TKvQuery a(sqlConn, u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s);
+    a.SetParam(u"CODIGO"_s, codigo);
     a.ExecSQL();
-    TKvQuery b(sqlConn, P("DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"));
-    b.SetParam(P("CODIGO"), codigo);
+    TKvQuery b(sqlConn, u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s);
+    b.SetParam(u"CODIGO"_s, codigo);
     b.ExecSQL();
 }
 
 int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
 {
     sqlNumeracaoOrdem.Close();
-    sqlNumeracaoOrdem.SetParam(P("CAIXA"), caixa);
+    sqlNumeracaoOrdem.SetParam(u"CAIXA"_s, caixa);
     sqlNumeracaoOrdem.Open();
     if (sqlNumeracaoOrdem.IsEmpty())
         return -1;
-    const int ordem = sqlNumeracaoOrdem.AsInteger(P("ORDEM")) + 1;
+    const int ordem = sqlNumeracaoOrdem.AsInteger(u"ORDEM"_s) + 1;
     TKvQuery q(sqlConn,
-               P("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-                 "(:CAIXA,:ORDEM,:NUMERO,0)"));
+               u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+               "(:CAIXA,:ORDEM,:NUMERO,0)"_s);
     for (const TNumero& n : numeracao) {
-        q.SetParam(P("CAIXA"), caixa);
-        q.SetParam(P("ORDEM"), ordem);
-        q.SetParam(P("NUMERO"), n.Numero);
+        q.SetParam(u"CAIXA"_s, caixa);
+        q.SetParam(u"ORDEM"_s, ordem);
+        q.SetParam(u"NUMERO"_s, n.Numero);
         q.ExecSQL();
     }
     return ordem;
@@ -291,19 +288,19 @@ void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numer
     if (caixa <= 0)
         return;
     TKvQuery q(sqlConn,
-               P("UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA AND "
-                 "ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"));
-    q.SetParam(P("QUANTIDADE"), quantidade);
-    q.SetParam(P("CAIXA"), caixa);
-    q.SetParam(P("ORDEM"), ordem);
-    q.SetParam(P("NUMERO"), numero);
+               u"UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA AND "
+               "ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"_s);
+    q.SetParam(u"QUANTIDADE"_s, quantidade);
+    q.SetParam(u"CAIXA"_s, caixa);
+    q.SetParam(u"ORDEM"_s, ordem);
+    q.SetParam(u"NUMERO"_s, numero);
     q.ExecSQL();
 }
 
 void TdmExterno::ExcluirGaixaGrade(int caixa, int ordem)
 {
-    TKvQuery q(sqlConn, P("DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"));
-    q.SetParam(P("CAIXA"), caixa);
-    q.SetParam(P("ORDEM"), ordem);
+    TKvQuery q(sqlConn, u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"_s);
+    q.SetParam(u"CAIXA"_s, caixa);
+    q.SetParam(u"ORDEM"_s, ordem);
     q.ExecSQL();
 }

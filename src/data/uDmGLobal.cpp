@@ -10,10 +10,6 @@
 #include <QSqlQuery>
 #include <cstdio>
 
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}
-
 TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
     : QObject(parent), FAppDir(appDir), FInstalacao(TInstalacao::Ler(appDir))
 {
@@ -28,8 +24,8 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
     Scripts::CarregarAtualizacoes(Atualizacoes);
     Scripts::CarregarTabelas(Tabelas);
 
-    auto c = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, S(sql)); };
-    auto a = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConnAcesso, S(sql)); };
+    auto c = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, QString::fromUtf8(sql)); };
+    auto a = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConnAcesso, QString::fromUtf8(sql)); };
     c(sqlProdutos, "select COD_PR,DT_ALTER_PR,TEXT_PR from produto order by COD_PR");
     c(sqlPadronizacao,
       "SELECT PRODUTO_PP, THUMB_PP, DT_ALTER_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP "

@@ -10,6 +10,8 @@
 #include "uIniFile.h"
 #include "uZivovero.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 void escrever(const QString& path, const QByteArray& text)
 {
@@ -27,30 +29,30 @@ QByteArray ler(const QString& path)
 TEST(IniFile, ReadsWithoutRegardToCaseAndKeepsOtherLinesWhenWriting)
 {
     QTemporaryDir dir;
-    const QString p = dir.filePath("Parametros.ini");
+    const QString p = dir.filePath(u"Parametros.ini"_s);
     escrever(
         p,
         "; arquivo de outro programa\r\n[PATHS]\r\ndb=erp.fdb\r\nOutro=valor\r\n\r\n[Vendas]\r\nLoja=7\r\n");
     TIniFile ini(p);
-    EXPECT_EQ(ini.ReadString("Paths", "DB", "x"), "erp.fdb");
-    EXPECT_EQ(ini.ReadString("paths", "faltando", "padrao"), "padrao");
+    EXPECT_EQ(ini.ReadString(u"Paths"_s, u"DB"_s, u"x"_s), u"erp.fdb"_s);
+    EXPECT_EQ(ini.ReadString(u"paths"_s, u"faltando"_s, u"padrao"_s), u"padrao"_s);
 
-    ini.WriteString("Paths", "DB", "novo.fdb");
-    ini.WriteString("Paths", "DB_ZIVOVERO", "cat.fdb");
-    ini.WriteInteger("Banco", "CHAVE", 2);
+    ini.WriteString(u"Paths"_s, u"DB"_s, u"novo.fdb"_s);
+    ini.WriteString(u"Paths"_s, u"DB_ZIVOVERO"_s, u"cat.fdb"_s);
+    ini.WriteInteger(u"Banco"_s, u"CHAVE"_s, 2);
     EXPECT_EQ(ler(p),
               QByteArray("; arquivo de outro programa\r\n[PATHS]\r\nDB=novo.fdb\r\nOutro=valor\r\n"
                          "DB_ZIVOVERO=cat.fdb\r\n\r\n[Vendas]\r\nLoja=7\r\n\r\n[Banco]\r\nCHAVE=2\r\n"));
-    EXPECT_EQ(ini.ReadInteger("banco", "Chave", -1), 2);
+    EXPECT_EQ(ini.ReadInteger(u"banco"_s, u"Chave"_s, -1), 2);
 }
 
 TEST(IniFile, KeepsAnsiTextOfOtherProgramsAsBytes)
 {
     QTemporaryDir dir;
-    const QString p = dir.filePath("x.ini");
+    const QString p = dir.filePath(u"x.ini"_s);
     escrever(p, "[Empresa]\nNome=Cal\xE7\x61\x64os\n");
     TIniFile ini(p);
-    ini.WriteString("Banco", "Chave", "1");
+    ini.WriteString(u"Banco"_s, u"Chave"_s, u"1"_s);
     EXPECT_EQ(ler(p), QByteArray("[Empresa]\nNome=Cal\xE7\x61\x64os\n\n[Banco]\nChave=1\n"));
 }
 
@@ -64,8 +66,9 @@ class SelecaoSenha : public ::testing::TestWithParam<CasoChave> {};
 TEST_P(SelecaoSenha, ChaveSelectsOneOfFourPasswordsOrNone)
 {
     QTemporaryDir dir;
-    escrever(dir.filePath("Instalacao.ini"), "[Banco]\nSenha1=um\nSenha2=dois\nSenha3=tres\nSenha4=quatro\n");
-    escrever(dir.filePath("Parametros.ini"),
+    escrever(dir.filePath(u"Instalacao.ini"_s),
+             "[Banco]\nSenha1=um\nSenha2=dois\nSenha3=tres\nSenha4=quatro\n");
+    escrever(dir.filePath(u"Parametros.ini"_s),
              QByteArray("[Paths]\nDB=x\n[Banco]\n") + GetParam().linha + "\n");
     TdmGlobal g(dir.path());
     EXPECT_EQ(g.SenhaSelecionada(), QString::fromLatin1(GetParam().senha));
@@ -85,30 +88,30 @@ TEST(Zivovero, CreatedWithTwoEntriesWhenMissing)
     EXPECT_TRUE(r.Direct2D);
     EXPECT_FALSE(r.GlobalUseDXInDX9Mode);
     EXPECT_FALSE(r.GlobalUseDXSoftware);
-    EXPECT_EQ(ler(dir.filePath("Zivovero.ini")), QByteArray("[CONFIG]\r\nGPUCanvas=1\r\nDirect2D=1\r\n"));
+    EXPECT_EQ(ler(dir.filePath(u"Zivovero.ini"_s)), QByteArray("[CONFIG]\r\nGPUCanvas=1\r\nDirect2D=1\r\n"));
 }
 
 TEST(Zivovero, ExistingFileReadWithDefaultsAndNeverRewritten)
 {
     QTemporaryDir dir;
     const QByteArray conteudo = "[config]\ngpucanvas=0\nGlobalUseDXSoftware=1\n";
-    escrever(dir.filePath("Zivovero.ini"), conteudo);
+    escrever(dir.filePath(u"Zivovero.ini"_s), conteudo);
     const TConfigRender r = LerConfigRender(dir.path());
     EXPECT_FALSE(r.GPUCanvas);
     EXPECT_TRUE(r.Direct2D);
     EXPECT_FALSE(r.GlobalUseDXInDX9Mode);
     EXPECT_TRUE(r.GlobalUseDXSoftware);
-    EXPECT_EQ(ler(dir.filePath("Zivovero.ini")), conteudo);
+    EXPECT_EQ(ler(dir.filePath(u"Zivovero.ini"_s)), conteudo);
 }
 
 TEST(DecryptSTR, KnownPairsAndLengthModulo256)
 {
     // Key byte is bits 8..15 of the running key; the key advances with the scrambled byte:
     // 0x41 ^ 0x12 = 'S', then K = (0x1200 + 0x41) * 1 + 0x100 = 0x1341 and 0x42 ^ 0x13 = 'Q'.
-    EXPECT_EQ(DecryptSTR("AB", 0x1200, 1, 0x100), "SQ");
-    EXPECT_EQ(DecryptSTR("", 981, 12674, 35891), "");
-    EXPECT_EQ(DecryptSTR(QByteArray(256, 'x'), 981, 12674, 35891), "");
-    EXPECT_EQ(DecryptSTR(QByteArray(257, 'x'), 0, 0, 0), "x");
+    EXPECT_EQ(DecryptSTR("AB", 0x1200, 1, 0x100), u"SQ"_s);
+    EXPECT_EQ(DecryptSTR("", 981, 12674, 35891), u""_s);
+    EXPECT_EQ(DecryptSTR(QByteArray(256, 'x'), 981, 12674, 35891), u""_s);
+    EXPECT_EQ(DecryptSTR(QByteArray(257, 'x'), 0, 0, 0), u"x"_s);
     // The multiplication wraps at 32 bits instead of overflowing.
     EXPECT_EQ(DecryptSTR(QByteArray("\x01\x01", 2), 0x7FFFFF00, 0x7FFFFFFF, 0x7FFFFFFF).size(), 2);
     // Bytes come out as Windows-1252 characters.

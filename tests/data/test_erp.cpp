@@ -9,6 +9,8 @@
 #include "uDmGLobal.h"
 #include "uEsquema.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 using Teste::Modo;
 
 namespace {
@@ -18,7 +20,7 @@ protected:
     {
         if (GetParam() == Modo::Servidor && !Teste::ServidorDisponivel())
             GTEST_SKIP() << "sem servidor de teste (GALVORA_TEST_SERVER)";
-        dir = tmp.filePath("inst");
+        dir = tmp.filePath(u"inst"_s);
         Esquema::CriarInstalacao(dir, {1, Teste::Senha(GetParam()), Teste::Prefixo(GetParam())});
         g = std::make_unique<TdmGlobal>(dir);
         e = std::make_unique<TdmExterno>(g.get());
@@ -99,49 +101,51 @@ TEST_P(Erp, SizeRanges)
         const char *prod, *pad;
         QStringList esperado;
     } casos[] = {
-        {"P", "", {"34", "35"}},
-        {"P", "X", {"34"}},  // 35 blocked for X
-        {"P", "Y", {"34", "35"}},
-        {"SEMFIM", "", {"34", "35", "36"}},  // end not in the list: runs to the last size
-        {"NENHUM", "", {"33", "34", "35", "36"}},
-        {"INVERT", "", {}},               // start after end
-        {"VAZIO", "", {"33", "", "35"}},  // two spaces give an empty size
+        {"P", "", {u"34"_s, u"35"_s}},
+        {"P", "X", {u"34"_s}},  // 35 blocked for X
+        {"P", "Y", {u"34"_s, u"35"_s}},
+        {"SEMFIM", "", {u"34"_s, u"35"_s, u"36"_s}},  // end not in the list: runs to the last size
+        {"NENHUM", "", {u"33"_s, u"34"_s, u"35"_s, u"36"_s}},
+        {"INVERT", "", {}},                        // start after end
+        {"VAZIO", "", {u"33"_s, u""_s, u"35"_s}},  // two spaces give an empty size
         {"NAOEXIST", "", {}},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(numeros(e->GradePadronizacao(c.prod, c.pad)), c.esperado) << c.prod << "/" << c.pad;
+        EXPECT_EQ(numeros(e->GradePadronizacao(QString::fromUtf8(c.prod), QString::fromUtf8(c.pad))),
+                  c.esperado)
+            << c.prod << "/" << c.pad;
 }
 
 TEST_P(Erp, VariantsLeaveOutBlockedAndPersonalised)
 {
-    TPadronizList l = e->Padronizacoes("P");
+    TPadronizList l = e->Padronizacoes(u"P"_s);
     QStringList cods;
     for (const auto& p : l)
-        cods << p.Codigo + "=" + p.Descricao;
+        cods << p.Codigo + u"="_s + p.Descricao;
     cods.sort();
-    EXPECT_EQ(cods, (QStringList{"01=Preto Verniz", "04="}));
-    EXPECT_EQ(e->PadronizacaoDescricao("P", "01"), "Preto");
-    EXPECT_EQ(e->PadronizacaoDescricao("P", "99"), "");
+    EXPECT_EQ(cods, (QStringList{u"01=Preto Verniz"_s, u"04="_s}));
+    EXPECT_EQ(e->PadronizacaoDescricao(u"P"_s, u"01"_s), u"Preto"_s);
+    EXPECT_EQ(e->PadronizacaoDescricao(u"P"_s, u"99"_s), u""_s);
 }
 
 TEST_P(Erp, Parameters)
 {
-    EXPECT_EQ(e->Param("PEDVENDA", "ABA_PADRAO", "C"), "L");
-    EXPECT_EQ(e->Param("PEDVENDA", "FALTANDO", "C"), "C");
-    EXPECT_EQ(e->Param("PEDVENDA", "NULO", "C"), "");
+    EXPECT_EQ(e->Param(u"PEDVENDA"_s, u"ABA_PADRAO"_s, u"C"_s), u"L"_s);
+    EXPECT_EQ(e->Param(u"PEDVENDA"_s, u"FALTANDO"_s, u"C"_s), u"C"_s);
+    EXPECT_EQ(e->Param(u"PEDVENDA"_s, u"NULO"_s, u"C"_s), u""_s);
 }
 
 TEST_P(Erp, BoxesOfeachReachWithTheAskingProductsRange)
 {
     // B: its own box, A's group box (same group G1), A's and C's line boxes (line L1).
-    TCaixas cx = e->Caixas("B");
+    TCaixas cx = e->Caixas(u"B"_s);
     QMap<int, TCaixaInfo> porCodigo;
     for (const auto& c : cx)
         porCodigo[c.Codigo] = c;
     EXPECT_EQ(porCodigo.keys(), (QList<int>{1, 3, 4}));
     const TCaixaInfo& grupo = porCodigo[1];
-    EXPECT_EQ(grupo.Produto, "B");
-    EXPECT_EQ(grupo.Exibir, "G");
+    EXPECT_EQ(grupo.Produto, u"B"_s);
+    EXPECT_EQ(grupo.Exibir, u"G"_s);
     ASSERT_EQ(grupo.Grades.size(), 2);
     EXPECT_EQ(grupo.Grades[0].Ordem, 1);
     EXPECT_EQ(grupo.Grades[1].Ordem, 3);
@@ -152,30 +156,30 @@ TEST_P(Erp, BoxesOfeachReachWithTheAskingProductsRange)
     EXPECT_EQ(grupo.Grades[1].Numeracao[0].Quantidade, 2);
     // A's line box is in L9, not B's line.
     EXPECT_FALSE(porCodigo.contains(2));
-    EXPECT_TRUE(e->Caixas("NAOEXIST").isEmpty());
+    EXPECT_TRUE(e->Caixas(u"NAOEXIST"_s).isEmpty());
 }
 
 TEST_P(Erp, BoxEditsAndGridRows)
 {
-    const int nova = e->InserirCaixa("P", "NOVA CAIXA");
+    const int nova = e->InserirCaixa(u"P"_s, u"NOVA CAIXA"_s);
     ASSERT_GT(nova, 0);
     EXPECT_EQ(Teste::Valor(*e->sqlConn,
                            QStringLiteral("SELECT TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1").arg(nova))
                   .toString(),
-              "G");
-    e->AtualizarCaixa(nova, "CAIXA 12 PARES", "L");
+              u"G"_s);
+    e->AtualizarCaixa(nova, u"CAIXA 12 PARES"_s, u"L"_s);
     EXPECT_EQ(
         Teste::Valor(
             *e->sqlConn,
             QStringLiteral("SELECT DESCRICAO_PG || TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1").arg(nova))
             .toString(),
-        "CAIXA 12 PARESL");
+        u"CAIXA 12 PARESL"_s);
 
-    const TNumeracao faixa = e->GradePadronizacao("P", "");
+    const TNumeracao faixa = e->GradePadronizacao(u"P"_s, u""_s);
     EXPECT_EQ(e->InserirCaixaGrade(nova, faixa), 1);
     EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 4);  // rows 1 and 3 exist
-    e->AtualizarCaixaNumero(nova, 1, "35", 12);
-    e->AtualizarCaixaNumero(nova, 1, "40", 5);  // no such size in the row: nothing added
+    e->AtualizarCaixaNumero(nova, 1, u"35"_s, 12);
+    e->AtualizarCaixaNumero(nova, 1, u"40"_s, 5);  // no such size in the row: nothing added
     EXPECT_EQ(Teste::Contar(
                   *e->sqlConn,
                   QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1").arg(nova)),
@@ -187,12 +191,12 @@ TEST_P(Erp, BoxEditsAndGridRows)
         12);
 
     // Codes of 0 or less change nothing.
-    const int antes = Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE");
+    const int antes = Teste::Contar(*e->sqlConn, u"SELECT COUNT(*) FROM PADRONIZ_GRADE"_s);
     e->ExcluirCaixa(0);
-    e->AtualizarCaixa(-5, "X", "P");
-    e->AtualizarCaixaNumero(0, 1, "34", 3);
-    EXPECT_EQ(Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE"), antes);
-    EXPECT_EQ(Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE DESCRICAO_PG='X'"), 0);
+    e->AtualizarCaixa(-5, u"X"_s, u"P"_s);
+    e->AtualizarCaixaNumero(0, 1, u"34"_s, 3);
+    EXPECT_EQ(Teste::Contar(*e->sqlConn, u"SELECT COUNT(*) FROM PADRONIZ_GRADE"_s), antes);
+    EXPECT_EQ(Teste::Contar(*e->sqlConn, u"SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE DESCRICAO_PG='X'"_s), 0);
 
     e->ExcluirGaixaGrade(1, 3);
     EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 5);  // numbers continue after the highest
@@ -201,13 +205,13 @@ TEST_P(Erp, BoxEditsAndGridRows)
                   *e->sqlConn,
                   QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1").arg(nova)),
               0);
-    EXPECT_EQ(Teste::Contar(*e->sqlConn, "SELECT COUNT(*) FROM PADRONIZ_GRADE"), antes - 1);
+    EXPECT_EQ(Teste::Contar(*e->sqlConn, u"SELECT COUNT(*) FROM PADRONIZ_GRADE"_s), antes - 1);
 }
 
 TEST_P(Erp, InserirCaixaSwallowsFailures)
 {
-    e->sqlConn->ExecutarTexto("DROP SEQUENCE COD_PADRONIZ_GRADE");
-    EXPECT_EQ(e->InserirCaixa("P", "NOVA CAIXA"), -1);
+    e->sqlConn->ExecutarTexto(u"DROP SEQUENCE COD_PADRONIZ_GRADE"_s);
+    EXPECT_EQ(e->InserirCaixa(u"P"_s, u"NOVA CAIXA"_s), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Erp, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);

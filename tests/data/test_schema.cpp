@@ -16,6 +16,8 @@
 #include "uImagens.h"
 #include "uIniFile.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 using Teste::Modo;
 
 namespace {
@@ -47,9 +49,12 @@ protected:
         if (GetParam() == Modo::Servidor && !Teste::ServidorDisponivel())
             GTEST_SKIP() << "sem servidor de teste (GALVORA_TEST_SERVER)";
         ASSERT_TRUE(tmp.isValid());
-        dir = tmp.filePath("inst");
+        dir = tmp.filePath(u"inst"_s);
     }
-    QString local(const char* nome) const { return Teste::Prefixo(GetParam()) + QDir(dir).filePath(nome); }
+    QString local(const char* nome) const
+    {
+        return Teste::Prefixo(GetParam()) + QDir(dir).filePath(QString::fromUtf8(nome));
+    }
     QString senha() const { return Teste::Senha(GetParam()); }
     void instalar() { Esquema::CriarInstalacao(dir, {1, senha(), Teste::Prefixo(GetParam())}); }
     std::unique_ptr<TKvConnection> catalogo() { return Teste::Conectar(local("catalogo.fdb"), senha()); }
@@ -71,31 +76,31 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         g.sqlConn->Open();
         EXPECT_TRUE(f.ids.isEmpty()) << f.ids.size();
 
-        TKvQuery q(g.sqlConn, "SELECT CODIGO, DATA, VERSAO FROM ATUALIZACOES ORDER BY CODIGO");
+        TKvQuery q(g.sqlConn, u"SELECT CODIGO, DATA, VERSAO FROM ATUALIZACOES ORDER BY CODIGO"_s);
         q.Open();
         QList<int> ids;
         for (; !q.Eof(); q.Next())
-            ids.append(q.AsInteger("CODIGO"));
+            ids.append(q.AsInteger(u"CODIGO"_s));
         QList<int> esperado;
         for (int i = 1; i <= 52; ++i)
             if (i != 43 && i != 44)
                 esperado.append(i);
         EXPECT_EQ(ids, esperado);
         q.First();
-        EXPECT_EQ(q.Field("DATA").toDate(), g.HoraServidor().date());
-        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 32").toString(),
-                  "2.0.3");
-        EXPECT_EQ(Teste::Valor(*g.sqlConn, "SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 48").toString(),
-                  "2.0.30");
+        EXPECT_EQ(q.Field(u"DATA"_s).toDate(), g.HoraServidor().date());
+        EXPECT_EQ(Teste::Valor(*g.sqlConn, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 32"_s).toString(),
+                  u"2.0.3"_s);
+        EXPECT_EQ(Teste::Valor(*g.sqlConn, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 48"_s).toString(),
+                  u"2.0.30"_s);
 
         TdmExterno e(&g);
         e.sqlConn->Open();
         EXPECT_TRUE(f.ids.isEmpty());
-        EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES"), 52);
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 52);
         // The ERP gained the box reach column.
         EXPECT_EQ(Teste::Contar(*e.sqlConn,
-                                "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
-                                "RDB$RELATION_NAME='PADRONIZ_GRADE' AND RDB$FIELD_NAME='TIPO_PG'"),
+                                u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                "RDB$RELATION_NAME='PADRONIZ_GRADE' AND RDB$FIELD_NAME='TIPO_PG'"_s),
                   1);
     }
     // A second opening applies and shows nothing.
@@ -105,7 +110,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
     g.sqlConn->Open();
     e.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty());
-    EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES"), 52);
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 52);
 }
 
 TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
@@ -113,13 +118,15 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
     instalar();
     {
         auto c = catalogo();
-        TKvQuery p(c.get(), "INSERT INTO PRODUTO (COD_PR) VALUES (:P)");
-        TKvQuery v(c.get(), "INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP, PADRONIZ_PP, IMAGEM_PP, RESOLUCAO_PP) "
-                            "VALUES (:P, :V, :I, 1)");
-        TKvQuery d(c.get(),
-                   "INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, IMAGEM_DT) VALUES (:C, :P, :V, :I)");
+        TKvQuery p(c.get(), u"INSERT INTO PRODUTO (COD_PR) VALUES (:P)"_s);
+        TKvQuery v(c.get(),
+                   u"INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP, PADRONIZ_PP, IMAGEM_PP, RESOLUCAO_PP) "
+                   "VALUES (:P, :V, :I, 1)"_s);
+        TKvQuery d(
+            c.get(),
+            u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, IMAGEM_DT) VALUES (:C, :P, :V, :I)"_s);
         for (const char* prod : {"1001", "1002"}) {
-            p.SetParam("P", prod);
+            p.SetParam(u"P"_s, QString::fromUtf8(prod));
             p.ExecSQL();
         }
         const struct {
@@ -131,15 +138,16 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
                       {"1002", "01", QByteArray()},
                       {"1002", "07", fotoJpeg(Qt::blue)}};
         for (const auto& l : linhas) {
-            v.SetParam("P", l.prod);
-            v.SetParam("V", l.var);
-            v.SetParam("I", l.img.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(l.img));
+            v.SetParam(u"P"_s, QString::fromUtf8(l.prod));
+            v.SetParam(u"V"_s, QString::fromUtf8(l.var));
+            v.SetParam(u"I"_s,
+                       l.img.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(l.img));
             v.ExecSQL();
         }
-        d.SetParam("C", 1);
-        d.SetParam("P", "1001");
-        d.SetParam("V", "01");
-        d.SetParam("I", fotoJpeg(Qt::green));
+        d.SetParam(u"C"_s, 1);
+        d.SetParam(u"P"_s, u"1001"_s);
+        d.SetParam(u"V"_s, u"01"_s);
+        d.SetParam(u"I"_s, fotoJpeg(Qt::green));
         d.ExecSQL();
     }
     Falhas f;
@@ -148,17 +156,17 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
     g.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty()) << "falhou o script " << (f.ids.isEmpty() ? 0 : f.ids.first());
 
-    TKvQuery q(g.sqlConn, "SELECT PRODUTO_PP, PADRONIZ_PP, COD_PP, THUMB_PP FROM PADRONIZ_PRODUTO "
-                          "ORDER BY PRODUTO_PP, PADRONIZ_PP");
+    TKvQuery q(g.sqlConn, u"SELECT PRODUTO_PP, PADRONIZ_PP, COD_PP, THUMB_PP FROM PADRONIZ_PRODUTO "
+                          "ORDER BY PRODUTO_PP, PADRONIZ_PP"_s);
     q.Open();
     ASSERT_EQ(q.RecordCount(), 5);
     QSet<int> codigos;
     for (; !q.Eof(); q.Next()) {
-        codigos.insert(q.AsInteger("COD_PP"));
-        const QString chave = q.AsString("PRODUTO_PP") + "/" + q.AsString("PADRONIZ_PP");
-        const QByteArray thumb = q.AsBytes("THUMB_PP");
-        if (chave == "1001/03" || chave == "1002/01") {
-            EXPECT_TRUE(q.IsNull("THUMB_PP")) << qPrintable(chave);
+        codigos.insert(q.AsInteger(u"COD_PP"_s));
+        const QString chave = q.AsString(u"PRODUTO_PP"_s) + u"/"_s + q.AsString(u"PADRONIZ_PP"_s);
+        const QByteArray thumb = q.AsBytes(u"THUMB_PP"_s);
+        if (chave == u"1001/03"_s || chave == u"1002/01"_s) {
+            EXPECT_TRUE(q.IsNull(u"THUMB_PP"_s)) << qPrintable(chave);
             continue;
         }
         ASSERT_TRUE(thumb.startsWith("\x89PNG")) << qPrintable(chave);
@@ -168,15 +176,16 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
     EXPECT_EQ(codigos.size(), 5);
     EXPECT_FALSE(codigos.contains(0));
     const QByteArray td =
-        Teste::Valor(*g.sqlConn, "SELECT THUMB_DT FROM DETALHE WHERE COD_DT = 1").toByteArray();
+        Teste::Valor(*g.sqlConn, u"SELECT THUMB_DT FROM DETALHE WHERE COD_DT = 1"_s).toByteArray();
     EXPECT_EQ(QImage::fromData(td).size(), QSize(256, 192));
     // COD_PP is the key now.
-    EXPECT_EQ(Teste::Valor(*g.sqlConn,
-                           "SELECT TRIM(I.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC JOIN "
-                           "RDB$INDEX_SEGMENTS I ON I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE "
-                           "RC.RDB$RELATION_NAME='PADRONIZ_PRODUTO' AND RC.RDB$CONSTRAINT_TYPE='PRIMARY KEY'")
-                  .toString(),
-              "COD_PP");
+    EXPECT_EQ(
+        Teste::Valor(*g.sqlConn,
+                     u"SELECT TRIM(I.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC JOIN "
+                     "RDB$INDEX_SEGMENTS I ON I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE "
+                     "RC.RDB$RELATION_NAME='PADRONIZ_PRODUTO' AND RC.RDB$CONSTRAINT_TYPE='PRIMARY KEY'"_s)
+            .toString(),
+        u"COD_PP"_s);
 }
 
 TEST_P(Banco, DeletingAProductCascadesAndLogsEachKind)
@@ -185,34 +194,37 @@ TEST_P(Banco, DeletingAProductCascadesAndLogsEachKind)
     TdmGlobal g(dir);
     g.sqlConn->Open();
     auto exec = [&](const QString& sql) { g.sqlConn->ExecutarTexto(sql); };
-    exec("INSERT INTO PRODUTO (COD_PR) VALUES ('500')");
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (1, '500', "
-         "'A', 1)");
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, '500', "
-         "'B', 1)");
-    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (10, '500', 'A', 'I')");
-    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (11, '500', 'A', 'V')");
-    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (12, '500', 'B', '3')");
-    exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (100, 10)");
-    exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (101, 10)");
-    exec("INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA) VALUES (1000, 12, 1, 1)");
-    exec("INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA) VALUES (1001, 12, 1, 2)");
-    exec("INSERT INTO MARKETING (COD_MK, DESCRICAO_MK) VALUES (7, 'Campanha')");
+    exec(u"INSERT INTO PRODUTO (COD_PR) VALUES ('500')"_s);
+    exec(u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (1, '500', "
+         "'A', 1)"_s);
+    exec(u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, '500', "
+         "'B', 1)"_s);
+    exec(u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (10, '500', 'A', 'I')"_s);
+    exec(u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (11, '500', 'A', 'V')"_s);
+    exec(u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (12, '500', 'B', '3')"_s);
+    exec(u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (100, 10)"_s);
+    exec(u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (101, 10)"_s);
+    exec(u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA) VALUES (1000, 12, 1, 1)"_s);
+    exec(u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA) VALUES (1001, 12, 1, 2)"_s);
+    exec(u"INSERT INTO MARKETING (COD_MK, DESCRICAO_MK) VALUES (7, 'Campanha')"_s);
 
-    exec("DELETE FROM PRODUTO WHERE COD_PR = '500'");
-    exec("DELETE FROM MARKETING WHERE COD_MK = 7");
+    exec(u"DELETE FROM PRODUTO WHERE COD_PR = '500'"_s);
+    exec(u"DELETE FROM MARKETING WHERE COD_MK = 7"_s);
 
     for (const char* t : {"PADRONIZ_PRODUTO", "DETALHE", "DETALHE_INFORMATIVO", "DETALHE360", "MARKETING"})
-        EXPECT_EQ(Teste::Contar(*g.sqlConn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
+        EXPECT_EQ(
+            Teste::Contar(*g.sqlConn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(t))), 0)
+            << t;
 
-    TKvQuery log(g.sqlConn, "SELECT TRIM(TABELA_AT) || ':' || TRIM(VALOR_AT) AS E FROM ALTERACAO ORDER BY 1");
+    TKvQuery log(g.sqlConn,
+                 u"SELECT TRIM(TABELA_AT) || ':' || TRIM(VALOR_AT) AS E FROM ALTERACAO ORDER BY 1"_s);
     log.Open();
     QStringList entradas;
     for (; !log.Eof(); log.Next())
-        entradas << log.AsString("E");
-    EXPECT_EQ(entradas, (QStringList{"DETALHE:10", "INFORMATIVO:100", "INFORMATIVO:101", "MARKETING:7",
-                                     "PRODUTO:500", "VIDEO:11", "VIDEO:12"}));
-    EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ALTERACAO WHERE DTALTER_AT IS NULL"), 0);
+        entradas << log.AsString(u"E"_s);
+    EXPECT_EQ(entradas, (QStringList{u"DETALHE:10"_s, u"INFORMATIVO:100"_s, u"INFORMATIVO:101"_s,
+                                     u"MARKETING:7"_s, u"PRODUTO:500"_s, u"VIDEO:11"_s, u"VIDEO:12"_s}));
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ALTERACAO WHERE DTALTER_AT IS NULL"_s), 0);
 }
 
 TEST_P(Banco, PublishFlagFollowsVariantToDetailsAndCallouts)
@@ -226,30 +238,32 @@ TEST_P(Banco, PublishFlagFollowsVariantToDetailsAndCallouts)
             *g.sqlConn, QStringLiteral("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE COD_DT=%1").arg(cod));
     };
     auto flagIF = [&] {
-        return Teste::Valor(*g.sqlConn, "SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO");
+        return Teste::Valor(*g.sqlConn, u"SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO"_s);
     };
 
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP) "
-         "VALUES (1, 'P', 'A', 1, 'S')");
-    exec("INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, 'P', 'B', "
-         "1)");
-    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (1, 'P', 'A', 'S')");
-    exec("INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (2, 'P', 'B', 'S')");
-    exec("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, ENVIAR_ZIVOVERO_IF) VALUES (1, 1, 'S')");
+    exec(u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP) "
+         "VALUES (1, 'P', 'A', 1, 'S')"_s);
+    exec(u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES (2, 'P', 'B', "
+         "1)"_s);
+    exec(
+        u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (1, 'P', 'A', 'S')"_s);
+    exec(
+        u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, ENVIAR_ZIVOVERO_DT) VALUES (2, 'P', 'B', 'S')"_s);
+    exec(u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, ENVIAR_ZIVOVERO_IF) VALUES (1, 1, 'S')"_s);
 
-    exec("UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 1");
-    EXPECT_EQ(flagDT(1).toString(), "N");
-    EXPECT_EQ(flagIF().toString(), "N");
-    EXPECT_EQ(flagDT(2).toString(), "S");
+    exec(u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 1"_s);
+    EXPECT_EQ(flagDT(1).toString(), u"N"_s);
+    EXPECT_EQ(flagIF().toString(), u"N"_s);
+    EXPECT_EQ(flagDT(2).toString(), u"S"_s);
 
     // Rewriting the same value propagates nothing.
-    exec("UPDATE DETALHE_INFORMATIVO SET ENVIAR_ZIVOVERO_IF = 'X'");
-    exec("UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 1");
-    EXPECT_EQ(flagIF().toString(), "X");
+    exec(u"UPDATE DETALHE_INFORMATIVO SET ENVIAR_ZIVOVERO_IF = 'X'"_s);
+    exec(u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 1"_s);
+    EXPECT_EQ(flagIF().toString(), u"X"_s);
 
     // From NULL to 'N' is no change for the triggers: the details keep their flag.
-    exec("UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 2");
-    EXPECT_EQ(flagDT(2).toString(), "S");
+    exec(u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE COD_PP = 2"_s);
+    EXPECT_EQ(flagDT(2).toString(), u"S"_s);
 }
 
 TEST_P(Banco, ErpScriptThatAlreadyAppliedFailsEveryTimeWhileTheNextRunsOnce)
@@ -257,9 +271,9 @@ TEST_P(Banco, ErpScriptThatAlreadyAppliedFailsEveryTimeWhileTheNextRunsOnce)
     instalar();
     {
         auto erp = Teste::Conectar(local("erp.fdb"), senha());
-        erp->ExecutarTexto("ALTER TABLE PADRONIZ_GRADE ADD TIPO_PG CHAR(1)");
+        erp->ExecutarTexto(u"ALTER TABLE PADRONIZ_GRADE ADD TIPO_PG CHAR(1)"_s);
         erp->ExecutarTexto(
-            "INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG) VALUES (1, 'X', 'CAIXA')");
+            u"INSERT INTO PADRONIZ_GRADE (COD_PG, PROD_PG, DESCRICAO_PG) VALUES (1, 'X', 'CAIXA')"_s);
     }
     for (int vez = 0; vez < 2; ++vez) {
         Falhas f;
@@ -269,8 +283,8 @@ TEST_P(Banco, ErpScriptThatAlreadyAppliedFailsEveryTimeWhileTheNextRunsOnce)
         g.sqlConn->Open();
         e.sqlConn->Open();
         EXPECT_EQ(f.ids, QList<int>{43});
-        EXPECT_EQ(Teste::Contar(*g.sqlConn, "SELECT COUNT(*) FROM ATUALIZACOES WHERE CODIGO = 44"), 1);
-        EXPECT_EQ(Teste::Valor(*e.sqlConn, "SELECT TIPO_PG FROM PADRONIZ_GRADE").toString(), "P");
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES WHERE CODIGO = 44"_s), 1);
+        EXPECT_EQ(Teste::Valor(*e.sqlConn, u"SELECT TIPO_PG FROM PADRONIZ_GRADE"_s).toString(), u"P"_s);
     }
 }
 
@@ -278,19 +292,20 @@ TEST_P(Banco, FailureAtCommitIsAnErrorAndNothingIsRecorded)
 {
     instalar();
     auto c = catalogo();
-    c->ExecutarTexto("INSERT INTO PRODUTO (COD_PR) VALUES ('1')");
+    c->ExecutarTexto(u"INSERT INTO PRODUTO (COD_PR) VALUES ('1')"_s);
     // Firebird rejects this DDL only when it is committed.
-    EXPECT_THROW(c->ExecutarTexto("ALTER TABLE PRODUTO ADD OBRIGATORIO INTEGER NOT NULL"), TErroBanco);
+    EXPECT_THROW(c->ExecutarTexto(u"ALTER TABLE PRODUTO ADD OBRIGATORIO INTEGER NOT NULL"_s), TErroBanco);
     EXPECT_EQ(
-        Teste::Contar(*c, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME='OBRIGATORIO'"), 0);
+        Teste::Contar(*c, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME='OBRIGATORIO'"_s),
+        0);
     // A SELECT sees rows another attachment committed after an earlier run of the same statement.
-    TKvQuery q(c.get(), "SELECT COUNT(*) FROM ALTERACAO");
+    TKvQuery q(c.get(), u"SELECT COUNT(*) FROM ALTERACAO"_s);
     q.Open();
     EXPECT_EQ(q.Linhas().first().value(0).toInt(), 0);
-    catalogo()->ExecutarTexto("INSERT INTO ALTERACAO (COD_AT) VALUES (1)");
+    catalogo()->ExecutarTexto(u"INSERT INTO ALTERACAO (COD_AT) VALUES (1)"_s);
     q.Reopen();
     EXPECT_EQ(q.Linhas().first().value(0).toInt(), 1);
-    catalogo()->ExecutarTexto("INSERT INTO ALTERACAO (COD_AT) VALUES (2)");
+    catalogo()->ExecutarTexto(u"INSERT INTO ALTERACAO (COD_AT) VALUES (2)"_s);
     q.Reopen();
     EXPECT_EQ(q.Linhas().first().value(0).toInt(), 2);
 }
@@ -299,15 +314,15 @@ TEST_P(Banco, SharedOperations)
 {
     instalar();
     TdmGlobal g(dir);
-    const int a = g.Generator("DETALHE", 1);
-    EXPECT_EQ(g.Generator("DETALHE", 1), a + 1);
-    EXPECT_EQ(g.Generator("DETALHE", 0), a + 1);
+    const int a = g.Generator(u"DETALHE"_s, 1);
+    EXPECT_EQ(g.Generator(u"DETALHE"_s, 1), a + 1);
+    EXPECT_EQ(g.Generator(u"DETALHE"_s, 0), a + 1);
     EXPECT_TRUE(g.HoraServidor().isValid());
-    EXPECT_TRUE(g.tabelaExiste("PADRONIZ_PRODUTO"));
-    EXPECT_FALSE(g.tabelaExiste("padroniz_produto"));
-    EXPECT_FALSE(g.tabelaExiste("RDB$RELATIONS"));
-    EXPECT_TRUE(g.tabelaExisteAcesso("USUARIOS"));
-    EXPECT_FALSE(g.tabelaExisteAcesso("PADRONIZ_PRODUTO"));
+    EXPECT_TRUE(g.tabelaExiste(u"PADRONIZ_PRODUTO"_s));
+    EXPECT_FALSE(g.tabelaExiste(u"padroniz_produto"_s));
+    EXPECT_FALSE(g.tabelaExiste(u"RDB$RELATIONS"_s));
+    EXPECT_TRUE(g.tabelaExisteAcesso(u"USUARIOS"_s));
+    EXPECT_FALSE(g.tabelaExisteAcesso(u"PADRONIZ_PRODUTO"_s));
     EXPECT_EQ(g.getSenha(), QString());
 }
 
@@ -318,8 +333,8 @@ TEST_P(Banco, ErpLocationComesFromStoredTextOnlyAfterF1)
     Esquema::CriarBanco(outro, senha(), Esquema::ErpBase());
     {
         auto acesso = Teste::Conectar(local("acesso.fdb"), senha());
-        TKvQuery ins(acesso.get(), "INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:S)");
-        ins.SetParam("S", Teste::EmbaralharLocal(dir, outro));
+        TKvQuery ins(acesso.get(), u"INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:S)"_s);
+        ins.SetParam(u"S"_s, Teste::EmbaralharLocal(dir, outro));
         ins.ExecSQL();
     }
     for (bool enter : {true, false}) {
@@ -346,17 +361,17 @@ TEST_P(Banco, WithoutStoredLocationEnterModoTurnsFalse)
 TEST_P(Banco, ConnectionErrorsCarryTheDriversText)
 {
     instalar();
-    TIniFile ini(QDir(dir).filePath("Parametros.ini"));
+    TIniFile ini(QDir(dir).filePath(u"Parametros.ini"_s));
     struct {
         const char* descricao;
         QString local;
         QString senha;
     } casos[] = {
         {"arquivo inexistente", local("nao_existe.fdb"), senha()},
-        {"servidor fora do ar", "127.0.0.1/1:/tmp/x.fdb", senha()},
+        {"servidor fora do ar", u"127.0.0.1/1:/tmp/x.fdb"_s, senha()},
     };
     for (const auto& caso : casos) {
-        ini.WriteString("Paths", "DB_ZIVOVERO", caso.local);
+        ini.WriteString(u"Paths"_s, u"DB_ZIVOVERO"_s, caso.local);
         TdmGlobal g(dir);
         try {
             g.sqlConn->Open();
@@ -368,12 +383,12 @@ TEST_P(Banco, ConnectionErrorsCarryTheDriversText)
     }
     // A missing table is an error with the engine's words, not an empty result.
     auto c = catalogo();
-    TKvQuery q(c.get(), "SELECT * FROM TABELA_QUE_NAO_EXISTE");
+    TKvQuery q(c.get(), u"SELECT * FROM TABELA_QUE_NAO_EXISTE"_s);
     try {
         q.Open();
         ADD_FAILURE() << "consulta a tabela inexistente não falhou";
     } catch (const TErroBanco& e) {
-        EXPECT_TRUE(e.Mensagem().contains("TABELA_QUE_NAO_EXISTE")) << qPrintable(e.Mensagem());
+        EXPECT_TRUE(e.Mensagem().contains(u"TABELA_QUE_NAO_EXISTE"_s)) << qPrintable(e.Mensagem());
     }
 }
 
@@ -382,7 +397,7 @@ TEST_P(Banco, WrongPasswordIsRefusedByTheServer)
     if (GetParam() != Modo::Servidor)
         GTEST_SKIP() << "o motor embutido não confere senhas";
     instalar();
-    EXPECT_THROW(Teste::Conectar(local("catalogo.fdb"), "senha-errada"), TErroBanco);
+    EXPECT_THROW(Teste::Conectar(local("catalogo.fdb"), u"senha-errada"_s), TErroBanco);
 }
 
 TEST_P(Banco, MissingParametrosAsksForSettingsOnceAndThenFails)
@@ -403,24 +418,25 @@ TEST_P(Banco, LoginComparesStoredFormsAndPermissionsBySubstring)
     TdmGlobal g(dir);
     {
         auto acesso = Teste::Conectar(local("acesso.fdb"), senha());
-        TKvQuery u(acesso.get(), "INSERT INTO USUARIOS (NOME_US, SENHA_US, GRUPOS_US) VALUES (:N, :S, :G)");
-        u.SetParam("N", "GERENTE");
-        u.SetParam("S", Cp1252::decode(g.FormatarSenhaInstalacao("GERENTE", "galvora")));
-        u.SetParam("G", "MASTER");
+        TKvQuery u(acesso.get(),
+                   u"INSERT INTO USUARIOS (NOME_US, SENHA_US, GRUPOS_US) VALUES (:N, :S, :G)"_s);
+        u.SetParam(u"N"_s, u"GERENTE"_s);
+        u.SetParam(u"S"_s, Cp1252::decode(g.FormatarSenhaInstalacao("GERENTE", "galvora")));
+        u.SetParam(u"G"_s, u"MASTER"_s);
         u.ExecSQL();
-        acesso->ExecutarTexto("INSERT INTO OPCOES (GRUPO_OP, OPCAO_OP) VALUES ('FOTO', 'Galvora1')");
-        acesso->ExecutarTexto("INSERT INTO OPCOES (GRUPO_OP, OPCAO_OP) VALUES ('VENDAS', 'Pedidos1')");
+        acesso->ExecutarTexto(u"INSERT INTO OPCOES (GRUPO_OP, OPCAO_OP) VALUES ('FOTO', 'Galvora1')"_s);
+        acesso->ExecutarTexto(u"INSERT INTO OPCOES (GRUPO_OP, OPCAO_OP) VALUES ('VENDAS', 'Pedidos1')"_s);
     }
-    EXPECT_TRUE(g.validarLogin("GERENTE", "galvora"));
-    EXPECT_EQ(g.sqlLogin.AsString("GRUPOS_US"), "MASTER");
-    EXPECT_FALSE(g.validarLogin("GERENTE", "outra"));
+    EXPECT_TRUE(g.validarLogin(u"GERENTE"_s, u"galvora"_s));
+    EXPECT_EQ(g.sqlLogin.AsString(u"GRUPOS_US"_s), u"MASTER"_s);
+    EXPECT_FALSE(g.validarLogin(u"GERENTE"_s, u"outra"_s));
     // This form holds a byte Windows-1252 leaves unassigned: a plain "no", not a driver error.
-    EXPECT_FALSE(g.validarLogin("GERENTE", "GALVORA"));
-    EXPECT_FALSE(g.validarLogin("gerente", "galvora"));
+    EXPECT_FALSE(g.validarLogin(u"GERENTE"_s, u"GALVORA"_s));
+    EXPECT_FALSE(g.validarLogin(u"gerente"_s, u"galvora"_s));
 
-    EXPECT_TRUE(g.validarPermissao("MASTER"));
-    EXPECT_TRUE(g.validarPermissao("CATALOGO;FOTOGRAFIA"));
-    EXPECT_FALSE(g.validarPermissao("VENDAS"));
-    EXPECT_FALSE(g.validarPermissao("master"));
+    EXPECT_TRUE(g.validarPermissao(u"MASTER"_s));
+    EXPECT_TRUE(g.validarPermissao(u"CATALOGO;FOTOGRAFIA"_s));
+    EXPECT_FALSE(g.validarPermissao(u"VENDAS"_s));
+    EXPECT_FALSE(g.validarPermissao(u"master"_s));
 }
 INSTANTIATE_TEST_SUITE_P(Modos, Banco, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);

@@ -11,6 +11,8 @@
 #include "uExcluirPadronizacaoBloqueada.h"
 #include "uKvButton.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 using Teste::Modo;
 
 namespace {
@@ -60,20 +62,20 @@ protected:
 TEST_P(ForaDeLinha, ListsProductsOutOfLineOrMissingInTheErpAllTicked)
 {
     auto f = Abrir();
-    EXPECT_EQ(Coluna(f->cdsProdutos, "COD_PR"), (QStringList{"FORA", "SEMTAB", "SUMIU", "X'Y"}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "SELECAO"), (QStringList{"true", "true", "true", "true"}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "LINHA"), (QStringList{"Feminino", "", "", ""}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "GRUPO"), (QStringList{"Botas", "", "", ""}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "COLECAO"), (QStringList{"Verão", "", "", ""}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "MARCA"), (QStringList{"Galvora", "", "", ""}));
+    EXPECT_EQ(Coluna(f->cdsProdutos, "COD_PR"), (QStringList{u"FORA"_s, u"SEMTAB"_s, u"SUMIU"_s, u"X'Y"_s}));
+    EXPECT_EQ(Coluna(f->cdsProdutos, "SELECAO"), (QStringList{u"true"_s, u"true"_s, u"true"_s, u"true"_s}));
+    EXPECT_EQ(Coluna(f->cdsProdutos, "LINHA"), (QStringList{u"Feminino"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(f->cdsProdutos, "GRUPO"), (QStringList{u"Botas"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(f->cdsProdutos, "COLECAO"), (QStringList{u"Verão"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(f->cdsProdutos, "MARCA"), (QStringList{u"Galvora"_s, u""_s, u""_s, u""_s}));
 
     ClicarTick(f->Grid1, 1);
     Mensagens::ResponderProxima(true);
     Clicar(f->btExcluir);
-    EXPECT_EQ(Mostradas(), QStringList{"Deseja excluir os produtos selecionados?"});
+    EXPECT_EQ(Mostradas(), QStringList{u"Deseja excluir os produtos selecionados?"_s});
     EXPECT_FALSE(f->Cancel());
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(f->Selecionados(), "FORA,SUMIU,X'Y");
+    EXPECT_EQ(f->Selecionados(), u"FORA,SUMIU,X'Y"_s);
     EXPECT_EQ(ContarCatalogo("SELECT COUNT(*) FROM PRODUTO"), 7) << "the dialog itself deletes nothing";
 }
 
@@ -84,13 +86,13 @@ TEST_P(ForaDeLinha, ExcluirNeedsATickAndAskesFirst)
     Clicar(f->btExcluir);
     EXPECT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas().value(0).tipo, Mensagens::Tipo::Aviso);
-    EXPECT_EQ(Mostradas(), QStringList{"É necessário selecionar um produto para excluir."});
+    EXPECT_EQ(Mostradas(), QStringList{u"É necessário selecionar um produto para excluir."_s});
     EXPECT_TRUE(f->isVisible());
 
     Clicar(f->btTodos);
     Mensagens::ResponderProxima(false);
     Clicar(f->btExcluir);
-    EXPECT_EQ(Mostradas().value(1), "Deseja excluir os produtos selecionados?");
+    EXPECT_EQ(Mostradas().value(1), u"Deseja excluir os produtos selecionados?"_s);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Cancel());
 
@@ -107,7 +109,7 @@ TEST_P(ForaDeLinha, ErpGoingAwayLeavesTheConstructorWithTheDriversMessage)
         TfrmExcluirLinha f(amb->global.get(), amb->externo.get());
         ADD_FAILURE() << "no error";
     } catch (const TErroBanco& e) {
-        EXPECT_TRUE(e.Mensagem().contains("erp.fdb")) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains(u"erp.fdb"_s)) << e.Mensagem().toStdString();
     }
     BancoVolta();
     auto f = Abrir();
@@ -148,11 +150,11 @@ protected:
 
     QList<int> Restantes()
     {
-        TKvQuery q(amb->global->sqlConn, "SELECT COD_PP FROM PADRONIZ_PRODUTO ORDER BY COD_PP");
+        TKvQuery q(amb->global->sqlConn, u"SELECT COD_PP FROM PADRONIZ_PRODUTO ORDER BY COD_PP"_s);
         q.Open();
         QList<int> r;
         for (; !q.Eof(); q.Next())
-            r << q.AsInteger("COD_PP");
+            r << q.AsInteger(u"COD_PP"_s);
         return r;
     }
 };
@@ -171,28 +173,28 @@ TEST_P(Bloqueadas, AsksWithTheCountAndDeletesOnlyOnYes)
         {"duas, Sim",
          {"P1", "P2"},
          true,
-         "Deseja excluir 2 padronizações bloqueadas.",
+         u"Deseja excluir 2 padronizações bloqueadas."_s,
          R::Excluidas,
          {11, 21},
          {12, 13, 22}},
         {"duas, Não",
          {"P1", "P2"},
          false,
-         "Deseja excluir 2 padronizações bloqueadas.",
+         u"Deseja excluir 2 padronizações bloqueadas."_s,
          R::Recusada,
          {},
          {11, 12, 13, 21, 22}},
         {"uma, Sim",
          {"P2"},
          true,
-         "Deseja excluir 1 padronização bloqueada.",
+         u"Deseja excluir 1 padronização bloqueada."_s,
          R::Excluidas,
          {21},
          {11, 12, 13, 22}},
         {"nenhuma",
          {},
          true,
-         "Não existem padronizações bloqueadas para excluir.",
+         u"Não existem padronizações bloqueadas para excluir."_s,
          R::Nenhuma,
          {},
          {11, 12, 13, 21, 22}},
@@ -259,7 +261,7 @@ TEST_P(Bloqueadas, ErpGoingAwayEndsTheCheckBeforeAnyDeletion)
         f.Executar();
         ADD_FAILURE() << "no error";
     } catch (const TErroBanco& e) {
-        EXPECT_TRUE(e.Mensagem().contains("erp.fdb")) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains(u"erp.fdb"_s)) << e.Mensagem().toStdString();
     }
     EXPECT_FALSE(f.isVisible()) << "the window without a close button must not stay up";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -286,7 +288,7 @@ TEST_P(Bloqueadas, AnErrorStopsTheRemainingDeletionsAndThoseMadeAreReported)
         f.Executar();
         ADD_FAILURE() << "no error";
     } catch (const TErroBanco& e) {
-        EXPECT_TRUE(e.Mensagem().contains("exclusao recusada pelo teste")) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains(u"exclusao recusada pelo teste"_s)) << e.Mensagem().toStdString();
     }
     EXPECT_EQ(f.Bloqueadas(), (QList<int>{11, 21}));
     EXPECT_EQ(f.Excluidas(), QList<int>{11});

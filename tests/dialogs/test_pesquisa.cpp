@@ -11,6 +11,8 @@
 #include "uPesquisaProduto.h"
 #include "uPesquisaProdutoZivovero.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 using Teste::Modo;
 
 namespace {
@@ -84,50 +86,54 @@ TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
         Preparo preparar;
         QStringList esperado;
     } casos[] = {
-        {"sem filtro (catálogo vazio)", [](TfrmPesquisaProduto&) {}, {"112", "12", "200", "O'B"}},
+        {"sem filtro (catálogo vazio)", [](TfrmPesquisaProduto&) {}, {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
         {"exclusão com aspas",
          [](TfrmPesquisaProduto& f) {
-             f.setProdutos(TfrmPesquisaProduto::ListaLiteral({"12", "O'B"}));
+             f.setProdutos(TfrmPesquisaProduto::ListaLiteral({u"12"_s, u"O'B"_s}));
          },
-         {"112", "200"}},
-        {"linha", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); }, {"12", "200"}},
-        {"grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbGrupo, "G1"); }, {"112", "12"}},
-        {"marca", [](TfrmPesquisaProduto& f) { Escolher(f.cbMarca, "M2"); }, {"200", "O'B"}},
-        {"coleção", [](TfrmPesquisaProduto& f) { Escolher(f.cbColecao, "C2"); }, {"112", "O'B"}},
+         {u"112"_s, u"200"_s}},
+        {"linha", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); }, {u"12"_s, u"200"_s}},
+        {"grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbGrupo, "G1"); }, {u"112"_s, u"12"_s}},
+        {"marca", [](TfrmPesquisaProduto& f) { Escolher(f.cbMarca, "M2"); }, {u"200"_s, u"O'B"_s}},
+        {"coleção", [](TfrmPesquisaProduto& f) { Escolher(f.cbColecao, "C2"); }, {u"112"_s, u"O'B"_s}},
         {"linha e grupo",
          [](TfrmPesquisaProduto& f) {
              Escolher(f.cbLinha, "L1");
              Escolher(f.cbGrupo, "G1");
          },
-         {"12"}},
+         {u"12"_s}},
         {"lista de volta a vazio",
          [](TfrmPesquisaProduto& f) {
              Escolher(f.cbLinha, "L1");
              f.cbLinha->setCurrentIndex(0);
          },
-         {"112", "12", "200", "O'B"}},
-        {"início do código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "1"); }, {"112", "12"}},
+         {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
+        {"início do código",
+         [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"1"_s); },
+         {u"112"_s, u"12"_s}},
         {"início da descrição",
-         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "BOTA CANO"); },
-         {"112", "12"}},
-        {"descrição em minúsculas", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "bota"); }, {}},
-        {"% do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "%LONGO"); }, {"112"}},
-        {"_ do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "_2"); }, {"12"}},
-        {"aspas na descrição", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "SAPATO D'"); }, {"200"}},
-        {"aspas no código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "O'"); }, {"O'B"}},
+         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"BOTA CANO"_s); },
+         {u"112"_s, u"12"_s}},
+        {"descrição em minúsculas", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"bota"_s); }, {}},
+        {"% do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"%LONGO"_s); }, {u"112"_s}},
+        {"_ do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"_2"_s); }, {u"12"_s}},
+        {"aspas na descrição",
+         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"SAPATO D'"_s); },
+         {u"200"_s}},
+        {"aspas no código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"O'"_s); }, {u"O'B"_s}},
         {"aspas que fechariam o texto",
-         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, "X' OR '1'='1"); },
+         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"X' OR '1'='1"_s); },
          {}},
-        {"texto que comentaria o resto", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, "'--"); }, {}},
+        {"texto que comentaria o resto", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"'--"_s); }, {}},
         {"texto digitado sem confirmar",
-         [](TfrmPesquisaProduto& f) { QTest::keyClicks(f.edtProduto, "SAPATO"); },
-         {"112", "12", "200", "O'B"}},
+         [](TfrmPesquisaProduto& f) { QTest::keyClicks(f.edtProduto, u"SAPATO"_s); },
+         {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
         {"texto confirmado e depois apagado",
          [](TfrmPesquisaProduto& f) {
-             Digitar(f.edtProduto, "SAPATO");
-             Digitar(f.edtProduto, "");
+             Digitar(f.edtProduto, u"SAPATO"_s);
+             Digitar(f.edtProduto, u""_s);
          },
-         {"112", "12", "200", "O'B"}},
+         {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -135,7 +141,7 @@ TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
         c.preparar(*f);
         f->Pesquisar();
         EXPECT_EQ(Codigos(*f), c.esperado);
-        EXPECT_TRUE(Mostradas().isEmpty()) << Mostradas().join(" | ").toStdString();
+        EXPECT_TRUE(Mostradas().isEmpty()) << Mostradas().join(u" | "_s).toStdString();
     }
 }
 
@@ -145,19 +151,20 @@ TEST_P(Pesquisa, ResultShowsTheColumnsAndStartsOnTheFirstCode)
     Escolher(f->cbLinha, "L1");
     Clicar(f->btPesquisar);
     ASSERT_EQ(f->tabPesquisa->RecordCount(), 2);
-    EXPECT_EQ(f->tabPesquisa->Valor(0, "TAMANHO_PR").toString(), "33 34 35 36");
-    EXPECT_EQ(f->tabPesquisa->Valor(1, "LINHA_DESCR").toString(), "Feminino");
-    EXPECT_EQ(f->tabPesquisa->Valor(1, "MARCA_DESCR").toString(), "Outra");
-    EXPECT_EQ(f->tabPesquisa->Valor(1, "GRUPO_DESCR").toString(), "Tênis");
+    EXPECT_EQ(f->tabPesquisa->Valor(0, u"TAMANHO_PR"_s).toString(), u"33 34 35 36"_s);
+    EXPECT_EQ(f->tabPesquisa->Valor(1, u"LINHA_DESCR"_s).toString(), u"Feminino"_s);
+    EXPECT_EQ(f->tabPesquisa->Valor(1, u"MARCA_DESCR"_s).toString(), u"Outra"_s);
+    EXPECT_EQ(f->tabPesquisa->Valor(1, u"GRUPO_DESCR"_s).toString(), u"Tênis"_s);
     EXPECT_EQ(f->gridPesquisa->currentIndex(), f->tabPesquisa->index(0, 1));
     QStringList titulos;
     for (int i = 0; i < f->tabPesquisa->columnCount(); ++i)
         titulos << f->tabPesquisa->headerData(i, Qt::Horizontal).toString();
-    EXPECT_EQ(titulos, (QStringList{" ", "Código", "Descrição", "Tamanho", "Linha", "Marca", "Grupo"}));
+    EXPECT_EQ(titulos, (QStringList{u" "_s, u"Código"_s, u"Descrição"_s, u"Tamanho"_s, u"Linha"_s, u"Marca"_s,
+                                    u"Grupo"_s}));
     // The four lists: an empty entry, then the code table by description.
     EXPECT_EQ(f->cbGrupo->count(), 3);
-    EXPECT_EQ(f->cbGrupo->itemText(1), "Botas");
-    EXPECT_EQ(f->cbColecao->itemText(1), "Inverno");
+    EXPECT_EQ(f->cbGrupo->itemText(1), u"Botas"_s);
+    EXPECT_EQ(f->cbColecao->itemText(1), u"Inverno"_s);
 }
 
 TEST_P(Pesquisa, TextIsCommittedWhenTheEditLosesTheFocus)
@@ -166,45 +173,45 @@ TEST_P(Pesquisa, TextIsCommittedWhenTheEditLosesTheFocus)
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     f->edtProduto->setFocus();
-    QTest::keyClicks(f->edtProduto, "SAPATO");
+    QTest::keyClicks(f->edtProduto, u"SAPATO"_s);
     Clicar(f->btPesquisar);  // the focus leaves the edit before the criteria are read
-    EXPECT_EQ(Codigos(*f), QStringList{"200"});
+    EXPECT_EQ(Codigos(*f), QStringList{u"200"_s});
 }
 
 TEST_P(Pesquisa, TicksAreKeptAcrossSearchesInTickingOrder)
 {
     auto f = AbrirPesquisa();
     Clicar(f->btPesquisar);
-    ASSERT_EQ(Codigos(*f), (QStringList{"112", "12", "200", "O'B"}));
+    ASSERT_EQ(Codigos(*f), (QStringList{u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}));
 
     // Todos twice lists every product once; Nenhum empties the list.
     Clicar(f->btTodos);
     Clicar(f->btTodos);
-    EXPECT_EQ(f->Selecionados(), "112,12,200,O'B");
+    EXPECT_EQ(f->Selecionados(), u"112,12,200,O'B"_s);
     Clicar(f->btNenhum);
-    EXPECT_EQ(f->Selecionados(), "");
+    EXPECT_EQ(f->Selecionados(), u""_s);
 
     // 12 and 112: unticking one removes only that exact code.
     ClicarTick(f->gridPesquisa, 1);
     ClicarTick(f->gridPesquisa, 0);
-    EXPECT_EQ(f->Selecionados(), "12,112");
+    EXPECT_EQ(f->Selecionados(), u"12,112"_s);
     ClicarTick(f->gridPesquisa, 1);
-    EXPECT_EQ(f->Selecionados(), "112");
+    EXPECT_EQ(f->Selecionados(), u"112"_s);
     EXPECT_EQ(f->gridPesquisa->currentIndex().column(), 1) << "the tick column never takes the current cell";
     ClicarTick(f->gridPesquisa, 0);
 
     // A tick from an earlier search stays when its product is not in the new result...
     ClicarTick(f->gridPesquisa, 1);
-    EXPECT_EQ(f->Selecionados(), "12");
+    EXPECT_EQ(f->Selecionados(), u"12"_s);
     Escolher(f->cbLinha, "L2");
     Clicar(f->btPesquisar);
-    ASSERT_EQ(Codigos(*f), (QStringList{"112", "O'B"}));
+    ASSERT_EQ(Codigos(*f), (QStringList{u"112"_s, u"O'B"_s}));
     ClicarTick(f->gridPesquisa, 1);
-    EXPECT_EQ(f->Selecionados(), "12,O'B");
+    EXPECT_EQ(f->Selecionados(), u"12,O'B"_s);
     // ...and leaves the selection when a later search finds it again (found rows start unticked).
     f->cbLinha->setCurrentIndex(0);
     Clicar(f->btPesquisar);
-    EXPECT_EQ(f->Selecionados(), "");
+    EXPECT_EQ(f->Selecionados(), u""_s);
 }
 
 TEST_P(Pesquisa, OkNeedsATickAndCancelKeepsCancel)
@@ -212,7 +219,7 @@ TEST_P(Pesquisa, OkNeedsATickAndCancelKeepsCancel)
     auto f = AbrirPesquisa();
     Clicar(f->btPesquisar);
     Clicar(f->btOK);
-    EXPECT_EQ(Mostradas(), QStringList{"É necessário selecionar no mínimo um item de pesquisa."});
+    EXPECT_EQ(Mostradas(), QStringList{u"É necessário selecionar no mínimo um item de pesquisa."_s});
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Cancel());
 
@@ -220,7 +227,7 @@ TEST_P(Pesquisa, OkNeedsATickAndCancelKeepsCancel)
     Clicar(f->btOK);
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(f->Cancel());
-    EXPECT_EQ(f->Selecionados(), "200");
+    EXPECT_EQ(f->Selecionados(), u"200"_s);
 
     auto g = AbrirPesquisa();
     Clicar(g->btPesquisar);
@@ -242,28 +249,31 @@ TEST_P(Pesquisa, ErpGoingAwayShowsTheDriversMessageAndTheDialogStaysUsable)
     Clicar(f->btPesquisar);
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
-    EXPECT_TRUE(Mostradas()[0].contains("erp.fdb")) << Mostradas()[0].toStdString();
+    EXPECT_TRUE(Mostradas()[0].contains(u"erp.fdb"_s)) << Mostradas()[0].toStdString();
     EXPECT_EQ(f->tabPesquisa->RecordCount(), 4) << "the previous result stays";
     EXPECT_TRUE(f->isVisible());
     ClicarTick(f->gridPesquisa, 3);
-    EXPECT_EQ(f->Selecionados(), "112,O'B");
+    EXPECT_EQ(f->Selecionados(), u"112,O'B"_s);
 
     BancoVolta();
     Clicar(f->btPesquisar);
-    EXPECT_EQ(Codigos(*f), (QStringList{"12", "200"}));
+    EXPECT_EQ(Codigos(*f), (QStringList{u"12"_s, u"200"_s}));
     Clicar(f->btOK);
     EXPECT_FALSE(f->Cancel());
-    EXPECT_EQ(f->Selecionados(), "112,O'B");
+    EXPECT_EQ(f->Selecionados(), u"112,O'B"_s);
 }
 
 TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
 {
     // In the main window's order; 'N' is out of line and still listed.
     const QList<TReferenciaPesquisa> refs = {
-        {"B1", "BOTA DE COURO", "L1", "Feminino", "G1", "Botas", "C1", "Verão", "M1", "Galvora", "S"},
-        {"A1", "Sandália", "L2", "Masculino", "G2", "Tênis", "C2", "Inverno", "M2", "Outra", "N"},
-        {"B10", "", "", "", "", "", "", "", "", "", ""},
-        {"C'1", "bota baixa", "L1", "Feminino", "G2", "Tênis", "C1", "Verão", "M1", "Galvora", "A"},
+        {u"B1"_s, u"BOTA DE COURO"_s, u"L1"_s, u"Feminino"_s, u"G1"_s, u"Botas"_s, u"C1"_s, u"Verão"_s,
+         u"M1"_s, u"Galvora"_s, u"S"_s},
+        {u"A1"_s, u"Sandália"_s, u"L2"_s, u"Masculino"_s, u"G2"_s, u"Tênis"_s, u"C2"_s, u"Inverno"_s, u"M2"_s,
+         u"Outra"_s, u"N"_s},
+        {u"B10"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s},
+        {u"C'1"_s, u"bota baixa"_s, u"L1"_s, u"Feminino"_s, u"G2"_s, u"Tênis"_s, u"C1"_s, u"Verão"_s, u"M1"_s,
+         u"Galvora"_s, u"A"_s},
     };
     using Preparo = std::function<void(TfrmPesquisaProdutoZivovero&)>;
     const struct {
@@ -272,12 +282,12 @@ TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
         QList<int> esperado;
     } casos[] = {
         {"sem filtro", [](TfrmPesquisaProdutoZivovero&) {}, {0, 1, 2, 3}},
-        {"código exato", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText("B1"); }, {0}},
-        {"código com aspas", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText("C'1"); }, {3}},
+        {"código exato", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText(u"B1"_s); }, {0}},
+        {"código com aspas", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText(u"C'1"_s); }, {3}},
         {"descrição sem caixa",
-         [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("bota"); },
+         [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText(u"bota"_s); },
          {0, 3}},
-        {"descrição no meio", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText("NDÁL"); }, {1}},
+        {"descrição no meio", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText(u"NDÁL"_s); }, {1}},
         {"linha", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbLinha, "L1"); }, {0, 3}},
         {"grupo e marca",
          [](TfrmPesquisaProdutoZivovero& f) {
@@ -296,7 +306,7 @@ TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
         Clicar(f.btPesquisar);
         QList<int> indices;
         for (int i = 0; i < f.cdsProdutos->RecordCount(); ++i)
-            indices << f.cdsProdutos->Valor(i, "INDEX").toInt();
+            indices << f.cdsProdutos->Valor(i, u"INDEX"_s).toInt();
         EXPECT_EQ(indices, c.esperado);
     }
 
@@ -304,10 +314,10 @@ TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
     f.show();
     Escolher(f.cbLinha, "L1");
     Clicar(f.btPesquisar);
-    EXPECT_EQ(Coluna(f.cdsProdutos, "LINHA"), (QStringList{"Feminino", "Feminino"}));
-    EXPECT_EQ(Coluna(f.cdsProdutos, "GRUPO"), (QStringList{"Botas", "Tênis"}));
+    EXPECT_EQ(Coluna(f.cdsProdutos, "LINHA"), (QStringList{u"Feminino"_s, u"Feminino"_s}));
+    EXPECT_EQ(Coluna(f.cdsProdutos, "GRUPO"), (QStringList{u"Botas"_s, u"Tênis"_s}));
     Clicar(f.btOK);
-    EXPECT_EQ(Mostradas(), QStringList{"É necessário selecionar um registro."});
+    EXPECT_EQ(Mostradas(), QStringList{u"É necessário selecionar um registro."_s});
     EXPECT_TRUE(f.Cancel());
     EXPECT_EQ(f.IndexAtual(), -1);
     const QRect r = f.gridPesquisa->visualRect(f.cdsProdutos->index(1, 2));

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct Criterio {
@@ -47,16 +49,17 @@ TEST(TKvSQLBuilder, WorkedExample)
 {
     TKvSQLBuilder builder;
     Montar(
-        builder, {"SELECT", "COD_PR", "FROM", "PRODUTO PR", "ORDER BY", "COD_PR"},
+        builder, {u"SELECT"_s, u"COD_PR"_s, u"FROM"_s, u"PRODUTO PR"_s, u"ORDER BY"_s, u"COD_PR"_s},
         {{"BLOQUEIO", "PR.BLOQUEIO_PR = 'N'", true}, {"DESCRICAO", "PR.DESC_PR LIKE '[DESCRICAO]%'", true}});
     Atribuir(builder, {{"DESCRICAO", "BOTA"}});
     builder.prepareSQL();
-    EXPECT_EQ(builder.PreparedSQL(), QStringList({"SELECT", "COD_PR", "FROM", "PRODUTO PR", "", "WHERE",
-                                                  "       PR.BLOQUEIO_PR = 'N' AND ",
-                                                  "       PR.DESC_PR LIKE 'BOTA%'", "ORDER BY", "COD_PR"}));
+    EXPECT_EQ(builder.PreparedSQL(),
+              QStringList({u"SELECT"_s, u"COD_PR"_s, u"FROM"_s, u"PRODUTO PR"_s, u""_s, u"WHERE"_s,
+                           u"       PR.BLOQUEIO_PR = 'N' AND "_s, u"       PR.DESC_PR LIKE 'BOTA%'"_s,
+                           u"ORDER BY"_s, u"COD_PR"_s}));
     EXPECT_EQ(builder.PreparedSQLText(),
-              "SELECT\r\nCOD_PR\r\nFROM\r\nPRODUTO PR\r\n\r\nWHERE\r\n       PR.BLOQUEIO_PR = 'N' AND \r\n"
-              "       PR.DESC_PR LIKE 'BOTA%'\r\nORDER BY\r\nCOD_PR\r\n");
+              u"SELECT\r\nCOD_PR\r\nFROM\r\nPRODUTO PR\r\n\r\nWHERE\r\n       PR.BLOQUEIO_PR = 'N' AND \r\n"
+              "       PR.DESC_PR LIKE 'BOTA%'\r\nORDER BY\r\nCOD_PR\r\n"_s);
     // The base statement is untouched and a second run gives the same text.
     EXPECT_EQ(builder.SQL().size(), 6);
     builder.prepareSQL();
@@ -87,77 +90,78 @@ TEST_P(Preparo, BuildsTheStatement)
 
 const CasoPreparo CasosPreparo[] = {
     {"NoCriterionEnabledOnlyReplacesPlaceholders",
-     {"SELECT COD_PR FROM PRODUTO", "WHERE LINHA_PR = '[LINHA]' ORDER BY [ORDEM]"},
+     {u"SELECT COD_PR FROM PRODUTO"_s, u"WHERE LINHA_PR = '[LINHA]' ORDER BY [ORDEM]"_s},
      {{"MARCA", "MARCA_PR = '[MARCA]'", false}},
      {{"LINHA", "01"}, {"ORDEM", "COD_PR"}},
-     {"SELECT COD_PR FROM PRODUTO", "WHERE LINHA_PR = '01' ORDER BY COD_PR"}},
+     {u"SELECT COD_PR FROM PRODUTO"_s, u"WHERE LINHA_PR = '01' ORDER BY COD_PR"_s}},
     {"WithoutGroupOrOrderByWhereGoesAtTheEnd",
-     {"SELECT COD_PR", "FROM PRODUTO"},
+     {u"SELECT COD_PR"_s, u"FROM PRODUTO"_s},
      {{"A", "A = 1", true}, {"B", "B = 2", false}, {"C", "C = 3", true}},
      {},
-     {"SELECT COD_PR", "FROM PRODUTO", "WHERE", "       A = 1 AND ", "       C = 3"}},
+     {u"SELECT COD_PR"_s, u"FROM PRODUTO"_s, u"WHERE"_s, u"       A = 1 AND "_s, u"       C = 3"_s}},
     {"WhereGoesBeforeGroupBy",
-     {"SELECT LINHA_PR, COUNT(*)", "FROM PRODUTO", "GROUP BY LINHA_PR", "ORDER BY 2"},
+     {u"SELECT LINHA_PR, COUNT(*)"_s, u"FROM PRODUTO"_s, u"GROUP BY LINHA_PR"_s, u"ORDER BY 2"_s},
      {{"A", "A = 1", true}},
      {},
-     {"SELECT LINHA_PR, COUNT(*)", "FROM PRODUTO", "", "WHERE", "       A = 1", "GROUP BY LINHA_PR", "",
-      "ORDER BY 2"}},
+     {u"SELECT LINHA_PR, COUNT(*)"_s, u"FROM PRODUTO"_s, u""_s, u"WHERE"_s, u"       A = 1"_s,
+      u"GROUP BY LINHA_PR"_s, u""_s, u"ORDER BY 2"_s}},
     {"KeywordInsideALineIsMovedToALineStart",
-     {"SELECT COD_PR FROM PRODUTO ORDER BY COD_PR"},
+     {u"SELECT COD_PR FROM PRODUTO ORDER BY COD_PR"_s},
      {{"A", "A = 1", true}},
      {},
-     {"SELECT COD_PR FROM PRODUTO ", "WHERE", "       A = 1", "ORDER BY COD_PR"}},
+     {u"SELECT COD_PR FROM PRODUTO "_s, u"WHERE"_s, u"       A = 1"_s, u"ORDER BY COD_PR"_s}},
     {"LowerCaseKeywordStaysButCountsForTheInsertionLine",
-     {"select cod_pr from produto", "order by cod_pr"},
+     {u"select cod_pr from produto"_s, u"order by cod_pr"_s},
      {{"A", "A = 1", true}},
      {},
-     {"select cod_pr from produto", "WHERE", "       A = 1", "order by cod_pr"}},
+     {u"select cod_pr from produto"_s, u"WHERE"_s, u"       A = 1"_s, u"order by cod_pr"_s}},
     {"LowerCaseKeywordInsideALineMisplacesWhere",
-     {"select cod_pr from produto order by cod_pr"},
+     {u"select cod_pr from produto order by cod_pr"_s},
      {{"A", "A = 1", true}},
      {},
-     {"WHERE", "       A = 1", "select cod_pr from produto order by cod_pr"}},
+     {u"WHERE"_s, u"       A = 1"_s, u"select cod_pr from produto order by cod_pr"_s}},
     {"OrderByMarkerBecomesTheKeywordAndALineBreak",
-     {"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B", "FROM T", "{order by} A"},
+     {u"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B"_s, u"FROM T"_s, u"{order by} A"_s},
      {{"A", "A = 1", true}},
      {},
-     {"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B", "FROM T", "WHERE", "       A = 1", "ORDER BY",
-      " A"}},
+     {u"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B"_s, u"FROM T"_s, u"WHERE"_s, u"       A = 1"_s,
+      u"ORDER BY"_s, u" A"_s}},
     {"KeywordInsideParenthesesStaysWhereItIs",
-     {"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B FROM T"},
+     {u"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B FROM T"_s},
      {{"A", "A = 1", true}},
      {},
-     {"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B FROM T", "WHERE", "       A = 1"}},
+     {u"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) AS B FROM T"_s, u"WHERE"_s, u"       A = 1"_s}},
     {"WhereMarkerTakesTheCriteriaRightAfterIt",
-     {"SELECT A FROM T", "{WHERE}", "ORDER BY A"},
+     {u"SELECT A FROM T"_s, u"{WHERE}"_s, u"ORDER BY A"_s},
      {{"A", "A = 1", true}, {"B", "B = 2", true}},
      {},
-     {"SELECT A FROM T", "WHERE", "       A = 1 AND ", "       B = 2", "", "", "ORDER BY A"}},
+     {u"SELECT A FROM T"_s, u"WHERE"_s, u"       A = 1 AND "_s, u"       B = 2"_s, u""_s, u""_s,
+      u"ORDER BY A"_s}},
     {"PlaceholderInTwoLetterCasesOnlyFirstFormReplaced",
-     {"SELECT A FROM T"},
+     {u"SELECT A FROM T"_s},
      {{"L1", "L1 = '[Linha]'", true}, {"L2", "L2 = '[LINHA]'", true}},
      {{"LINHA", "05"}},
-     {"SELECT A FROM T", "WHERE", "       L1 = '05' AND ", "       L2 = '[LINHA]'"}},
+     {u"SELECT A FROM T"_s, u"WHERE"_s, u"       L1 = '05' AND "_s, u"       L2 = '[LINHA]'"_s}},
     {"EmptyValueIsReplacedByEmptyText",
-     {"SELECT A FROM T"},
+     {u"SELECT A FROM T"_s},
      {{"D", "D LIKE '[DESCRICAO]%'", true}},
      {},
-     {"SELECT A FROM T", "WHERE", "       D LIKE '%'"}},
+     {u"SELECT A FROM T"_s, u"WHERE"_s, u"       D LIKE '%'"_s}},
     {"ValuesAreInsertedExactlyAndNeverSearchedAgain",
-     {"SELECT A FROM T"},
+     {u"SELECT A FROM T"_s},
      {{"D", "D LIKE '[DESCRICAO]%'", true}, {"C", "C = '[COLECAO]'", true}},
      {{"DESCRICAO", "O''BRIEN [COLECAO]"}, {"COLECAO", "03"}},
-     {"SELECT A FROM T", "WHERE", "       D LIKE 'O''BRIEN [COLECAO]%' AND ", "       C = '03'"}},
+     {u"SELECT A FROM T"_s, u"WHERE"_s, u"       D LIKE 'O''BRIEN [COLECAO]%' AND "_s, u"       C = '03'"_s}},
     {"NamedParametersPassThroughForBinding",
-     {"SELECT A FROM T"},
+     {u"SELECT A FROM T"_s},
      {{"D", "PR.DESC_PR LIKE :DESCRICAO", true}},
      {},
-     {"SELECT A FROM T", "WHERE", "       PR.DESC_PR LIKE :DESCRICAO"}},
+     {u"SELECT A FROM T"_s, u"WHERE"_s, u"       PR.DESC_PR LIKE :DESCRICAO"_s}},
     {"ValueWithLineBreakSplitsTheLine",
-     {"SELECT A FROM T [X]"},
+     {u"SELECT A FROM T [X]"_s},
      {},
      {{"X", "ORDER BY\nA"}},
-     {"SELECT A FROM T ORDER BY", "A"}},
+     {u"SELECT A FROM T ORDER BY"_s, u"A"_s}},
 };
 
 INSTANTIATE_TEST_SUITE_P(TKvSQLBuilder, Preparo, ::testing::ValuesIn(CasosPreparo),
@@ -180,53 +184,58 @@ TEST(TKvSQLBuilder, NormalizeKeyword)
              Caso{"select a where b", "WHERE", "select a where b"},
              Caso{"NOWHERE", "WHERE", "NO\r\nWHERE"},
          }) {
-        EXPECT_EQ(TKvSQLBuilder::normalizeKeyword(caso.texto, caso.chave), caso.esperado) << caso.texto;
+        EXPECT_EQ(
+            TKvSQLBuilder::normalizeKeyword(QString::fromUtf8(caso.texto), QString::fromUtf8(caso.chave)),
+            QString::fromUtf8(caso.esperado))
+            << caso.texto;
     }
 }
 
 TEST(TKvSQLBuilder, FindKeywordLine)
 {
-    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({"SELECT", "FROM T", "order by A"}, "ORDER BY"), 2);
-    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({"ORDER BY A", "X", "ORDER BY B"}, "order by"), 2);
-    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({"SELECT"}, "ORDER BY"), -1);
+    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({u"SELECT"_s, u"FROM T"_s, u"order by A"_s}, u"ORDER BY"_s), 2);
+    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({u"ORDER BY A"_s, u"X"_s, u"ORDER BY B"_s}, u"order by"_s), 2);
+    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({u"SELECT"_s}, u"ORDER BY"_s), -1);
     // The last line holding the keyword decides, even when it lies inside parentheses.
-    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({"ORDER BY A", "(SELECT B ORDER BY B)"}, "ORDER BY"), -1);
+    EXPECT_EQ(TKvSQLBuilder::findKeywordLine({u"ORDER BY A"_s, u"(SELECT B ORDER BY B)"_s}, u"ORDER BY"_s),
+              -1);
     // A sub-select whose parenthesis opened on an earlier line is not seen.
-    EXPECT_EQ(TKvSQLBuilder::findKeywordLine(
-                  {"SELECT A, (SELECT FIRST 1 B FROM U", "ORDER BY B) AS B", "FROM T"}, "ORDER BY"),
-              1);
+    EXPECT_EQ(
+        TKvSQLBuilder::findKeywordLine(
+            {u"SELECT A, (SELECT FIRST 1 B FROM U"_s, u"ORDER BY B) AS B"_s, u"FROM T"_s}, u"ORDER BY"_s),
+        1);
 }
 
 TEST(TKvSQLBuilder, PlaceholderCollection)
 {
     TKvSQLBuilder builder;
-    Montar(builder, {"SELECT [A], [b] FROM T [B] [", "WHERE X = ']' [C"},
+    Montar(builder, {u"SELECT [A], [b] FROM T [B] ["_s, u"WHERE X = ']' [C"_s},
            {{"OFF", "Y = '[D]' AND Z = '[a]'", false}, {"ON", "[]", true}});
     QStringList nomes;
     for (int i = 0; i < builder.StringParams()->Count(); ++i)
         nomes << builder.StringParams()->Items(i)->Name();
     // The "[" at the end of the first line pairs with the "]" on the second; "[C" has no "]".
-    EXPECT_EQ(nomes, QStringList({"A", "b", "\r\nWHERE X = '", "D", ""}));
+    EXPECT_EQ(nomes, QStringList({u"A"_s, u"b"_s, u"\r\nWHERE X = '"_s, u"D"_s, u""_s}));
 }
 
 TEST(TKvSQLBuilder, ValuesSurviveCollectionButNotANewStatement)
 {
     TKvSQLBuilder builder;
-    Montar(builder, {"SELECT A FROM T WHERE A = '[A]'"}, {});
+    Montar(builder, {u"SELECT A FROM T WHERE A = '[A]'"_s}, {});
     Atribuir(builder, {{"A", "1"}});
-    builder.Criteria()->Add()->setCriterion("B = '[B]'");
+    builder.Criteria()->Add()->setCriterion(u"B = '[B]'"_s);
     builder.prepareSQL();  // collects [B] and keeps A's value
     EXPECT_EQ(builder.StringParams()->Count(), 2);
-    EXPECT_EQ(builder.StringParams()->ParamByName("a")->Value(), "1");
+    EXPECT_EQ(builder.StringParams()->ParamByName(u"a"_s)->Value(), u"1"_s);
     builder.Loaded();
-    EXPECT_EQ(builder.StringParams()->ParamByName("A")->Value(), "");
+    EXPECT_EQ(builder.StringParams()->ParamByName(u"A"_s)->Value(), u""_s);
     Atribuir(builder, {{"A", "2"}});
     builder.setSQL(builder.SQL());  // same text: lines kept, placeholders collected anew
-    EXPECT_EQ(builder.StringParams()->ParamByName("A")->Value(), "");
-    builder.setSQL({"SELECT [Z]"});
+    EXPECT_EQ(builder.StringParams()->ParamByName(u"A"_s)->Value(), u""_s);
+    builder.setSQL({u"SELECT [Z]"_s});
     EXPECT_EQ(builder.StringParams()->Count(), 2);
-    EXPECT_EQ(builder.StringParams()->IndexOf("z"), 0);
-    EXPECT_EQ(builder.StringParams()->IndexOf("A"), -1);
+    EXPECT_EQ(builder.StringParams()->IndexOf(u"z"_s), 0);
+    EXPECT_EQ(builder.StringParams()->IndexOf(u"A"_s), -1);
 }
 
 TEST(TKvSQLBuilder, CriteriaCollection)
@@ -235,39 +244,39 @@ TEST(TKvSQLBuilder, CriteriaCollection)
     TCriteria* criterios = builder.Criteria();
     EXPECT_EQ(criterios->Owner(), &builder);
     TCriterionItem* a = criterios->Add();
-    a->setName("  Linha  ");
-    a->setCriterion("L = 1");
+    a->setName(u"  Linha  "_s);
+    a->setCriterion(u"L = 1"_s);
     TCriterionItem* b = criterios->Insert(0);
     EXPECT_TRUE(b->Enabled());
-    EXPECT_EQ(a->Name(), "Linha");
+    EXPECT_EQ(a->Name(), u"Linha"_s);
     EXPECT_EQ(a->Index(), 1);
-    EXPECT_EQ(b->DisplayName(), "Item 0");
-    EXPECT_EQ(a->DisplayName(), "Linha");
-    EXPECT_EQ(builder.getCriterion("LINHA"), a);
-    EXPECT_EQ(builder.getCriterion("Marca"), nullptr);
+    EXPECT_EQ(b->DisplayName(), u"Item 0"_s);
+    EXPECT_EQ(a->DisplayName(), u"Linha"_s);
+    EXPECT_EQ(builder.getCriterion(u"LINHA"_s), a);
+    EXPECT_EQ(builder.getCriterion(u"Marca"_s), nullptr);
 
     TCriterionItem modelo;
-    modelo.setName("Marca");
-    modelo.setCriterion("M = 2");
+    modelo.setName(u"Marca"_s);
+    modelo.setCriterion(u"M = 2"_s);
     modelo.setEnabled(false);
     criterios->setItems(0, modelo);
     EXPECT_EQ(criterios->Items(0), b);
-    EXPECT_EQ(b->Name(), "Marca");
+    EXPECT_EQ(b->Name(), u"Marca"_s);
     EXPECT_FALSE(b->Enabled());
-    builder.setCriterion("linha", modelo);
-    EXPECT_EQ(a->Criterion(), "M = 2");
-    builder.setCriterion("Inexistente", modelo);  // nothing to copy into: nothing happens
+    builder.setCriterion(u"linha"_s, modelo);
+    EXPECT_EQ(a->Criterion(), u"M = 2"_s);
+    builder.setCriterion(u"Inexistente"_s, modelo);  // nothing to copy into: nothing happens
     EXPECT_EQ(criterios->Count(), 2);
 
     a->setEnabled(true);
     const std::unique_ptr<TCriteria> habilitados = builder.enabledCriteria();
     ASSERT_EQ(habilitados->Count(), 1);
     EXPECT_NE(habilitados->Items(0), a);
-    habilitados->Items(0)->setCriterion("alterado");
-    EXPECT_EQ(a->Criterion(), "M = 2");
+    habilitados->Items(0)->setCriterion(u"alterado"_s);
+    EXPECT_EQ(a->Criterion(), u"M = 2"_s);
 
     auto outros = std::make_unique<TCriteria>();
-    outros->Add()->setCriterion("N = '[N]'");
+    outros->Add()->setCriterion(u"N = '[N]'"_s);
     builder.setCriteria(std::move(outros));
     EXPECT_EQ(builder.Criteria()->Owner(), &builder);
     EXPECT_EQ(builder.Criteria()->Count(), 1);
@@ -278,27 +287,28 @@ TEST(TKvSQLBuilder, CriteriaCollection)
 TEST(TKvSQLBuilder, StringParamsCollection)
 {
     TStringParams parametros;
-    parametros.Add()->setName("LINHA");
-    parametros.Insert(0)->setName("Marca");
-    EXPECT_EQ(parametros.IndexOf("linha"), 1);
-    EXPECT_EQ(parametros.ParamByName("MARCA"), parametros.Items(0));
-    EXPECT_EQ(parametros.ParamByName("GRUPO"), nullptr);
+    parametros.Add()->setName(u"LINHA"_s);
+    parametros.Insert(0)->setName(u"Marca"_s);
+    EXPECT_EQ(parametros.IndexOf(u"linha"_s), 1);
+    EXPECT_EQ(parametros.ParamByName(u"MARCA"_s), parametros.Items(0));
+    EXPECT_EQ(parametros.ParamByName(u"GRUPO"_s), nullptr);
     TStringParam modelo;
-    modelo.setName("GRUPO");
-    modelo.setValue("06");
+    modelo.setName(u"GRUPO"_s);
+    modelo.setValue(u"06"_s);
     parametros.setItems(1, modelo);
-    EXPECT_EQ(parametros.Items(1)->Value(), "06");
+    EXPECT_EQ(parametros.Items(1)->Value(), u"06"_s);
     EXPECT_EQ(parametros.Items(1)->Index(), 1);
     parametros.Add();
-    EXPECT_EQ(parametros.Items(2)->DisplayName(), "Item 2");
+    EXPECT_EQ(parametros.Items(2)->DisplayName(), u"Item 2"_s);
 }
 
 TEST(TKvSQLBuilder, TextAndLines)
 {
-    EXPECT_EQ(TKvSQLBuilder::TextoParaLinhas("A\r\nB\nC\rD\r\n"), QStringList({"A", "B", "C", "D"}));
-    EXPECT_EQ(TKvSQLBuilder::TextoParaLinhas("A\r\n\r\nB"), QStringList({"A", "", "B"}));
-    EXPECT_EQ(TKvSQLBuilder::TextoParaLinhas(""), QStringList());
-    EXPECT_EQ(TKvSQLBuilder::LinhasParaTexto({"A", ""}), "A\r\n\r\n");
+    EXPECT_EQ(TKvSQLBuilder::TextoParaLinhas(u"A\r\nB\nC\rD\r\n"_s),
+              QStringList({u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_EQ(TKvSQLBuilder::TextoParaLinhas(u"A\r\n\r\nB"_s), QStringList({u"A"_s, u""_s, u"B"_s}));
+    EXPECT_EQ(TKvSQLBuilder::TextoParaLinhas(u""_s), QStringList());
+    EXPECT_EQ(TKvSQLBuilder::LinhasParaTexto({u"A"_s, u""_s}), u"A\r\n\r\n"_s);
 }
 
 }  // namespace

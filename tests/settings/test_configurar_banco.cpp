@@ -13,6 +13,8 @@
 #include "uKvButton.h"
 #include "uServicos.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 void clicar(TKvButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
 
@@ -26,7 +28,7 @@ QByteArray ler(const QString& p)
 TEST(ConfigurarBanco, ShowsTheFileAndWritesKeyAsCHAVEKeepingOtherKeys)
 {
     QTemporaryDir dir;
-    const QString arq = dir.filePath("Parametros.ini");
+    const QString arq = dir.filePath(u"Parametros.ini"_s);
     {
         QFile f(arq);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -35,14 +37,14 @@ TEST(ConfigurarBanco, ShowsTheFileAndWritesKeyAsCHAVEKeepingOtherKeys)
             "[Banco]\r\nChave=2\r\n[Outro]\r\nX=1\r\n");
     }
     TfrmConfigurarBanco dlg(dir.path());
-    EXPECT_EQ(dlg.windowTitle(), "Configurações");
+    EXPECT_EQ(dlg.windowTitle(), u"Configurações"_s);
     EXPECT_EQ(dlg.size(), QSize(493, 155));
-    EXPECT_EQ(dlg.edtBanco->text(), "srv/3050:erp.fdb");
-    EXPECT_EQ(dlg.edtZivovero->text(), "srv/3050:cat.fdb");
-    EXPECT_EQ(dlg.cbChave->currentText(), "2");
+    EXPECT_EQ(dlg.edtBanco->text(), u"srv/3050:erp.fdb"_s);
+    EXPECT_EQ(dlg.edtZivovero->text(), u"srv/3050:cat.fdb"_s);
+    EXPECT_EQ(dlg.cbChave->currentText(), u"2"_s);
 
     dlg.show();
-    dlg.edtZivovero->setText("outro/3050:novo.fdb");
+    dlg.edtZivovero->setText(u"outro/3050:novo.fdb"_s);
     dlg.cbChave->setCurrentIndex(2);
     clicar(dlg.btOK);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -50,7 +52,7 @@ TEST(ConfigurarBanco, ShowsTheFileAndWritesKeyAsCHAVEKeepingOtherKeys)
                                    "ACESSO=srv/3050:acesso.fdb\r\n[Banco]\r\nCHAVE=3\r\n[Outro]\r\nX=1\r\n"));
     // Every connection still reads the key.
     TIniFile ini(arq);
-    EXPECT_EQ(ini.ReadInteger("Banco", "Chave", -1), 3);
+    EXPECT_EQ(ini.ReadInteger(u"Banco"_s, u"Chave"_s, -1), 3);
 }
 
 TEST(ConfigurarBanco, MissingFileShowsExamplesAndCancelWritesNothing)
@@ -58,12 +60,12 @@ TEST(ConfigurarBanco, MissingFileShowsExamplesAndCancelWritesNothing)
     QTemporaryDir dir;
     TfrmConfigurarBanco dlg(dir.path());
     EXPECT_EQ(dlg.cbChave->currentIndex(), -1);
-    EXPECT_TRUE(dlg.edtBanco->text().contains('/'));
-    EXPECT_TRUE(dlg.edtBanco->text().contains(':'));
+    EXPECT_TRUE(dlg.edtBanco->text().contains(u'/'));
+    EXPECT_TRUE(dlg.edtBanco->text().contains(u':'));
     dlg.show();
     clicar(dlg.btCancelar);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_FALSE(QFile::exists(dir.filePath("Parametros.ini")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"Parametros.ini"_s)));
 }
 
 TEST(ConfigurarBanco, OkWithoutKeyAsksForItAndStaysOpen)
@@ -73,12 +75,12 @@ TEST(ConfigurarBanco, OkWithoutKeyAsksForItAndStaysOpen)
     TfrmConfigurarBanco dlg(dir.path());
     dlg.show();
     clicar(dlg.btOK);
-    EXPECT_EQ(Mensagens::UltimaMensagem(), "Selecione a chave do banco de dados.");
+    EXPECT_EQ(Mensagens::UltimaMensagem(), u"Selecione a chave do banco de dados."_s);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_FALSE(QFile::exists(dir.filePath("Parametros.ini")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"Parametros.ini"_s)));
 
     dlg.cbChave->setCurrentIndex(0);
     clicar(dlg.btOK);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(TIniFile(dir.filePath("Parametros.ini")).ReadInteger("Banco", "Chave", -1), 1);
+    EXPECT_EQ(TIniFile(dir.filePath(u"Parametros.ini"_s)).ReadInteger(u"Banco"_s, u"Chave"_s, -1), 1);
 }

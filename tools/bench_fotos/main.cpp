@@ -23,8 +23,9 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString L(const char* t) { return QString::fromLatin1(t); }
 
 double Mediana(std::vector<double> v)
 {
@@ -58,8 +59,8 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     QTemporaryDir tmp;
     qputenv("HOME", tmp.path().toUtf8());  // cache.jpg goes to this run's documents folder
-    const QString dir = QDir(tmp.path()).filePath(L("inst"));
-    const QString png = QDir(tmp.path()).filePath(L("foto.png"));
+    const QString dir = QDir(tmp.path()).filePath(u"inst"_s);
+    const QString png = QDir(tmp.path()).filePath(u"foto.png"_s);
     Foto().save(png);
 
     std::vector<double> bruto;
@@ -83,12 +84,12 @@ int main(int argc, char** argv)
     {
         global.sqlConn->Open();
         externo.sqlConn->Open();
-        global.sqlConn->ExecutarTexto(L("INSERT INTO PRODUTO (COD_PR) VALUES ('B1')"));
+        global.sqlConn->ExecutarTexto(u"INSERT INTO PRODUTO (COD_PR) VALUES ('B1')"_s);
         for (const char* v : {"A", "B"})
             global.sqlConn->ExecutarTexto(
                 QStringLiteral("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) "
                                "VALUES (GEN_ID(PADRONIZACAO,1),'B1','%1')")
-                    .arg(L(v)));
+                    .arg(QString::fromLatin1(v)));
         TfrmGaleria g(&global, &externo);
         g.CarregarReferencias();
         (void)QTest::qWaitForWindowExposed(&g);

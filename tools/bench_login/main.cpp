@@ -34,12 +34,13 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString L(const char* t) { return QString::fromLatin1(t); }
 
 double RssKB()
 {
-    QFile f(L("/proc/self/status"));
+    QFile f(u"/proc/self/status"_s);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& linha : f.readAll().split('\n'))
@@ -90,8 +91,8 @@ void Gerar(const QString& dir, const Esquema::TOpcoesInstalacao& opcoes, int n)
 
     const QByteArray forma = global.FormatarSenhaInstalacao("GERENTE", "galvora");
     TKvQuery u(global.sqlConnAcesso,
-               L("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES ('GERENTE',:S,'MASTER')"));
-    u.SetParam(L("S"), Cp1252::decode(forma));
+               u"INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES ('GERENTE',:S,'MASTER')"_s);
+    u.SetParam(u"S"_s, Cp1252::decode(forma));
     u.ExecSQL();
 
     externo.sqlConn->ExecutarTexto(QStringLiteral(
@@ -128,16 +129,16 @@ void Gerar(const QString& dir, const Esquema::TOpcoesInstalacao& opcoes, int n)
         thumbs << Thumb(i);
     Transacao(global.sqlConn, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        q.prepare(L(
-            "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP,ENVIAR_ZIVOVERO_PP) VALUES "
-            "(GEN_ID(PADRONIZACAO,1),:P,:V,:T,'S')"));
+        q.prepare(u"INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP,ENVIAR_ZIVOVERO_PP) "
+                  u"VALUES "
+                  "(GEN_ID(PADRONIZACAO,1),:P,:V,:T,'S')"_s);
         const QVariant semBytes{QMetaType(QMetaType::QByteArray)};
         for (int i = 1; i <= n; ++i) {
             const QString codigo = QStringLiteral("P%1").arg(4 * i, 6, 10, QLatin1Char('0'));
             for (int v = 1; v <= 3; ++v) {
-                q.bindValue(L(":P"), codigo);
-                q.bindValue(L(":V"), QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')));
-                q.bindValue(L(":T"), v == 1 ? semBytes : QVariant(thumbs[(i + v) % thumbs.size()]));
+                q.bindValue(u":P"_s, codigo);
+                q.bindValue(u":V"_s, QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')));
+                q.bindValue(u":T"_s, v == 1 ? semBytes : QVariant(thumbs[(i + v) % thumbs.size()]));
                 Exec(q);
             }
         }
@@ -155,7 +156,7 @@ template <class F> double Tempo(F&& f)
 int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
 {
     QTemporaryDir tmp;
-    const QString dir = QDir(tmp.path()).filePath(L("inst"));
+    const QString dir = QDir(tmp.path()).filePath(u"inst"_s);
     std::printf("\n== %s: %d referências, ERP de %d produtos\n", modo, n, 4 * n);
     const double geracao = Tempo([&] { Gerar(dir, opcoes, n); });
     std::printf("geração da base           %9.0f ms\n", geracao);
@@ -170,20 +171,20 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
         externo.sqlConn->Open();
         TKvQuery c(
             externo.sqlConn,
-            L("SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, "
-              "LINHA.DESC_TA AS LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS "
-              "GRUPO_DESCRICAO, EMLINHA_PR FROM PRODUTO "
-              "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR) "
-              "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR) "
-              "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND "
-              "COLECAO.COD_TA=PRODUTO.COLECAO_PR) "
-              "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR) "
-              "WHERE MOD(CAST(SUBSTRING(COD_PR FROM 2) AS INTEGER), 4) = 0"));
+            u"SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, "
+            "LINHA.DESC_TA AS LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS "
+            "GRUPO_DESCRICAO, EMLINHA_PR FROM PRODUTO "
+            "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR) "
+            "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR) "
+            "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND "
+            "COLECAO.COD_TA=PRODUTO.COLECAO_PR) "
+            "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR) "
+            "WHERE MOD(CAST(SUBSTRING(COD_PR FROM 2) AS INTEGER), 4) = 0"_s);
         TKvQuery t(global.sqlConn,
-                   L("SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-                     "MIN(PADRONIZ_PP) AS PAD FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
-                     "PRODUTO_PP) F "
-                     "ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PAD = P.PADRONIZ_PP"));
+                   u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
+                   "MIN(PADRONIZ_PP) AS PAD FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
+                   "PRODUTO_PP) F "
+                   "ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PAD = P.PADRONIZ_PP"_s);
         for (int r = 0; r < 3; ++r) {
             const double a = Tempo([&] { c.Reopen(); });
             const double b = Tempo([&] { t.Reopen(); });
@@ -213,8 +214,8 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
     int refs = 0, abas = 0;
     {
         TfrmLogin login;
-        login.edtUsuario->setText(L("GERENTE"));
-        login.edtSenha->setText(L("galvora"));
+        login.edtUsuario->setText(u"GERENTE"_s);
+        login.edtSenha->setText(u"galvora"_s);
         QElapsedTimer relogio;
         relogio.start();
         if (!login.Login(true) || !login.Galeria()) {

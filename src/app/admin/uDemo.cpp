@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Demo {
 namespace {
 using namespace DemoDados;
-
-QString L(const char* t) { return QString::fromLatin1(t); }
 
 struct TTrabalhoFoto {
     DemoFotos::TFoto Foto;
@@ -98,7 +98,7 @@ void GravacaoForcada(const QString& local, const QString& senha, bool forcada)
         const ISC_STATUS* p = status;
         QString msg;
         while (fb_interpret(buf, sizeof buf, &p))
-            msg += (msg.isEmpty() ? QString() : L(" ")) + QString::fromLocal8Bit(buf);
+            msg += (msg.isEmpty() ? QString() : u" "_s) + QString::fromLocal8Bit(buf);
         throw std::runtime_error(
             QStringLiteral("Não foi possível abrir o banco %1: %2").arg(local, msg).toStdString());
     }
@@ -108,112 +108,112 @@ void GravacaoForcada(const QString& local, const QString& senha, bool forcada)
 void PopularErp(TdmExterno& externo, const TAmostra& a)
 {
     TKvConnection* c = externo.sqlConn;
-    TKvQuery tabela(c, L("INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES (:NUM,:CODIGO,:DESCRICAO)"));
+    TKvQuery tabela(c, u"INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES (:NUM,:CODIGO,:DESCRICAO)"_s);
     for (const TCodigo& t : a.Codigos) {
-        tabela.SetParam(L("NUM"), t.Tabela);
-        tabela.SetParam(L("CODIGO"), t.Codigo);
-        tabela.SetParam(L("DESCRICAO"), t.Descricao);
+        tabela.SetParam(u"NUM"_s, t.Tabela);
+        tabela.SetParam(u"CODIGO"_s, t.Codigo);
+        tabela.SetParam(u"DESCRICAO"_s, t.Descricao);
         tabela.ExecSQL();
     }
 
     TKvQuery produto(
-        c, L("INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,TAMANHO_PR,"
-             "TAM_INI_PR,TAM_FIM_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR) VALUES (:CODIGO,:DESCRICAO,"
-             ":COLECAO,:GRUPO,:LINHA,:MARCA,:TAMANHO,:TAM_INI,:TAM_FIM,:EMLINHA,:BLOQUEIO,:GALVORA)"));
+        c, u"INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,TAMANHO_PR,"
+           "TAM_INI_PR,TAM_FIM_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR) VALUES (:CODIGO,:DESCRICAO,"
+           ":COLECAO,:GRUPO,:LINHA,:MARCA,:TAMANHO,:TAM_INI,:TAM_FIM,:EMLINHA,:BLOQUEIO,:GALVORA)"_s);
     TKvQuery padroniz(
-        c, L("INSERT INTO PADRONIZ (CODIGO_PA,PROD_PA,DESC_PA) VALUES (:CODIGO,:PRODUTO,:DESCRICAO)"));
+        c, u"INSERT INTO PADRONIZ (CODIGO_PA,PROD_PA,DESC_PA) VALUES (:CODIGO,:PRODUTO,:DESCRICAO)"_s);
     TKvQuery variante(
-        c, L("INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,DESC_PP,BLOQUEIO_CADASTRO_PP,"
-             "CRIADA_PERSONALIZACAO_PP) VALUES (:PRODUTO,:PADRONIZ,:DESCRICAO,:BLOQUEIO,:PERSONALIZACAO)"));
-    TKvQuery tamanho(c, L("INSERT INTO PADRONIZ_PRODUTO_TAM_BLOQ (PROD_TB,PADRONIZ_TB,TAM_TB) VALUES "
-                          "(:PRODUTO,:PADRONIZ,:TAMANHO)"));
-    auto sn = [](bool b) { return b ? L("S") : L("N"); };
+        c, u"INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,DESC_PP,BLOQUEIO_CADASTRO_PP,"
+           "CRIADA_PERSONALIZACAO_PP) VALUES (:PRODUTO,:PADRONIZ,:DESCRICAO,:BLOQUEIO,:PERSONALIZACAO)"_s);
+    TKvQuery tamanho(c, u"INSERT INTO PADRONIZ_PRODUTO_TAM_BLOQ (PROD_TB,PADRONIZ_TB,TAM_TB) VALUES "
+                        "(:PRODUTO,:PADRONIZ,:TAMANHO)"_s);
+    auto sn = [](bool b) { return b ? u"S"_s : u"N"_s; };
     for (const TProduto& p : a.Produtos) {
-        produto.SetParam(L("CODIGO"), p.Codigo);
-        produto.SetParam(L("DESCRICAO"), p.Descricao);
-        produto.SetParam(L("COLECAO"), p.Colecao);
-        produto.SetParam(L("GRUPO"), p.Grupo);
-        produto.SetParam(L("LINHA"), p.Linha);
-        produto.SetParam(L("MARCA"), p.Marca);
-        produto.SetParam(L("TAMANHO"), p.Tamanho);
-        produto.SetParam(L("TAM_INI"), p.TamIni);
-        produto.SetParam(L("TAM_FIM"), p.TamFim);
-        produto.SetParam(L("EMLINHA"), p.EmLinha);
-        produto.SetParam(L("BLOQUEIO"), L("N"));
-        produto.SetParam(L("GALVORA"), p.Galvora);
+        produto.SetParam(u"CODIGO"_s, p.Codigo);
+        produto.SetParam(u"DESCRICAO"_s, p.Descricao);
+        produto.SetParam(u"COLECAO"_s, p.Colecao);
+        produto.SetParam(u"GRUPO"_s, p.Grupo);
+        produto.SetParam(u"LINHA"_s, p.Linha);
+        produto.SetParam(u"MARCA"_s, p.Marca);
+        produto.SetParam(u"TAMANHO"_s, p.Tamanho);
+        produto.SetParam(u"TAM_INI"_s, p.TamIni);
+        produto.SetParam(u"TAM_FIM"_s, p.TamFim);
+        produto.SetParam(u"EMLINHA"_s, p.EmLinha);
+        produto.SetParam(u"BLOQUEIO"_s, u"N"_s);
+        produto.SetParam(u"GALVORA"_s, p.Galvora);
         produto.ExecSQL();
         for (const TVariante& v : p.Variantes) {
-            padroniz.SetParam(L("CODIGO"), v.Codigo);
-            padroniz.SetParam(L("PRODUTO"), p.Codigo);
-            padroniz.SetParam(L("DESCRICAO"), v.Cor);
+            padroniz.SetParam(u"CODIGO"_s, v.Codigo);
+            padroniz.SetParam(u"PRODUTO"_s, p.Codigo);
+            padroniz.SetParam(u"DESCRICAO"_s, v.Cor);
             padroniz.ExecSQL();
-            variante.SetParam(L("PRODUTO"), p.Codigo);
-            variante.SetParam(L("PADRONIZ"), v.Codigo);
-            variante.SetParam(L("DESCRICAO"), v.Descricao);
-            variante.SetParam(L("BLOQUEIO"), sn(v.Bloqueada));
-            variante.SetParam(L("PERSONALIZACAO"), sn(v.Personalizada));
+            variante.SetParam(u"PRODUTO"_s, p.Codigo);
+            variante.SetParam(u"PADRONIZ"_s, v.Codigo);
+            variante.SetParam(u"DESCRICAO"_s, v.Descricao);
+            variante.SetParam(u"BLOQUEIO"_s, sn(v.Bloqueada));
+            variante.SetParam(u"PERSONALIZACAO"_s, sn(v.Personalizada));
             variante.ExecSQL();
             for (const QString& t : v.TamanhosBloqueados) {
-                tamanho.SetParam(L("PRODUTO"), p.Codigo);
-                tamanho.SetParam(L("PADRONIZ"), v.Codigo);
-                tamanho.SetParam(L("TAMANHO"), t);
+                tamanho.SetParam(u"PRODUTO"_s, p.Codigo);
+                tamanho.SetParam(u"PADRONIZ"_s, v.Codigo);
+                tamanho.SetParam(u"TAMANHO"_s, t);
                 tamanho.ExecSQL();
             }
         }
     }
 
     // TIPO_PG exists once the ERP connection has run its scripts.
-    TKvQuery caixa(c, L("INSERT INTO PADRONIZ_GRADE (COD_PG,PROD_PG,DESCRICAO_PG,TIPO_PG) VALUES "
-                        "(:CODIGO,:PRODUTO,:DESCRICAO,:TIPO)"));
+    TKvQuery caixa(c, u"INSERT INTO PADRONIZ_GRADE (COD_PG,PROD_PG,DESCRICAO_PG,TIPO_PG) VALUES "
+                      "(:CODIGO,:PRODUTO,:DESCRICAO,:TIPO)"_s);
     TKvQuery numero(c,
-                    L("INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-                      "(:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE)"));
+                    u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+                    "(:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE)"_s);
     for (const TCaixa& cx : a.Caixas) {
         const auto dono = std::find_if(a.Produtos.begin(), a.Produtos.end(),
                                        [&](const TProduto& p) { return p.Codigo == cx.Produto; });
-        const int codigo = externo.Generator(L("COD_PADRONIZ_GRADE"), 1);
+        const int codigo = externo.Generator(u"COD_PADRONIZ_GRADE"_s, 1);
         if (codigo <= 0 || dono == a.Produtos.end())
             throw std::runtime_error("Não foi possível numerar as caixas de demonstração.");
-        caixa.SetParam(L("CODIGO"), codigo);
-        caixa.SetParam(L("PRODUTO"), cx.Produto);
-        caixa.SetParam(L("DESCRICAO"), cx.Descricao);
-        caixa.SetParam(L("TIPO"), cx.Tipo);
+        caixa.SetParam(u"CODIGO"_s, codigo);
+        caixa.SetParam(u"PRODUTO"_s, cx.Produto);
+        caixa.SetParam(u"DESCRICAO"_s, cx.Descricao);
+        caixa.SetParam(u"TIPO"_s, cx.Tipo);
         caixa.ExecSQL();
         for (int ordem = 0; ordem < cx.Grades.size(); ++ordem) {
             const QList<int>& q = cx.Grades[ordem].Quantidades;
             for (int i = 0; i < q.size() && i < dono->Faixa.size(); ++i) {
-                numero.SetParam(L("CAIXA"), codigo);
-                numero.SetParam(L("ORDEM"), ordem + 1);
-                numero.SetParam(L("NUMERO"), dono->Faixa[i]);
-                numero.SetParam(L("QUANTIDADE"), double(q[i]));
+                numero.SetParam(u"CAIXA"_s, codigo);
+                numero.SetParam(u"ORDEM"_s, ordem + 1);
+                numero.SetParam(u"NUMERO"_s, dono->Faixa[i]);
+                numero.SetParam(u"QUANTIDADE"_s, double(q[i]));
                 numero.ExecSQL();
             }
         }
     }
 
-    TKvQuery param(c, L("INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES (:GRUPO,:PARAM,:VALOR)"));
-    param.SetParam(L("GRUPO"), L("PEDVENDA"));
-    param.SetParam(L("PARAM"), L("ABA_PADRAO"));
-    param.SetParam(L("VALOR"), L("C"));
+    TKvQuery param(c, u"INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES (:GRUPO,:PARAM,:VALOR)"_s);
+    param.SetParam(u"GRUPO"_s, u"PEDVENDA"_s);
+    param.SetParam(u"PARAM"_s, u"ABA_PADRAO"_s);
+    param.SetParam(u"VALOR"_s, u"C"_s);
     param.ExecSQL();
 }
 
 void PopularAcesso(TdmGlobal& global, const TAmostra& a)
 {
     TKvConnection* c = global.sqlConnAcesso;
-    TKvQuery usuario(c, L("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"));
+    TKvQuery usuario(c, u"INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"_s);
     for (const TUsuario& u : a.Usuarios) {
         const QByteArray forma =
             global.FormatarSenhaInstalacao(Cp1252::encode(u.Nome), Cp1252::encode(u.Senha));
-        usuario.SetParam(L("NOME"), u.Nome);
-        usuario.SetParam(L("SENHA"), Cp1252::decode(forma));
-        usuario.SetParam(L("GRUPOS"), u.Grupos);
+        usuario.SetParam(u"NOME"_s, u.Nome);
+        usuario.SetParam(u"SENHA"_s, Cp1252::decode(forma));
+        usuario.SetParam(u"GRUPOS"_s, u.Grupos);
         usuario.ExecSQL();
     }
-    TKvQuery opcao(c, L("INSERT INTO OPCOES (GRUPO_OP,OPCAO_OP) VALUES (:GRUPO,:OPCAO)"));
+    TKvQuery opcao(c, u"INSERT INTO OPCOES (GRUPO_OP,OPCAO_OP) VALUES (:GRUPO,:OPCAO)"_s);
     for (const TOpcao& o : a.Opcoes) {
-        opcao.SetParam(L("GRUPO"), o.Grupo);
-        opcao.SetParam(L("OPCAO"), o.Opcao);
+        opcao.SetParam(u"GRUPO"_s, o.Grupo);
+        opcao.SetParam(u"OPCAO"_s, o.Opcao);
         opcao.ExecSQL();
     }
     // The stored form goes through the column's WIN1252 character set: make sure each demo user
@@ -231,28 +231,28 @@ void PopularCatalogo(TdmGlobal& global, const TAmostra& a, const std::vector<TTr
                      const std::vector<std::pair<int, int>>& chaves)
 {
     TKvConnection* c = global.sqlConn;
-    TKvQuery produto(c, L("INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES (:CODIGO,:TEXTO)"));
+    TKvQuery produto(c, u"INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES (:CODIGO,:TEXTO)"_s);
     TKvQuery variante(
-        c, L("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,IMAGEM_PP,THUMB_PP,RESOLUCAO_PP,"
-             "ENVIAR_ZIVOVERO_PP) VALUES (GEN_ID(PADRONIZACAO,1),:PRODUTO,:PADRONIZ,:IMAGEM,:THUMB,1,"
-             ":ENVIAR)"));
+        c, u"INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,IMAGEM_PP,THUMB_PP,RESOLUCAO_PP,"
+           "ENVIAR_ZIVOVERO_PP) VALUES (GEN_ID(PADRONIZACAO,1),:PRODUTO,:PADRONIZ,:IMAGEM,:THUMB,1,"
+           ":ENVIAR)"_s);
     const QVariant semBytes{QMetaType(QMetaType::QByteArray)};
     const QVariant semTexto{QMetaType(QMetaType::QString)};
     for (int n = 0; n < a.Catalogo.size(); ++n) {
         const TItemCatalogo& item = a.Catalogo[n];
         const TProduto& p = a.Produtos[item.Produto];
-        produto.SetParam(L("CODIGO"), p.Codigo);
-        produto.SetParam(L("TEXTO"), item.Texto.isEmpty() ? semTexto : QVariant(item.Texto));
+        produto.SetParam(u"CODIGO"_s, p.Codigo);
+        produto.SetParam(u"TEXTO"_s, item.Texto.isEmpty() ? semTexto : QVariant(item.Texto));
         produto.ExecSQL();
         for (int k = 0; k < item.Variantes.size(); ++k) {
             const TVariante& v = p.Variantes[item.Variantes[k]];
             const auto f = std::find(chaves.begin(), chaves.end(), std::pair{n, k});
             const TTrabalhoFoto* foto = f == chaves.end() ? nullptr : &fotos[size_t(f - chaves.begin())];
-            variante.SetParam(L("PRODUTO"), p.Codigo);
-            variante.SetParam(L("PADRONIZ"), v.Codigo);
-            variante.SetParam(L("IMAGEM"), foto ? QVariant(foto->Imagem) : semBytes);
-            variante.SetParam(L("THUMB"), foto ? QVariant(foto->Thumb) : semBytes);
-            variante.SetParam(L("ENVIAR"), item.Ocultas.contains(k) ? L("N") : L("S"));
+            variante.SetParam(u"PRODUTO"_s, p.Codigo);
+            variante.SetParam(u"PADRONIZ"_s, v.Codigo);
+            variante.SetParam(u"IMAGEM"_s, foto ? QVariant(foto->Imagem) : semBytes);
+            variante.SetParam(u"THUMB"_s, foto ? QVariant(foto->Thumb) : semBytes);
+            variante.SetParam(u"ENVIAR"_s, item.Ocultas.contains(k) ? u"N"_s : u"S"_s);
             variante.ExecSQL();
         }
     }
@@ -290,10 +290,10 @@ void Popular(const QString& dir)
     QStringList bancos;
     QString senha;
     {
-        const TIniFile ini(QDir(pasta).filePath(L("Parametros.ini")));
+        const TIniFile ini(QDir(pasta).filePath(u"Parametros.ini"_s));
         for (const char* chave : {"DB", "DB_ZIVOVERO", "ACESSO"})
-            bancos << ini.ReadString(L("Paths"), L(chave), QString());
-        senha = TInstalacao::Ler(pasta).SenhaPorChave(ini.ReadInteger(L("Banco"), L("Chave"), -1));
+            bancos << ini.ReadString(u"Paths"_s, QString::fromLatin1(chave), QString());
+        senha = TInstalacao::Ler(pasta).SenhaPorChave(ini.ReadInteger(u"Banco"_s, u"Chave"_s, -1));
     }
     for (const QString& b : bancos)
         GravacaoForcada(b, senha, false);
@@ -301,7 +301,7 @@ void Popular(const QString& dir)
         TdmGlobal global(pasta);
         QStringList falhas;
         global.FalhaScript = [&](int, const QString& msg, const QString& detalhe) {
-            falhas << msg + L(": ") + detalhe;
+            falhas << msg + u": "_s + detalhe;
         };
         TdmExterno externo(&global);
         // Both connections open as the program opens them, so every script is applied (the ERP's

@@ -4,11 +4,11 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace DemoDados {
 namespace {
 using DemoFotos::TModelo;
-
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 struct TLinha {
     const char *Codigo, *Descricao, *Tamanho;
@@ -160,7 +160,7 @@ const char* kTextos[] = {
 const TGrupo& grupo(const QString& codigo)
 {
     for (const TGrupo& g : kGrupos)
-        if (U(g.Codigo) == codigo)
+        if (QString::fromUtf8(g.Codigo) == codigo)
             return g;
     return kGrupos[0];
 }
@@ -168,8 +168,8 @@ const TGrupo& grupo(const QString& codigo)
 QStringList tamanhosDaLista(const QString& codigo)
 {
     for (const auto& t : kTamanhos)
-        if (U(t[0]) == codigo)
-            return U(t[1]).split(u' ');
+        if (QString::fromUtf8(t[0]) == codigo)
+            return QString::fromUtf8(t[1]).split(u' ');
     return {};
 }
 
@@ -193,15 +193,15 @@ TAmostra Gerar()
     auto sorteio = [&](int n) { return int(rng.bounded(n)); };
 
     for (const auto& c : kColecoes)
-        a.Codigos.append({U("03"), U(c[0]), U(c[1])});
+        a.Codigos.append({u"03"_s, QString::fromUtf8(c[0]), QString::fromUtf8(c[1])});
     for (const TLinha& l : kLinhas)
-        a.Codigos.append({U("05"), U(l.Codigo), U(l.Descricao)});
+        a.Codigos.append({u"05"_s, QString::fromUtf8(l.Codigo), QString::fromUtf8(l.Descricao)});
     for (const TGrupo& g : kGrupos)
-        a.Codigos.append({U("06"), U(g.Codigo), U(g.Descricao)});
+        a.Codigos.append({u"06"_s, QString::fromUtf8(g.Codigo), QString::fromUtf8(g.Descricao)});
     for (const auto& t : kTamanhos)
-        a.Codigos.append({U("22"), U(t[0]), U(t[1])});
+        a.Codigos.append({u"22"_s, QString::fromUtf8(t[0]), QString::fromUtf8(t[1])});
     for (const auto& m : kMarcas)
-        a.Codigos.append({U("70"), U(m[0]), U(m[1])});
+        a.Codigos.append({u"70"_s, QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
 
     // 320 references over the lines by weight; codes are the group's prefix and a number.
     QHash<QString, int> proximo;
@@ -219,26 +219,26 @@ TAmostra Gerar()
             }
             r -= l.Peso;
         }
-        const QStringList grupos = U(linha->Grupos).split(u' ');
+        const QStringList grupos = QString::fromUtf8(linha->Grupos).split(u' ');
         const TGrupo& g = grupo(grupos[sorteio(int(grupos.size()))]);
         const auto nome = *(g.Nomes.begin() + sorteio(int(g.Nomes.size())));
-        const QString material = U(*(g.Materiais.begin() + sorteio(int(g.Materiais.size()))));
-        const QStringList marcas = U(linha->Marcas).split(u' ');
+        const QString material = QString::fromUtf8(*(g.Materiais.begin() + sorteio(int(g.Materiais.size()))));
+        const QStringList marcas = QString::fromUtf8(linha->Marcas).split(u' ');
 
         TProduto p;
-        const int num = proximo.value(U(g.Prefixo), 1001);
-        proximo[U(g.Prefixo)] = num + 1 + sorteio(3);
-        p.Codigo = U(g.Prefixo) + QString::number(num);
-        p.Descricao = U(nome.first) + u' ' + material;
-        if (U(linha->Codigo) == QStringLiteral("INF"))
+        const int num = proximo.value(QString::fromUtf8(g.Prefixo), 1001);
+        proximo[QString::fromUtf8(g.Prefixo)] = num + 1 + sorteio(3);
+        p.Codigo = QString::fromUtf8(g.Prefixo) + QString::number(num);
+        p.Descricao = QString::fromUtf8(nome.first) + u' ' + material;
+        if (QString::fromUtf8(linha->Codigo) == QStringLiteral("INF"))
             p.Descricao += QStringLiteral(" Infantil");
-        p.Linha = U(linha->Codigo);
-        p.Grupo = U(g.Codigo);
+        p.Linha = QString::fromUtf8(linha->Codigo);
+        p.Grupo = QString::fromUtf8(g.Codigo);
         p.Marca = marcas[sorteio(int(marcas.size()))];
-        p.Colecao = U(kColecoes[sorteio(int(std::size(kColecoes)))][0]);
+        p.Colecao = QString::fromUtf8(kColecoes[sorteio(int(std::size(kColecoes)))][0]);
         p.Modelo = g.Modelo;
         p.Estilo = nome.second;
-        p.Tamanho = U(linha->Tamanho);
+        p.Tamanho = QString::fromUtf8(linha->Tamanho);
         if (p.Linha == QStringLiteral("INF") && sorteio(4) == 0)
             p.Tamanho = QStringLiteral("04");
         const QStringList lista = tamanhosDaLista(p.Tamanho);
@@ -268,7 +268,7 @@ TAmostra Gerar()
             const TCor& c = kCores[cores[k]];
             TVariante v;
             v.Codigo = QStringLiteral("%1").arg((cores[k] + 1) * 10, 3, 10, QLatin1Char('0'));
-            v.Cor = U(c.Nome);
+            v.Cor = QString::fromUtf8(c.Nome);
             v.Descricao = material + u' ' + v.Cor;
             v.Principal = QColor::fromRgb(c.Principal);
             if (c.Detalhe)
@@ -294,7 +294,7 @@ TAmostra Gerar()
         int emLinha = 0, fora = 0;
         for (int i = 0; i < a.Produtos.size() && emLinha + fora < 8; ++i) {
             const TProduto& p = a.Produtos[i];
-            if (p.Linha != U(l.Codigo) || p.Galvora != QStringLiteral("S"))
+            if (p.Linha != QString::fromUtf8(l.Codigo) || p.Galvora != QStringLiteral("S"))
                 continue;
             if (p.EmLinha == QStringLiteral("S")) {
                 if (emLinha >= 7)
@@ -308,7 +308,7 @@ TAmostra Gerar()
             TItemCatalogo item;
             item.Produto = i;
             if (a.Catalogo.size() % 3 != 2)
-                item.Texto = U(kTextos[a.Catalogo.size() % std::size(kTextos)]);
+                item.Texto = QString::fromUtf8(kTextos[a.Catalogo.size() % std::size(kTextos)]);
             item.ComFotos = a.Catalogo.size() % 10 != 7;
             for (int k = 0; k < p.Variantes.size(); ++k)
                 if (!p.Variantes[k].Bloqueada && !p.Variantes[k].Personalizada)
@@ -331,16 +331,17 @@ TAmostra Gerar()
             linhasComCaixa << p.Linha;
             QString desc;
             for (const TLinha& l : kLinhas)
-                if (U(l.Codigo) == p.Linha)
-                    desc = QStringLiteral("Caixa Master %1 24 pares").arg(U(l.Descricao));
+                if (QString::fromUtf8(l.Codigo) == p.Linha)
+                    desc = QStringLiteral("Caixa Master %1 24 pares").arg(QString::fromUtf8(l.Descricao));
             a.Caixas.append(
                 {p.Codigo, desc, QStringLiteral("L"), {{gradeSortida(tam, 12)}, {gradeSortida(tam, 12)}}});
         } else if (!gruposComCaixa.contains(p.Grupo)) {
             gruposComCaixa << p.Grupo;
-            a.Caixas.append({p.Codigo,
-                             QStringLiteral("Grade Sortida %1 12 pares").arg(U(grupo(p.Grupo).Descricao)),
-                             QStringLiteral("G"),
-                             {{gradeSortida(tam, 12)}}});
+            a.Caixas.append(
+                {p.Codigo,
+                 QStringLiteral("Grade Sortida %1 12 pares").arg(QString::fromUtf8(grupo(p.Grupo).Descricao)),
+                 QStringLiteral("G"),
+                 {{gradeSortida(tam, 12)}}});
         } else if (n % 5 == 0) {
             QList<int> um(tam, 1);
             a.Caixas.append({p.Codigo,
