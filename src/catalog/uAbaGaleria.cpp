@@ -27,7 +27,7 @@ constexpr TEsquemaCor Esquemas[5] = {
 const QImage& CheckGirado()
 {
     static const QImage img = [] {
-        const QImage original = LoadBitmapFromResource(QStringLiteral("aba_check"));
+        const QImage original = LoadBitmapFromResource(u"aba_check"_s);
         return original.transformed(QTransform().rotate(-90), Qt::SmoothTransformation);
     }();
     return img;
@@ -36,7 +36,7 @@ const QImage& CheckGirado()
 void MontarPartes(TFaceAba* face)
 {
     auto* lbl = new QLabel(face);
-    lbl->setObjectName(QStringLiteral("lblText"));
+    lbl->setObjectName(u"lblText"_s);
     lbl->setAlignment(Qt::AlignCenter);
     lbl->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont f = lbl->font();
@@ -47,14 +47,14 @@ void MontarPartes(TFaceAba* face)
     lbl->setPalette(p);
 
     auto* check = new TKvImage(face);
-    check->setObjectName(QStringLiteral("AbaCheck"));
+    check->setObjectName(u"AbaCheck"_s);
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
     check->setFocusPolicy(Qt::NoFocus);
     check->setBitmap(CheckGirado());
 
     // The divider stands on the top edge of the face (a child cannot draw outside its parent).
     auto* divisa = new QWidget(face);
-    divisa->setObjectName(QStringLiteral("RectDivisa"));
+    divisa->setObjectName(u"RectDivisa"_s);
     divisa->setAttribute(Qt::WA_TransparentForMouseEvents);
     divisa->setAutoFillBackground(true);
 }
@@ -133,7 +133,7 @@ TAbaGaleria::TAbaGaleria(QWidget* aOwner, TAbaTipo TipoAba, const TFaceAba* Mode
         TFaceAba padrao;
         FMainLayout = padrao.Copiar(this);
     }
-    FMainLayout->setObjectName(QStringLiteral("FMainLayout"));
+    FMainLayout->setObjectName(u"FMainLayout"_s);
     FMainLayout->Vertical = TipoAba == TAbaTipo::abVertical;
     resize(FMainLayout->size());
     LocalizarPartes(FMainLayout);

@@ -9,11 +9,13 @@
 #include <QScreen>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FGaleria(Galeria)
 {
-    setObjectName(QStringLiteral("frmCarregarReferencias"));
-    setWindowTitle(QStringLiteral("Aguarde"));
+    setObjectName(u"frmCarregarReferencias"_s);
+    setWindowTitle(u"Aguarde"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing the splash never ends the program: the main window is shown right after.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -21,13 +23,13 @@ TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
     setContentsMargins(10, 10, 10, 10);
 
     KvImage1 = new TKvImage(this);
-    KvImage1->setObjectName(QStringLiteral("KvImage1"));
+    KvImage1->setObjectName(u"KvImage1"_s);
     KvImage1->setGeometry(rect());
     KvImage1->setFocusPolicy(Qt::NoFocus);
-    KvImage1->LoadFromResorce(QStringLiteral("carregando"));
+    KvImage1->LoadFromResorce(u"carregando"_s);
 
-    Label8 = new QLabel(QStringLiteral("Carregando as referências, aguarde..."), this);
-    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8 = new QLabel(u"Carregando as referências, aguarde..."_s, this);
+    Label8->setObjectName(u"Label8"_s);
     Label8->setGeometry(8, 288, 353, 25);
     Label8->setAlignment(Qt::AlignCenter);
     QFont f = Label8->font();
@@ -38,7 +40,7 @@ TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
     Label8->setPalette(p);
 
     prgReferencia = new QProgressBar(this);
-    prgReferencia->setObjectName(QStringLiteral("prgReferencia"));
+    prgReferencia->setObjectName(u"prgReferencia"_s);
     prgReferencia->setGeometry(8, 321, 345, 4);
     prgReferencia->setTextVisible(false);
     prgReferencia->setRange(0, 1);

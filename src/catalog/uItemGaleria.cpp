@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The red diagonal message over the picture: centred, bold, turned by -45 degrees.
 class TTextoDiagonal : public QWidget {
 public:
@@ -81,7 +83,7 @@ TItemGaleria::TItemGaleria(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     FTitulo = new QLabel(this);
-    FTitulo->setObjectName(QStringLiteral("FTitulo"));
+    FTitulo->setObjectName(u"FTitulo"_s);
     FTitulo->setAlignment(Qt::AlignCenter);
     FTitulo->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont f = FTitulo->font();
@@ -92,7 +94,7 @@ TItemGaleria::TItemGaleria(QWidget* parent) : QWidget(parent)
     FTitulo->setPalette(pal);
 
     FImage = new TImagemTile(this, this);
-    FImage->setObjectName(QStringLiteral("FImage"));
+    FImage->setObjectName(u"FImage"_s);
     FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The message label and the selection overlay are made when first needed: a catalogue has
@@ -150,7 +152,7 @@ void TItemGaleria::setMsg(const QString& Value)
         return;
     if (!FMsgLabel) {
         FMsgLabel = new TTextoDiagonal(FImage);
-        FMsgLabel->setObjectName(QStringLiteral("FMsgLabel"));
+        FMsgLabel->setObjectName(u"FMsgLabel"_s);
         FMsgLabel->show();
     }
     FMsgLabel->Texto = Value;
@@ -163,7 +165,7 @@ QWidget* TItemGaleria::SelRectPart() const
     if (!FSelRect) {
         auto* self = const_cast<TItemGaleria*>(this);
         self->FSelRect = new QWidget(self);
-        FSelRect->setObjectName(QStringLiteral("FSelRect"));
+        FSelRect->setObjectName(u"FSelRect"_s);
         FSelRect->setAttribute(Qt::WA_TransparentForMouseEvents);
         FSelRect->setAutoFillBackground(true);
         QPalette ps = FSelRect->palette();

@@ -100,7 +100,7 @@ public:
     void acAdicionarExecute(QObject* Sender);
     void acExcluirProdutoExecute();
     void acExcluirProdutoLinhaExecute();
-    void ExcluirReferencia(const QString& Codigo);  // from the catalog and the strip
+    void ExcluirReferencias(const QStringList& Codigos);  // from the catalog and the strip
     // --- Forwarding to the pages ---
     void CarregarPadronizacao(const QString& Referencia);
     void AtualizarPadronizacoes();

@@ -4,6 +4,7 @@
 // TfrmPesquisaProduto::ListaLiteral.
 #include "uPrincipal.h"
 
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uExcluirLinha.h"
@@ -13,26 +14,9 @@
 #include "uServicos.h"
 
 #include <QAction>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-void InserirPadronizacao(TKvQuery& q, const QString& produto, const QString& padron)
-{
-    q.SetParam(u"PRODUTO"_s, produto);
-    q.SetParam(u"PADRONIZ"_s, padron);
-    q.ExecSQL();
-}
-
-TKvQuery ComandoInserirPadronizacao(TKvConnection* c)
-{
-    return TKvQuery(
-        c, u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, "
-           "DT_ALTER_PP, RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, "
-           "CURRENT_TIMESTAMP, 1)"_s);
-}
-}
 
 void TfrmGaleria::acPesquisarExecute(QObject*)
 {
@@ -71,15 +55,17 @@ void TfrmGaleria::acAdicionarExecute(QObject*)
     if (dialogo.Cancel())
         return;
 
-    TKvQuery produto(FGlobal->sqlConn,
-                     u"INSERT INTO PRODUTO (COD_PR, DT_ALTER_PR) VALUES (:PRODUTO, CURRENT_TIMESTAMP)"_s);
-    TKvQuery padron = ComandoInserirPadronizacao(FGlobal->sqlConn);
+    // The products and their variants are stored together, then each gets its tile.
     const QStringList selecionados = dialogo.Selecionados().split(u',', Qt::SkipEmptyParts);
+    QList<Catalogo::TProdutoNovo> novos;
     for (const QString& codigo : selecionados) {
-        produto.SetParam(u"PRODUTO"_s, codigo);
-        produto.ExecSQL();
+        Catalogo::TProdutoNovo n{codigo, {}};
         for (const TPadroniz& p : FExterno->Padronizacoes(codigo))
-            InserirPadronizacao(padron, codigo, p.Codigo);
+            n.Padronizacoes.append(p.Codigo);
+        novos.append(n);
+    }
+    Catalogo::AdicionarProdutos(*FGlobal, novos);
+    for (const QString& codigo : selecionados) {
         TKvQuery& info = FExterno->sqlProdutoInfo;
         info.Close();
         info.SetParam(u"PRODUTO"_s, codigo);
@@ -104,26 +90,20 @@ void TfrmGaleria::acExcluirProdutoExecute()
     if (!Mensagens::Pergunta(u"Deseja excluir o produto \"%1\" e suas padronizações?"_s.arg(codigo), this))
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
-    ExcluirReferencia(codigo);
+    ExcluirReferencias({codigo});
     CriarAbasProduto(aba);
 }
 
-void TfrmGaleria::ExcluirReferencia(const QString& Codigo)
+void TfrmGaleria::ExcluirReferencias(const QStringList& Codigos)
 {
-    TKvQuery padron(FGlobal->sqlConn, u"DELETE FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO"_s);
-    padron.SetParam(u"PRODUTO"_s, Codigo);
-    padron.ExecSQL();
-    TKvQuery produto(FGlobal->sqlConn, u"DELETE FROM PRODUTO WHERE COD_PR = :PRODUTO"_s);
-    produto.SetParam(u"PRODUTO"_s, Codigo);
-    produto.ExecSQL();
-
-    const bool eraSelecionada = FSelectedRef && FSelectedRef->Reference() == Codigo;
-    for (int i = 0; i < FRefList.size(); ++i) {
-        if (FRefList[i]->Reference() == Codigo) {
+    Catalogo::ExcluirProdutos(*FGlobal, Codigos);
+    const QSet<QString> excluidos(Codigos.cbegin(), Codigos.cend());
+    const bool eraSelecionada = FSelectedRef && excluidos.contains(FSelectedRef->Reference());
+    for (qsizetype i = FRefList.size() - 1; i >= 0; --i) {
+        if (excluidos.contains(FRefList[i]->Reference())) {
             TItemGaleria* t = FRefList.takeAt(i);
             t->hide();
             t->deleteLater();
-            break;
         }
     }
     FSelectedRef = nullptr;
@@ -139,7 +119,6 @@ void TfrmGaleria::acExcluirProdutoLinhaExecute()
     if (dialogo.Cancel())
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
-    for (const QString& codigo : dialogo.SelecionadosLista())
-        ExcluirReferencia(codigo);
+    ExcluirReferencias(dialogo.SelecionadosLista());
     CriarAbasProduto(aba);
 }

@@ -2,6 +2,7 @@
 #include "uPrincipal.h"
 
 #include "uCarregarReferencias.h"
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uItemGaleria.h"
@@ -77,8 +78,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         respiro(true);
         // ERP classification: the code tables once, then the products (one pass, no joins), kept
         // only for the catalog's codes.
-        TKvQuery tabelas(FExterno->sqlConn, u"SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN "
-                                            "('03','05','06','70')"_s);
+        TKvQuery tabelas = Catalogo::TabelasClassificacao(*FExterno);
         tabelas.Open();
         QHash<QString, QString> descricoes;  // NUM_TA + '\n' + COD_TA -> DESC_TA
         for (tabelas.First(); !tabelas.Eof(); tabelas.Next())
@@ -89,8 +89,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
             return codigo.isEmpty() ? QString() : descricoes.value(tabela + u'\n' + codigo);
         };
         const QSet<QString> doCatalogo(codigos.cbegin(), codigos.cend());
-        TKvQuery info(FExterno->sqlConn,
-                      u"SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO"_s);
+        TKvQuery info = Catalogo::ClassificacaoProdutos(*FExterno);
         info.Open();
         QHash<QString, TClassificacao> classificacao;
         classificacao.reserve(total);
@@ -126,11 +125,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         progresso(total, 0);
 
         // First thumbnail of each reference: the first variant, in variant-code order, that has one.
-        TKvQuery thumbs(
-            FGlobal->sqlConn,
-            u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-            "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
-            "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"_s);
+        TKvQuery thumbs = Catalogo::PrimeirasMiniaturas(*FGlobal);
         thumbs.Open();
         QHash<QString, QByteArray> primeiras;
         primeiras.reserve(thumbs.RecordCount());

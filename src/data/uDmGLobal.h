@@ -34,11 +34,11 @@ public:
     TKvUpdateList Atualizacoes, Tabelas;
 
     TKvQuery sqlProdutos, sqlPadronizacao, sqlTabela, sqlTabelaAcesso, sqlVerificarAtualizacao,
-        sqlGerarThumbs, sqlImagemPad, sqlThumbRef, sqlAtualizarImagem, sqlDetalhes, sqlThumbDetalhe,
-        sqlDetalheImagem, sqlAtualizarDetalhe, sqlAtualizarVideo, sqlDetalheInfo, sqlDetalheInfos,
-        sqlDetalhes360, sqlDetalhe360Images, sqlAtualizarDetalhe360, sqlMarketing, sqlThumbMarketing,
-        sqlMarketingImagem, sqlAtualizarImagemMark, sqlAtualizarVideoMark, sqlCopiarImagem,
-        sqlExcluirPadronizacoesBloqueadas, sqlGenerator, sqlHoraServidor, sqlLogin, sqlPermissoes, sqlSenha;
+        sqlGerarThumbs, sqlImagemPad, sqlThumbRef, sqlDetalhes, sqlThumbDetalhe, sqlDetalheImagem,
+        sqlAtualizarDetalhe, sqlAtualizarVideo, sqlDetalheInfo, sqlDetalheInfos, sqlDetalhes360,
+        sqlDetalhe360Images, sqlAtualizarDetalhe360, sqlMarketing, sqlThumbMarketing, sqlMarketingImagem,
+        sqlAtualizarImagemMark, sqlAtualizarVideoMark, sqlExcluirPadronizacoesBloqueadas, sqlGenerator,
+        sqlHoraServidor, sqlLogin, sqlPermissoes, sqlSenha;
 
     // Hooks the application installs. ConfigurarBanco shows the settings dialog modally (called
     // when Parametros.ini is missing as the catalog connection opens). FalhaScript reports a

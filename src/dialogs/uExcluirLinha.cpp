@@ -1,5 +1,6 @@
 #include "uExcluirLinha.h"
 
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uBotaoDialogo.h"
@@ -12,19 +13,20 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-const QString SELECAO = QStringLiteral("SELECAO");
-const QString COD_PR = QStringLiteral("COD_PR");
+const QString SELECAO = u"SELECAO"_s;
+const QString COD_PR = u"COD_PR"_s;
 
 }  // namespace
 
 TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidget* parent)
-    : QDialog(parent, Qt::Tool),
-      sqlProdutosForaLinha(global->sqlConn, QStringLiteral("SELECT COD_PR FROM PRODUTO")),
+    : QDialog(parent, Qt::Tool), sqlProdutosForaLinha(Catalogo::Produtos(*global)),
       sqlProdutos(externo->sqlConn, externo->sqlProdutoInfo.SQL)
 {
-    setObjectName(QStringLiteral("frmExcluirLinha"));
-    setWindowTitle(QStringLiteral("Refêrencias fora de linha"));
+    setObjectName(u"frmExcluirLinha"_s);
+    setWindowTitle(u"Refêrencias fora de linha"_s);
     resize(788, 462);
     setModal(true);
 
@@ -33,17 +35,16 @@ TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidg
     fundo->setSpacing(0);
 
     cdsProdutos = new TKvTabelaMemoria(this);
-    cdsProdutos->setObjectName(QStringLiteral("cdsProdutos"));
-    cdsProdutos->Definir({COD_PR, SELECAO, QStringLiteral("LINHA"), QStringLiteral("GRUPO"),
-                          QStringLiteral("COLECAO"), QStringLiteral("MARCA")},
-                         {{SELECAO, QStringLiteral(" "), 30, true},
-                          {COD_PR, QStringLiteral("Produto"), 150},
-                          {QStringLiteral("LINHA"), QStringLiteral("Linha"), 150},
-                          {QStringLiteral("GRUPO"), QStringLiteral("Grupo"), 150},
-                          {QStringLiteral("COLECAO"), QStringLiteral("Coleção"), 150},
-                          {QStringLiteral("MARCA"), QStringLiteral("Marca"), 150}});
+    cdsProdutos->setObjectName(u"cdsProdutos"_s);
+    cdsProdutos->Definir({COD_PR, SELECAO, u"LINHA"_s, u"GRUPO"_s, u"COLECAO"_s, u"MARCA"_s},
+                         {{SELECAO, u" "_s, 30, true},
+                          {COD_PR, u"Produto"_s, 150},
+                          {u"LINHA"_s, u"Linha"_s, 150},
+                          {u"GRUPO"_s, u"Grupo"_s, 150},
+                          {u"COLECAO"_s, u"Coleção"_s, 150},
+                          {u"MARCA"_s, u"Marca"_s, 150}});
     Grid1 = new TKvGrade(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setObjectName(u"Grid1"_s);
     Grid1->setTabela(cdsProdutos);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->OnSelectCell = [this](int coluna, int linha) {
@@ -56,18 +57,17 @@ TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidg
     fundo->addWidget(Grid1, 1);
 
     Rectangle1 = new QFrame(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->setObjectName(u"Rectangle1"_s);
     Rectangle1->setFixedHeight(44);
-    Rectangle1->setStyleSheet(
-        QStringLiteral("#Rectangle1 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"));
+    Rectangle1->setStyleSheet(u"#Rectangle1 { background: #F3F5F8; border-top: 2px solid #C9D3DF; }"_s);
     fundo->addWidget(Rectangle1);
     auto* barra = new QHBoxLayout(Rectangle1);
     barra->setContentsMargins(8, 6, 7, 4);
     barra->setSpacing(4);
-    btTodos = BotaoDialogo(Rectangle1, "btTodos", QStringLiteral("Todos"), 17, 113);
-    btNenhum = BotaoDialogo(Rectangle1, "btNenhum", QStringLiteral("Nenhum"), 16, 113);
-    btExcluir = BotaoDialogo(Rectangle1, "btExcluir", QStringLiteral("Excluir"), 0, 105);
-    btCancelar = BotaoDialogo(Rectangle1, "btCancelar", QStringLiteral("Cancelar"), 10, 105);
+    btTodos = BotaoDialogo(Rectangle1, "btTodos", u"Todos"_s, 17, 113);
+    btNenhum = BotaoDialogo(Rectangle1, "btNenhum", u"Nenhum"_s, 16, 113);
+    btExcluir = BotaoDialogo(Rectangle1, "btExcluir", u"Excluir"_s, 0, 105);
+    btCancelar = BotaoDialogo(Rectangle1, "btCancelar", u"Cancelar"_s, 10, 105);
     barra->addWidget(btTodos);
     barra->addWidget(btNenhum);
     barra->addStretch(1);
@@ -102,15 +102,15 @@ void TfrmExcluirLinha::Abrir()
     for (sqlProdutosForaLinha.First(); !sqlProdutosForaLinha.Eof(); sqlProdutosForaLinha.Next()) {
         const QString codigo = sqlProdutosForaLinha.AsString(COD_PR);
         sqlProdutos.Close();
-        sqlProdutos.SetParam(QStringLiteral("PRODUTO"), codigo);
+        sqlProdutos.SetParam(u"PRODUTO"_s, codigo);
         sqlProdutos.Open();
         if (sqlProdutos.IsEmpty()) {
             linhas.append({codigo, true, QString(), QString(), QString(), QString()});
-        } else if (sqlProdutos.AsString(QStringLiteral("EMLINHA_PR")) == QStringLiteral("N")) {
-            linhas.append({codigo, true, sqlProdutos.AsString(QStringLiteral("LINHA_DESCRICAO")),
-                           sqlProdutos.AsString(QStringLiteral("GRUPO_DESCRICAO")),
-                           sqlProdutos.AsString(QStringLiteral("COLECAO_DESCRICAO")),
-                           sqlProdutos.AsString(QStringLiteral("MARCA_DESCRICAO"))});
+        } else if (sqlProdutos.AsString(u"EMLINHA_PR"_s) == u"N"_s) {
+            linhas.append({codigo, true, sqlProdutos.AsString(u"LINHA_DESCRICAO"_s),
+                           sqlProdutos.AsString(u"GRUPO_DESCRICAO"_s),
+                           sqlProdutos.AsString(u"COLECAO_DESCRICAO"_s),
+                           sqlProdutos.AsString(u"MARCA_DESCRICAO"_s)});
         }
     }
     cdsProdutos->Substituir(std::move(linhas));
@@ -134,10 +134,10 @@ void TfrmExcluirLinha::btExcluirClick()
         if (cdsProdutos->Valor(i, SELECAO).toBool())
             FSelecao.append(cdsProdutos->Valor(i, COD_PR).toString());
     if (FSelecao.isEmpty()) {
-        Mensagens::Aviso(QStringLiteral("É necessário selecionar um produto para excluir."), this);
+        Mensagens::Aviso(u"É necessário selecionar um produto para excluir."_s, this);
         return;
     }
-    if (Mensagens::Pergunta(QStringLiteral("Deseja excluir os produtos selecionados?"), this)) {
+    if (Mensagens::Pergunta(u"Deseja excluir os produtos selecionados?"_s, this)) {
         FCancel = false;
         accept();
     }

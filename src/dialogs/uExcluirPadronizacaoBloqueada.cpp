@@ -1,5 +1,6 @@
 #include "uExcluirPadronizacaoBloqueada.h"
 
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uServicos.h"
@@ -14,6 +15,8 @@
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 // Variant key as the database compares it: trailing blanks do not count.
@@ -42,27 +45,21 @@ struct TCursorEspera {
 TfrmExcluirPadronizacaoBloqueada::TfrmExcluirPadronizacaoBloqueada(TdmGlobal* global, TdmExterno* externo,
                                                                    QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      sqlBloqueadasERP(
-          externo->sqlConn,
-          QStringLiteral("SELECT PROD_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE BLOQUEIO_CADASTRO_PP='S'")),
-      sqlExcluirPadronizacao(global->sqlConn,
-                             QStringLiteral("DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP")),
-      FGlobal(global)
+      sqlBloqueadasERP(Catalogo::PadronizacoesBloqueadasERP(*externo)), FGlobal(global)
 {
-    setObjectName(QStringLiteral("frmExcluirPadronizacaoBloqueada"));
-    setWindowTitle(QStringLiteral("Excluir padronizações bloqueadas"));
+    setObjectName(u"frmExcluirPadronizacaoBloqueada"_s);
+    setWindowTitle(u"Excluir padronizações bloqueadas"_s);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(319, 73);
     setAutoFillBackground(true);
 
     Label1 = new QLabel(
-        QStringLiteral("Aguarde, verificando as padronizações. Esse processo pode demorar alguns minutos."),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+        u"Aguarde, verificando as padronizações. Esse processo pode demorar alguns minutos."_s, this);
+    Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(8, 8, 289, 33);
     Label1->setWordWrap(true);
     progresso = new QProgressBar(this);
-    progresso->setObjectName(QStringLiteral("progresso"));
+    progresso->setObjectName(u"progresso"_s);
     progresso->setGeometry(8, 48, 305, 20);
     progresso->setTextVisible(false);
     progresso->setRange(0, 1);
@@ -156,11 +153,11 @@ void TfrmExcluirPadronizacaoBloqueada::Verificar()
     const qsizetype n = FBloqueadas.size();
     if (n == 0) {
         FResultado = TResultado::Nenhuma;
-        Mensagens::Erro(QStringLiteral("Não existem padronizações bloqueadas para excluir."), parentWidget());
+        Mensagens::Erro(u"Não existem padronizações bloqueadas para excluir."_s, parentWidget());
         return;
     }
-    const QString pergunta = n == 1 ? QStringLiteral("Deseja excluir 1 padronização bloqueada.")
-                                    : QStringLiteral("Deseja excluir %1 padronizações bloqueadas.").arg(n);
+    const QString pergunta = n == 1 ? u"Deseja excluir 1 padronização bloqueada."_s
+                                    : u"Deseja excluir %1 padronizações bloqueadas."_s.arg(n);
     if (!Mensagens::Pergunta(pergunta, parentWidget())) {
         FResultado = TResultado::Recusada;
         return;
@@ -173,8 +170,7 @@ void TfrmExcluirPadronizacaoBloqueada::Excluir()
 {
     try {
         for (int codigo : FBloqueadas) {
-            sqlExcluirPadronizacao.SetParam(QStringLiteral("COD_PP"), codigo);
-            sqlExcluirPadronizacao.ExecSQL();
+            Catalogo::ExcluirPadronizacao(*FGlobal, codigo);
             FExcluidas.append(codigo);
         }
     } catch (...) {

@@ -44,8 +44,7 @@ public:
 
     QLabel* Label1;
     QProgressBar* progresso;
-    TKvQuery sqlBloqueadasERP;        // ERP: the blocked variants
-    TKvQuery sqlExcluirPadronizacao;  // catalog: deletes one variant by COD_PP
+    TKvQuery sqlBloqueadasERP;  // ERP: the blocked variants
 
 signals:
     // Raised after deletions (also after a partial run that an error stopped).

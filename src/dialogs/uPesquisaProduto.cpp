@@ -1,5 +1,6 @@
 #include "uPesquisaProduto.h"
 
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uKvButton.h"
 
@@ -9,8 +10,10 @@
 #include <QSqlRecord>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-const QString SELECAO = QStringLiteral("SELECAO");
+const QString SELECAO = u"SELECAO"_s;
 
 // Criteria whose value comes from the user: name and the statement parameter of the same name.
 const char* const ParametrosUsuario[] = {"LINHA", "MARCA", "GRUPO", "COLECAO", "DESCRICAO", "CODIGO"};
@@ -35,8 +38,8 @@ private:
 TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent)
     : TfrmPesquisaPadrao(externo, parent)
 {
-    setObjectName(QStringLiteral("frmPesquisaProduto"));
-    setWindowTitle(QStringLiteral("Adicionar produtos"));
+    setObjectName(u"frmPesquisaProduto"_s);
+    setWindowTitle(u"Adicionar produtos"_s);
     resize(1010, height());
 
     TFiltrosProduto f;
@@ -48,44 +51,18 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent)
     cbMarca = f.cbMarca;
     cbColecao = f.cbColecao;
 
-    tabPesquisa->Definir({QStringLiteral("COD_PR"), QStringLiteral("DESC_PR"), QStringLiteral("TAM_INI_PR"),
-                          QStringLiteral("TAM_FIM_PR"), QStringLiteral("TAMANHO_PR"),
-                          QStringLiteral("LINHA_PR"), QStringLiteral("LINHA_DESCR"),
-                          QStringLiteral("MARCA_PR"), QStringLiteral("MARCA_DESCR"),
-                          QStringLiteral("GRUPO_PR"), QStringLiteral("GRUPO_DESCR"), SELECAO},
-                         {{SELECAO, QStringLiteral(" "), 30, true},
-                          {QStringLiteral("COD_PR"), QStringLiteral("Código"), 120},
-                          {QStringLiteral("DESC_PR"), QStringLiteral("Descrição"), 220},
-                          {QStringLiteral("TAMANHO_PR"), QStringLiteral("Tamanho"), 180},
-                          {QStringLiteral("LINHA_DESCR"), QStringLiteral("Linha"), 150},
-                          {QStringLiteral("MARCA_DESCR"), QStringLiteral("Marca"), 150},
-                          {QStringLiteral("GRUPO_DESCR"), QStringLiteral("Grupo"), 150}});
+    tabPesquisa->Definir({u"COD_PR"_s, u"DESC_PR"_s, u"TAM_INI_PR"_s, u"TAM_FIM_PR"_s, u"TAMANHO_PR"_s,
+                          u"LINHA_PR"_s, u"LINHA_DESCR"_s, u"MARCA_PR"_s, u"MARCA_DESCR"_s, u"GRUPO_PR"_s,
+                          u"GRUPO_DESCR"_s, SELECAO},
+                         {{SELECAO, u" "_s, 30, true},
+                          {u"COD_PR"_s, u"Código"_s, 120},
+                          {u"DESC_PR"_s, u"Descrição"_s, 220},
+                          {u"TAMANHO_PR"_s, u"Tamanho"_s, 180},
+                          {u"LINHA_DESCR"_s, u"Linha"_s, 150},
+                          {u"MARCA_DESCR"_s, u"Marca"_s, 150},
+                          {u"GRUPO_DESCR"_s, u"Grupo"_s, 150}});
 
-    sbPesquisa->setSQL({
-        QStringLiteral("SELECT"),
-        QStringLiteral("COD_PR,"),
-        QStringLiteral("PR.DESC_PR,"),
-        QStringLiteral("TAM_INI_PR,"),
-        QStringLiteral("TAM_FIM_PR,"),
-        QStringLiteral("TAMANHOS.DESC_TA TAMANHO_PR,"),
-        QStringLiteral("PR.LINHA_PR,"),
-        QStringLiteral("LINHA.DESC_TA AS LINHA_DESCR,"),
-        QStringLiteral("PR.MARCA_PR,"),
-        QStringLiteral("MARCA.DESC_TA AS MARCA_DESCR,"),
-        QStringLiteral("PR.GRUPO_PR,"),
-        QStringLiteral("GRUPO.DESC_TA AS GRUPO_DESCR"),
-        QStringLiteral("FROM"),
-        QStringLiteral("PRODUTO PR"),
-        QStringLiteral(
-            "LEFT JOIN TABELA TAMANHOS ON PR.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'"),
-        QStringLiteral("LEFT JOIN TABELA LINHA ON PR.LINHA_PR = LINHA.COD_TA AND LINHA.NUM_TA = '05'"),
-        QStringLiteral("LEFT JOIN TABELA MARCA ON PR.MARCA_PR = MARCA.COD_TA AND MARCA.NUM_TA = '70'"),
-        QStringLiteral(
-            "LEFT JOIN TABELA COLECAO ON PR.COLECAO_PR = COLECAO.COD_TA AND COLECAO.NUM_TA = '03'"),
-        QStringLiteral("LEFT JOIN TABELA GRUPO ON PR.GRUPO_PR = GRUPO.COD_TA AND GRUPO.NUM_TA = '06'"),
-        QStringLiteral("ORDER BY"),
-        QStringLiteral("COD_PR"),
-    });
+    sbPesquisa->setSQL(Catalogo::PesquisaProdutosERP());
     // User values travel as parameters; LIKE keeps the meaning of % and _ typed by the user.
     const std::pair<const char*, const char*> criterios[] = {
         {"MARCA", "MARCA.COD_TA = :MARCA"},
@@ -118,16 +95,16 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent)
                 [this, n, lista] { DefinirValor(n, TFiltrosProduto::Codigo(lista)); });
     }
     connect(edtProduto, &QLineEdit::editingFinished, this,
-            [this] { DefinirValor(QStringLiteral("DESCRICAO"), edtProduto->text()); });
+            [this] { DefinirValor(u"DESCRICAO"_s, edtProduto->text()); });
     connect(edtCodigo, &QLineEdit::editingFinished, this,
-            [this] { DefinirValor(QStringLiteral("CODIGO"), edtCodigo->text()); });
+            [this] { DefinirValor(u"CODIGO"_s, edtCodigo->text()); });
     gridPesquisa->setSelectionBehavior(QAbstractItemView::SelectItems);
     gridPesquisa->OnSelectCell = [this](int coluna, int linha) {
         return gridPesquisaSelectCell(coluna, linha);
     };
 
     FormCreate();
-    setKeyField(QStringLiteral("COD_PR"));
+    setKeyField(u"COD_PR"_s);
     f.Preencher(externo);
 }
 
@@ -135,7 +112,7 @@ QString TfrmPesquisaProduto::ListaLiteral(const QStringList& codigos)
 {
     QStringList r;
     for (QString c : codigos)
-        r << u'\'' + c.replace(u'\'', QStringLiteral("''")) + u'\'';
+        r << u'\'' + c.replace(u'\'', u"''"_s) + u'\'';
     return r.join(u',');
 }
 
@@ -168,8 +145,8 @@ void TfrmPesquisaProduto::Pesquisar()
     TSemSelecao semSelecao(gridPesquisa);
 
     TCriteria* criterios = sbPesquisa->Criteria();
-    criterios->criterionByName(QStringLiteral("PRODUTOS"))->setEnabled(!FProdutos.isEmpty());
-    DefinirValor(QStringLiteral("PRODUTOS"), FProdutos);
+    criterios->criterionByName(u"PRODUTOS"_s)->setEnabled(!FProdutos.isEmpty());
+    DefinirValor(u"PRODUTOS"_s, FProdutos);
     for (const char* nome : {"BLOQUEIO", "EMLINHA", "GALVORA", "TAMANHOS"})
         criterios->criterionByName(QString::fromLatin1(nome))->setEnabled(true);
     sqlPesquisa.Close();

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <stdexcept>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Amostra {
 const TCodigo Codigos[] = {
     {"05", "L1", "CASUAL"},   {"05", "L2", "ESPORTE"}, {"05", "L3", "ESPORTE"},   {"05", "L4", "calçados"},
@@ -21,22 +23,21 @@ const TCodigo Codigos[] = {
 };
 // In code order, as the catalog lists them.
 const TProduto Produtos[] = {
-    {"P01", "L1", "C1", "G1", "M1", "S", true, "Tênis de corrida"},
-    {"P02", "L2", "C2", "G1", "M1", "N", true, ""},
-    {"P03", "L3", "C3", "G1", "M1", "S", true, ""},
-    {"P04", "L4", "C4", "", "M1", "A", true, ""},
-    {"P05", "L5", "C5", "G1", "M1", "", true, ""},
-    {"P06", "L1", "C6", "G1", "M1", "S", true, ""},
-    {"P07", "", "C1", "G1", "M1", "S", true, ""},
-    {"P08", "", "", "", "", "", false, ""},
-    {"P09", "L2", "C2", "G1", "M1", "S", true, ""},
-    {"P10", "L1", "C1", "G1", "M1", "X", true, ""},
+    {u"P01"_s, u"L1"_s, u"C1"_s, u"G1"_s, u"M1"_s, u"S"_s, true, u"Tênis de corrida"_s},
+    {u"P02"_s, u"L2"_s, u"C2"_s, u"G1"_s, u"M1"_s, u"N"_s, true, u""_s},
+    {u"P03"_s, u"L3"_s, u"C3"_s, u"G1"_s, u"M1"_s, u"S"_s, true, u""_s},
+    {u"P04"_s, u"L4"_s, u"C4"_s, u""_s, u"M1"_s, u"A"_s, true, u""_s},
+    {u"P05"_s, u"L5"_s, u"C5"_s, u"G1"_s, u"M1"_s, u""_s, true, u""_s},
+    {u"P06"_s, u"L1"_s, u"C6"_s, u"G1"_s, u"M1"_s, u"S"_s, true, u""_s},
+    {u"P07"_s, u""_s, u"C1"_s, u"G1"_s, u"M1"_s, u"S"_s, true, u""_s},
+    {u"P08"_s, u""_s, u""_s, u""_s, u""_s, u""_s, false, u""_s},
+    {u"P09"_s, u"L2"_s, u"C2"_s, u"G1"_s, u"M1"_s, u"S"_s, true, u""_s},
+    {u"P10"_s, u"L1"_s, u"C1"_s, u"G1"_s, u"M1"_s, u"X"_s, true, u""_s},
 };
 const int NumProdutos = int(sizeof(Produtos) / sizeof(Produtos[0]));
 }
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 struct TUsuarioTeste {
     const char *nome, *senha, *grupos;
@@ -60,32 +61,35 @@ namespace {
 // Copies a ready installation (made by CriarModelos) and points its Parametros.ini at the copy.
 bool CopiarModelo(const QString& modelo, const QString& destino)
 {
-    if (!QFileInfo::exists(QDir(modelo).filePath(U("catalogo.fdb"))) || !QDir().mkpath(destino))
+    if (!QFileInfo::exists(QDir(modelo).filePath(u"catalogo.fdb"_s)) || !QDir().mkpath(destino))
         return false;
     for (const char* arquivo : {"catalogo.fdb", "erp.fdb", "acesso.fdb", "Instalacao.ini", "Parametros.ini"})
-        if (!QFile::copy(QDir(modelo).filePath(U(arquivo)), QDir(destino).filePath(U(arquivo))))
+        if (!QFile::copy(QDir(modelo).filePath(QString::fromUtf8(arquivo)),
+                         QDir(destino).filePath(QString::fromUtf8(arquivo))))
             return false;
-    TIniFile ini(QDir(destino).filePath(U("Parametros.ini")));
+    TIniFile ini(QDir(destino).filePath(u"Parametros.ini"_s));
     const struct {
         const char *chave, *arquivo;
     } bancos[] = {{"DB", "erp.fdb"}, {"DB_ZIVOVERO", "catalogo.fdb"}, {"ACESSO", "acesso.fdb"}};
     for (const auto& b : bancos)
-        ini.WriteString(U("Paths"), U(b.chave), QDir(destino).filePath(U(b.arquivo)));
+        ini.WriteString(u"Paths"_s, QString::fromUtf8(b.chave),
+                        QDir(destino).filePath(QString::fromUtf8(b.arquivo)));
     return true;
 }
 }
 
 void CriarModelos(const QString& dir)
 {
-    TInstalacaoTeste::Criar(QDir(dir).filePath(U("amostra")), true);
-    TInstalacaoTeste::Criar(QDir(dir).filePath(U("vazio")), false);
+    TInstalacaoTeste::Criar(QDir(dir).filePath(u"amostra"_s), true);
+    TInstalacaoTeste::Criar(QDir(dir).filePath(u"vazio"_s), false);
 }
 
 TInstalacaoTeste::TInstalacaoTeste(bool comAmostra)
 {
-    FDir = QDir(FTmp.path()).filePath(QStringLiteral("inst"));
+    FDir = QDir(FTmp.path()).filePath(u"inst"_s);
     const QString modelos = qEnvironmentVariable("GALVORA_CATALOG_MODELOS");
-    if (!modelos.isEmpty() && CopiarModelo(QDir(modelos).filePath(U(comAmostra ? "amostra" : "vazio")), FDir))
+    if (!modelos.isEmpty() &&
+        CopiarModelo(QDir(modelos).filePath(QString::fromUtf8(comAmostra ? "amostra" : "vazio")), FDir))
         return;
     Criar(FDir, comAmostra);
 }
@@ -100,84 +104,87 @@ void TInstalacaoTeste::Criar(const QString& dir, bool comAmostra)
     externo.sqlConn->Open();
 
     TKvQuery usuario(global.sqlConnAcesso,
-                     U("INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"));
+                     u"INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"_s);
     for (const TUsuarioTeste& u : Usuarios) {
-        const QByteArray forma =
-            global.FormatarSenhaInstalacao(Cp1252::encode(U(u.nome)), Cp1252::encode(U(u.senha)));
-        usuario.SetParam(U("NOME"), U(u.nome));
-        usuario.SetParam(U("SENHA"), Cp1252::decode(forma));
-        usuario.SetParam(U("GRUPOS"), U(u.grupos));
+        const QByteArray forma = global.FormatarSenhaInstalacao(Cp1252::encode(QString::fromUtf8(u.nome)),
+                                                                Cp1252::encode(QString::fromUtf8(u.senha)));
+        usuario.SetParam(u"NOME"_s, QString::fromUtf8(u.nome));
+        usuario.SetParam(u"SENHA"_s, Cp1252::decode(forma));
+        usuario.SetParam(u"GRUPOS"_s, QString::fromUtf8(u.grupos));
         usuario.ExecSQL();
     }
-    TKvQuery opcao(global.sqlConnAcesso, U("INSERT INTO OPCOES (GRUPO_OP,OPCAO_OP) VALUES (:G,:O)"));
+    TKvQuery opcao(global.sqlConnAcesso, u"INSERT INTO OPCOES (GRUPO_OP,OPCAO_OP) VALUES (:G,:O)"_s);
     for (auto [g, o] :
          {std::pair{"FOTOGRAFIA", "Galvora1"}, {"COMERCIAL", "Pedidos1"}, {"MASTER", "Pedidos1"}}) {
-        opcao.SetParam(U("G"), U(g));
-        opcao.SetParam(U("O"), U(o));
+        opcao.SetParam(u"G"_s, QString::fromUtf8(g));
+        opcao.SetParam(u"O"_s, QString::fromUtf8(o));
         opcao.ExecSQL();
     }
     if (!comAmostra)
         return;
 
-    TKvQuery tabela(externo.sqlConn, U("INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES (:N,:C,:D)"));
+    TKvQuery tabela(externo.sqlConn, u"INSERT INTO TABELA (NUM_TA,COD_TA,DESC_TA) VALUES (:N,:C,:D)"_s);
     for (const Amostra::TCodigo& t : Amostra::Codigos) {
-        tabela.SetParam(U("N"), U(t.Tabela));
-        tabela.SetParam(U("C"), U(t.Codigo));
-        tabela.SetParam(U("D"), U(t.Descricao));
+        tabela.SetParam(u"N"_s, QString::fromUtf8(t.Tabela));
+        tabela.SetParam(u"C"_s, QString::fromUtf8(t.Codigo));
+        tabela.SetParam(u"D"_s, QString::fromUtf8(t.Descricao));
         tabela.ExecSQL();
     }
     const QVariant nulo{QMetaType(QMetaType::QString)};
     auto ouNulo = [&](const QString& s) { return s.isEmpty() ? nulo : QVariant(s); };
     TKvQuery erp(externo.sqlConn,
-                 U("INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,GRUPO_PR,MARCA_PR,"
-                   "EMLINHA_PR) VALUES (:C,:D,:L,:CO,:G,:M,:E)"));
-    TKvQuery cat(global.sqlConn, U("INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES (:C,:T)"));
+                 u"INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,GRUPO_PR,MARCA_PR,"
+                 "EMLINHA_PR) VALUES (:C,:D,:L,:CO,:G,:M,:E)"_s);
+    TKvQuery cat(global.sqlConn, u"INSERT INTO PRODUTO (COD_PR,TEXT_PR) VALUES (:C,:T)"_s);
     for (int i = 0; i < Amostra::NumProdutos; ++i) {
         const Amostra::TProduto& p = Amostra::Produtos[i];
         if (p.NoErp) {
-            erp.SetParam(U("C"), p.Codigo);
-            erp.SetParam(U("D"), QStringLiteral("Produto %1").arg(p.Codigo));
-            erp.SetParam(U("L"), ouNulo(p.Linha));
-            erp.SetParam(U("CO"), ouNulo(p.Colecao));
-            erp.SetParam(U("G"), ouNulo(p.Grupo));
-            erp.SetParam(U("M"), ouNulo(p.Marca));
-            erp.SetParam(U("E"), ouNulo(p.EmLinha));
+            erp.SetParam(u"C"_s, p.Codigo);
+            erp.SetParam(u"D"_s, u"Produto %1"_s.arg(p.Codigo));
+            erp.SetParam(u"L"_s, ouNulo(p.Linha));
+            erp.SetParam(u"CO"_s, ouNulo(p.Colecao));
+            erp.SetParam(u"G"_s, ouNulo(p.Grupo));
+            erp.SetParam(u"M"_s, ouNulo(p.Marca));
+            erp.SetParam(u"E"_s, ouNulo(p.EmLinha));
             erp.ExecSQL();
         }
-        cat.SetParam(U("C"), p.Codigo);
-        cat.SetParam(U("T"), ouNulo(p.Texto));
+        cat.SetParam(u"C"_s, p.Codigo);
+        cat.SetParam(u"T"_s, ouNulo(p.Texto));
         cat.ExecSQL();
     }
     // P01: variant A without a thumbnail, B red, C blue; the tile shows B.
     TKvQuery var(global.sqlConn,
-                 U("INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP) VALUES "
-                   "(GEN_ID(PADRONIZACAO,1),:P,:V,:T)"));
+                 u"INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP,THUMB_PP) VALUES "
+                 "(GEN_ID(PADRONIZACAO,1),:P,:V,:T)"_s);
     const QVariant semBytes{QMetaType(QMetaType::QByteArray)};
     for (auto [v, t] : {std::pair{"C", ThumbCor(Qt::blue)}, {"A", QByteArray()}, {"B", ThumbCor(Qt::red)}}) {
-        var.SetParam(U("P"), U("P01"));
-        var.SetParam(U("V"), U(v));
-        var.SetParam(U("T"), t.isEmpty() ? semBytes : QVariant(t));
+        var.SetParam(u"P"_s, u"P01"_s);
+        var.SetParam(u"V"_s, QString::fromUtf8(v));
+        var.SetParam(u"T"_s, t.isEmpty() ? semBytes : QVariant(t));
         var.ExecSQL();
     }
     // P03: a thumbnail that is not a picture.
-    var.SetParam(U("P"), U("P03"));
-    var.SetParam(U("V"), U("A"));
-    var.SetParam(U("T"), QByteArray("isto não é uma imagem"));
+    var.SetParam(u"P"_s, u"P03"_s);
+    var.SetParam(u"V"_s, u"A"_s);
+    var.SetParam(u"T"_s, QByteArray("isto não é uma imagem"));
     var.ExecSQL();
 }
 
-QString TInstalacaoTeste::Local(const char* arquivo) const { return QDir(FDir).filePath(U(arquivo)); }
+QString TInstalacaoTeste::Local(const char* arquivo) const
+{
+    return QDir(FDir).filePath(QString::fromUtf8(arquivo));
+}
 
 void TInstalacaoTeste::Executar(const char* banco, const QString& sql, const QVariantList& parametros)
 {
     static int n = 0;
-    TKvConnection c(QStringLiteral("amostra_%1").arg(++n));
-    c.DatabaseName =
-        TIniFile(QDir(FDir).filePath(U("Parametros.ini"))).ReadString(U("Paths"), U(banco), QString());
+    TKvConnection c(u"amostra_%1"_s.arg(++n));
+    c.DatabaseName = TIniFile(QDir(FDir).filePath(u"Parametros.ini"_s))
+                         .ReadString(u"Paths"_s, QString::fromUtf8(banco), QString());
     c.Open();
     TKvQuery q(&c, sql);
     for (int i = 0; i < parametros.size(); ++i)
-        q.SetParam(QStringLiteral("P%1").arg(i), parametros[i]);
+        q.SetParam(u"P%1"_s.arg(i), parametros[i]);
     q.ExecSQL();
 }
 

@@ -18,17 +18,19 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 class Galeria : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // QStandardPaths reads the documents folder from user-dirs.dirs under XDG_CONFIG_HOME.
-        ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("config"))));
-        QFile dirs(tmp.filePath(QStringLiteral("config/user-dirs.dirs")));
+        ASSERT_TRUE(QDir().mkpath(tmp.filePath(u"config"_s)));
+        QFile dirs(tmp.filePath(u"config/user-dirs.dirs"_s));
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DOCUMENTS_DIR=\"" + Documentos().toUtf8() + "\"\n");
         dirs.close();
-        qputenv("XDG_CONFIG_HOME", tmp.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", tmp.filePath(u"config"_s).toUtf8());
 
         instalacao = std::make_unique<TInstalacaoTeste>();
         modulos = std::make_unique<TModulos>(instalacao->Dir());
@@ -44,7 +46,7 @@ protected:
         instalacao.reset();
     }
 
-    QString Documentos() const { return tmp.filePath(QStringLiteral("docs")); }
+    QString Documentos() const { return tmp.filePath(u"docs"_s); }
     TItemGaleria* Ref(const QString& codigo) const
     {
         for (TItemGaleria* t : janela->RefList())
@@ -69,7 +71,7 @@ protected:
     {
         TKvQuery q(modulos->Global.sqlConn, QString::fromUtf8(sql));
         for (int i = 0; i < p.size(); ++i)
-            q.SetParam(QStringLiteral("P%1").arg(i), p[i]);
+            q.SetParam(u"P%1"_s.arg(i), p[i]);
         q.Open();
         QList<QVariantList> r;
         for (const QSqlRecord& rec : q.Linhas()) {

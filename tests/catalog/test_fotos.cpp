@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <sys/stat.h>
 
 #include "Galeria.h"
 #include "uImageEditor.h"
@@ -11,8 +12,9 @@
 #include "uKvImage.h"
 #include "uResources.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 // Format and size of stored picture bytes.
 struct TGuardada {
@@ -40,13 +42,13 @@ protected:
         Galeria::SetUp();
         if (HasFatalFailure())
             return;
-        janela->SelecionarReferencia(Ref(U("P01")));
+        janela->SelecionarReferencia(Ref(u"P01"_s));
         ASSERT_EQ(janela->PadronList().size(), 3);
     }
     // Writes a picture to the test folder and lets the open dialog choose it.
     QString Arquivo(const QImage& img, const char* nome)
     {
-        const QString f = tmp.filePath(U(nome));
+        const QString f = tmp.filePath(QString::fromUtf8(nome));
         EXPECT_TRUE(img.save(f));
         Arquivos::EscolherProximo(f);
         return f;
@@ -54,13 +56,13 @@ protected:
     QByteArray Foto(const char* pad)
     {
         return Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0",
-                     {U(pad)})
+                     {QString::fromUtf8(pad)})
             .toByteArray();
     }
     QByteArray Thumb(const char* pad)
     {
         return Valor("SELECT THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP=:P0",
-                     {U(pad)})
+                     {QString::fromUtf8(pad)})
             .toByteArray();
     }
     void Importar() { janela->imagemProdutoDblClick(janela->imagemProduto); }
@@ -97,26 +99,26 @@ TEST_F(Fotos, FotoDoTamanhoCertoGuardadaSemEditorComMiniaturaEBrancoNaTransparen
     EXPECT_GT(qGreen(foto.imagem.pixel(1100, 450)), 200);
     EXPECT_LT(qRed(thumb.imagem.pixel(240, 96)), 60);
     // cache.jpg holds the last picture compressed: the thumbnail.
-    QFile cache(QDir(Documentos()).filePath(U("cache.jpg")));
+    QFile cache(QDir(Documentos()).filePath(u"cache.jpg"_s));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll(), Thumb("A"));
     // The photo is shown; the variant tile and the reference tile (A is first) show the thumbnail.
     EXPECT_EQ(janela->imagemProduto->Bitmap().size(), QSize(1200, 900));
-    EXPECT_EQ(Pad(U("A"))->ThumbnailData(), Thumb("A"));
-    EXPECT_EQ(Ref(U("P01"))->ThumbnailData(), Thumb("A"));
+    EXPECT_EQ(Pad(u"A"_s)->ThumbnailData(), Thumb("A"));
+    EXPECT_EQ(Ref(u"P01"_s)->ThumbnailData(), Thumb("A"));
 }
 
 TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
 {
-    const QByteArray antes = Ref(U("P01"))->ThumbnailData();
-    Pad(U("C"))->OnClick(Pad(U("C")));
+    const QByteArray antes = Ref(u"P01"_s)->ThumbnailData();
+    Pad(u"C"_s)->OnClick(Pad(u"C"_s));
     QImage img(1200, 900, QImage::Format_RGB32);
     img.fill(Qt::yellow);
     Arquivo(img, "c.jpg");
     Importar();
     EXPECT_FALSE(Thumb("C").isEmpty());
-    EXPECT_EQ(Pad(U("C"))->ThumbnailData(), Thumb("C"));
-    EXPECT_EQ(Ref(U("P01"))->ThumbnailData(), antes);
+    EXPECT_EQ(Pad(u"C"_s)->ThumbnailData(), Thumb("C"));
+    EXPECT_EQ(Ref(u"P01"_s)->ThumbnailData(), antes);
 
     // Removing the photo of the first variant shows the no-image thumbnail on the reference.
     Executar(
@@ -124,14 +126,14 @@ TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
         "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0, THUMB_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'",
         {Thumb("C")});
     janela->AtualizarPadronizacoes();
-    janela->PaginaFotos()->popupPadronPopup(Pad(U("A")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(u"A"_s));
     Mensagens::ResponderProxima(true);
     janela->acRemoverImagem->trigger();
     EXPECT_TRUE(
         Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'").isNull());
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U("Deseja apagar a imagem dessa padronização?."));
-    EXPECT_EQ(Ref(U("P01"))->Bitmap(), janela->ThumbSemImage());
-    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(U("semimagem")));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja apagar a imagem dessa padronização?."_s);
+    EXPECT_EQ(Ref(u"P01"_s)->Bitmap(), janela->ThumbSemImage());
+    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
 }
 
 // Pictures of another size go through the editor.
@@ -157,7 +159,7 @@ TEST_P(Editor, OutroTamanho)
     Importar();
     EXPECT_EQ(arquivoNoEditor, f);
     EXPECT_EQ(!Foto("A").isEmpty(), GetParam().guarda);
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U(GetParam().mensagem));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), QString::fromUtf8(GetParam().mensagem));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fotos, Editor,
@@ -202,9 +204,9 @@ TEST_F(Fotos, ColarSemImagemNaoFazNadaEComImagemGuarda)
     janela->PaginaFotos()->mnuCopiar->trigger();
     EXPECT_EQ(AreaTransferencia::Imagem().size(), QSize(1200, 900));
     for (const char* nome : {"salva.png", "salva.jpg"}) {
-        Arquivos::EscolherProximo(tmp.filePath(U(nome)));
+        Arquivos::EscolherProximo(tmp.filePath(QString::fromUtf8(nome)));
         janela->PaginaFotos()->mnuSalvarImagem->trigger();
-        QImageReader r(tmp.filePath(U(nome)));
+        QImageReader r(tmp.filePath(QString::fromUtf8(nome)));
         EXPECT_EQ(r.format(), QByteArray(nome).endsWith("png") ? "png" : "jpeg") << nome;
         EXPECT_EQ(r.size(), QSize(1200, 900));
     }
@@ -222,24 +224,24 @@ TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
                    "D.PROD_DT=P.PRODUTO_PP AND D.PADRONIZ_DT=P.PADRONIZ_PP WHERE P.PADRONIZ_PP='B'")
             .value(0);
     };
-    janela->PaginaFotos()->popupPadronPopup(Pad(U("B")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
     EXPECT_TRUE(janela->acOcultarZivovero->isVisible());
     EXPECT_FALSE(janela->acExibirZivovero->isVisible());
     EXPECT_TRUE(janela->acRemoverImagem->isVisible());
     janela->acOcultarZivovero->trigger();
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
-    EXPECT_EQ(Pad(U("B"))->Msg(), U("Não exibe no catálogo"));
-    EXPECT_EQ(flags(), (QVariantList{U("N"), U("N")}));
-    EXPECT_EQ(Valor("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE PADRONIZ_DT='C'").toString(), U("S"));
+    EXPECT_EQ(Pad(u"B"_s)->Msg(), u"Não exibe no catálogo"_s);
+    EXPECT_EQ(flags(), (QVariantList{u"N"_s, u"N"_s}));
+    EXPECT_EQ(Valor("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE PADRONIZ_DT='C'").toString(), u"S"_s);
 
     janela->AtualizarPadronizacoes();
-    EXPECT_EQ(Pad(U("B"))->Msg(), U("Não exibe no catálogo."));
-    janela->PaginaFotos()->popupPadronPopup(Pad(U("B")));
+    EXPECT_EQ(Pad(u"B"_s)->Msg(), u"Não exibe no catálogo."_s);
+    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
     EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
     EXPECT_TRUE(janela->acExibirZivovero->isVisible());
     janela->acExibirZivovero->trigger();
-    EXPECT_EQ(Pad(U("B"))->Msg(), QString());
-    EXPECT_EQ(flags(), (QVariantList{U("S"), U("S")}));
+    EXPECT_EQ(Pad(u"B"_s)->Msg(), QString());
+    EXPECT_EQ(flags(), (QVariantList{u"S"_s, u"S"_s}));
 
     // On the empty part of the column: no tile entries.
     janela->PaginaFotos()->popupPadronPopup(nullptr);
@@ -261,27 +263,27 @@ TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
     const QByteArray thumbB = Thumb("B"), thumbC = Thumb("C");
 
     // A (selected, no photo) does not offer the copy.
-    janela->PaginaFotos()->popupPadronPopup(Pad(U("A")));
+    janela->PaginaFotos()->popupPadronPopup(Pad(u"A"_s));
     EXPECT_FALSE(janela->acCopiarImagemPadronizacao->isVisible());
-    Pad(U("B"))->OnClick(Pad(U("B")));
-    janela->PaginaFotos()->popupPadronPopup(Pad(U("B")));
+    Pad(u"B"_s)->OnClick(Pad(u"B"_s));
+    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
     ASSERT_TRUE(janela->acCopiarImagemPadronizacao->isVisible());
     Mensagens::ResponderProxima(true);
     janela->acCopiarImagemPadronizacao->trigger();
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U("As padronizações sem imagem ficarão com a mesma foto da "
-                                             "padronização selecionada, deseja copiar?"));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), u"As padronizações sem imagem ficarão com a mesma foto da "
+                                           "padronização selecionada, deseja copiar?"_s);
     EXPECT_EQ(Foto("A"), fotoB);
     EXPECT_EQ(Thumb("A"), thumbB);
     EXPECT_EQ(Foto("B"), fotoB);
     EXPECT_EQ(Foto("C"), fotoC);
     EXPECT_EQ(Thumb("C"), thumbC);
-    EXPECT_EQ(Pad(U("A"))->ThumbnailData(), thumbB);  // the column was reloaded
+    EXPECT_EQ(Pad(u"A"_s)->ThumbnailData(), thumbB);  // the column was reloaded
 }
 
 TEST_F(Fotos, EntradaRuim)
 {
     // A file that is not a picture: the standard error message, nothing stored.
-    QFile f(tmp.filePath(U("texto.jpg")));
+    QFile f(tmp.filePath(u"texto.jpg"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("isto não é uma foto");
     f.close();
@@ -296,33 +298,33 @@ TEST_F(Fotos, EntradaRuim)
     jpeg.truncate(jpeg.size() / 3);
     Executar("DB_ZIVOVERO",
              "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {jpeg});
-    Pad(U("B"))->OnClick(Pad(U("B")));
-    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(U("semimagem")));
+    Pad(u"B"_s)->OnClick(Pad(u"B"_s));
+    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
 
     // No variant: the import is refused with its message.
-    janela->SelecionarReferencia(Ref(U("P02")));
+    janela->SelecionarReferencia(Ref(u"P02"_s));
     ASSERT_TRUE(janela->PadronList().isEmpty());
     Mensagens::LimparMostradas();
     Importar();
     EXPECT_EQ(Mensagens::UltimaMensagem(),
-              U("É necessário selecionar uma padronização antes de inserir a imagem."));
+              u"É necessário selecionar uma padronização antes de inserir a imagem."_s);
 }
 
 TEST_F(Fotos, BancoSomeEntreDoisCliques)
 {
     const QString banco = instalacao->Local("catalogo.fdb");
     modulos->Global.sqlConn->Close();
-    ASSERT_TRUE(QFile::rename(banco, banco + U(".fora")));
-    QTest::mouseClick(Pad(U("B")), Qt::LeftButton);
+    ASSERT_TRUE(QFile::rename(banco, banco + u".fora"_s));
+    QTest::mouseClick(Pad(u"B"_s), Qt::LeftButton);
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas().first().tipo, Mensagens::Tipo::Erro);
     EXPECT_FALSE(Mensagens::Mostradas().first().texto.isEmpty());
 
-    ASSERT_TRUE(QFile::rename(banco + U(".fora"), banco));
+    ASSERT_TRUE(QFile::rename(banco + u".fora"_s, banco));
     Mensagens::LimparMostradas();
-    QTest::mouseClick(Pad(U("C")), Qt::LeftButton);
+    QTest::mouseClick(Pad(u"C"_s), Qt::LeftButton);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
-    EXPECT_EQ(janela->SelectedPad(), Pad(U("C")));
+    EXPECT_EQ(janela->SelectedPad(), Pad(u"C"_s));
 }
 
 TEST_F(Fotos, PastaDeDocumentosInacessivelEhErroClaro)
@@ -335,7 +337,60 @@ TEST_F(Fotos, PastaDeDocumentosInacessivelEhErroClaro)
         janela->PaginaFotos()->CompressBitmap(QImage(10, 10, QImage::Format_RGB32));
         FAIL() << "sem erro";
     } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(U("Não foi possível"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"Não foi possível"_s)) << e.what();
     }
+}
+// cache.jpg is a new file each time: a symbolic link planted at its path (to a file of someone
+// else's, or to a path that does not exist yet) is replaced, never written through, and the new
+// file gets the user's umask whatever the old one had.
+TEST_F(Fotos, CacheJpgEhSempreUmArquivoNovo)
+{
+    ASSERT_TRUE(QDir().mkpath(Documentos()));
+    const QString cache = QDir(Documentos()).filePath(u"cache.jpg"_s);
+    const QString alheio = tmp.filePath(u"alheio.txt"_s);
+    const QString inexistente = tmp.filePath(u"criado_pelo_link.jpg"_s);
+    QImage img(1200, 900, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+
+    for (const QString& destino : {alheio, inexistente}) {
+        QFile a(alheio);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write("intocado");
+        a.close();
+        QFile::remove(cache);
+        ASSERT_TRUE(QFile::link(destino, cache));
+
+        EXPECT_EQ(janela->PaginaFotos()->CompressBitmap(img), cache);
+        const QFileInfo novo(cache);
+        EXPECT_FALSE(novo.isSymLink()) << destino.toStdString();
+        EXPECT_TRUE(novo.isFile());
+        QFile c(cache);
+        ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(c.read(3).startsWith("\xFF\xD8")) << "JPEG";
+        QFile b(alheio);
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(b.readAll(), QByteArray("intocado"));
+        EXPECT_FALSE(QFile::exists(inexistente));
+    }
+
+    // An older cache readable by everyone: the new one follows the umask.
+    ASSERT_TRUE(QFile::setPermissions(cache, QFileDevice::Permissions(0x6666)));
+    const mode_t antiga = umask(077);
+    janela->PaginaFotos()->CompressBitmap(img);
+    umask(antiga);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(cache).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The import stores the photo through the link-free file too.
+    QFile::remove(cache);
+    ASSERT_TRUE(QFile::link(alheio, cache));
+    Arquivo(img, "foto.png");
+    Importar();
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_TRUE(Foto("A").startsWith("\xFF\xD8"));
+    QFile b(alheio);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), QByteArray("intocado"));
 }
 }  // namespace

@@ -30,8 +30,9 @@
 #include "uServicos.h"
 #include "uTabButton.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class Janela : public ::testing::Test {
 protected:
@@ -54,8 +55,8 @@ TEST_F(Janela, LoadingWindowFillsTheStripAndShowsTheMainWindow)
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     EXPECT_FALSE(janela.isVisible());
     QPointer<TfrmCarregarReferencias> carregando = new TfrmCarregarReferencias(&janela);
-    EXPECT_EQ(carregando->windowTitle(), U("Aguarde"));
-    EXPECT_EQ(carregando->Label8->text(), U("Carregando as referências, aguarde..."));
+    EXPECT_EQ(carregando->windowTitle(), u"Aguarde"_s);
+    EXPECT_EQ(carregando->Label8->text(), u"Carregando as referências, aguarde..."_s);
     QSignalSpy carregada(&janela, &TfrmGaleria::ReferenciasCarregadas);
     QSignalSpy progresso(carregando->prgReferencia, &QProgressBar::valueChanged);
     carregando->show();
@@ -72,13 +73,13 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
 {
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
-    EXPECT_EQ(janela.windowTitle(), U("Galvora"));
+    EXPECT_EQ(janela.windowTitle(), u"Galvora"_s);
     ASSERT_EQ(janela.TabButtons().size(), 4);
     const char* legendas[] = {"Fotos", "Detalhes", "Caixas", "Marketing"};
     QWidget* paginas[] = {janela.pgFotos, janela.pgDetalhes, janela.pgCaixas, janela.pgMarketing};
     for (int i = 0; i < 4; ++i) {
         TTabButton* b = janela.TabButtons()[i];
-        EXPECT_EQ(b->Text(), U(legendas[i]));
+        EXPECT_EQ(b->Text(), QString::fromUtf8(legendas[i]));
         EXPECT_EQ(b->Reference(), paginas[i]);
         EXPECT_EQ(b->geometry(), QRect(0, 61 + 80 * i, 82, 80));
         EXPECT_EQ(b->Selected(), i == 0);
@@ -86,7 +87,7 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
     ASSERT_EQ(janela.GalleryButtons().size(), 4);
     const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(janela.GalleryButtons()[i]->ImageResource(), U(ferramentas[i]));
+        EXPECT_EQ(janela.GalleryButtons()[i]->ImageResource(), QString::fromUtf8(ferramentas[i]));
         EXPECT_EQ(janela.GalleryButtons()[i]->geometry(), QRect(0, 2 + 36 * i, 48, 36));
     }
     EXPECT_EQ(janela.imgAcoes.size(), 20);
@@ -102,7 +103,7 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
                  {janela.acCopiarImagemPadronizacao, "Copiar foto para padronizações sem imagem"},
                  {janela.acDetalhe360, "Imagem 360º"}};
     for (const auto& a : acoes)
-        EXPECT_EQ(a.acao->text(), U(a.texto));
+        EXPECT_EQ(a.acao->text(), QString::fromUtf8(a.texto));
     EXPECT_EQ(janela.popupExcluir->actions(),
               (QList<QAction*>{janela.acExcluirProduto, janela.acExcluirProdutoLinha}));
 }
@@ -152,7 +153,7 @@ TEST_F(Janela, GroupingPopupHighlightsTheCurrentGrouping)
         EXPECT_EQ(janela.popGrupo->x(), botao->mapToGlobal(QPoint(botao->width(), 0)).x());
         janela.popGrupo->hide();
     }
-    EXPECT_EQ(janela.btColecao->Text(), U("Coleção"));
+    EXPECT_EQ(janela.btColecao->Text(), u"Coleção"_s);
 }
 
 TEST_F(Janela, DeletionMenuOpensBesideTheButton)
@@ -172,15 +173,15 @@ TEST_F(Janela, LoadingErrorStillShowsTheWindowAndReportsTheDriver)
     TInstalacaoTeste inst(false);
     TModulos m(inst.Dir());
     TfrmGaleria janela(&m.Global, &m.Externo);
-    inst.Executar("DB_ZIVOVERO", U("INSERT INTO PRODUTO (COD_PR) VALUES ('X1')"));
-    m.Externo.sqlConn->ExecutarTexto(U("DROP TABLE TABELA"));
+    inst.Executar("DB_ZIVOVERO", u"INSERT INTO PRODUTO (COD_PR) VALUES ('X1')"_s);
+    m.Externo.sqlConn->ExecutarTexto(u"DROP TABLE TABELA"_s);
     auto* carregando = new TfrmCarregarReferencias(&janela);
     QSignalSpy carregada(&janela, &TfrmGaleria::ReferenciasCarregadas);
     carregando->show();
     ASSERT_TRUE(carregada.wait(60000));
     QTRY_COMPARE(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
-    EXPECT_TRUE(Mensagens::UltimaMensagem().contains(U("TABELA")))
+    EXPECT_TRUE(Mensagens::UltimaMensagem().contains(u"TABELA"_s))
         << Mensagens::UltimaMensagem().toStdString();
     EXPECT_TRUE(janela.isVisible());
     EXPECT_TRUE(janela.scrReferencia->isVisible());
@@ -193,10 +194,10 @@ TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
     auto* edit = new QLineEdit(janela.PaginaDetalhes());
     QStringList gravados;
     janela.RegistrarEdicao(edit, [&](QObject* s) { gravados << static_cast<QLineEdit*>(s)->text(); });
-    edit->setText(U("Detalhe da sola"));
+    edit->setText(u"Detalhe da sola"_s);
     janela.setLastFocus(edit);
     janela.close();
-    EXPECT_EQ(gravados, QStringList{U("Detalhe da sola")});
+    EXPECT_EQ(gravados, QStringList{u"Detalhe da sola"_s});
     // The reference description memo is not a one-line edit: nothing is stored for it.
     gravados.clear();
     janela.show();
@@ -244,8 +245,8 @@ TEST_F(Processo, ClosingTheMainWindowEndsTheProgram)
     ASSERT_FALSE(login.isNull());
     QPointer<TfrmGaleria> galeria;
     const int rc = Executar([&] {
-        QTest::keyClicks(login->edtUsuario, U("gerente"));
-        QTest::keyClicks(login->edtSenha, U("galvora"));
+        QTest::keyClicks(login->edtUsuario, u"gerente"_s);
+        QTest::keyClicks(login->edtSenha, u"galvora"_s);
         QTest::keyClick(login->edtSenha, Qt::Key_Return);
         galeria = login->Galeria();
         if (!galeria)

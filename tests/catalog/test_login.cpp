@@ -15,8 +15,9 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class Login : public ::testing::Test {
 protected:
@@ -76,7 +77,7 @@ class LoginCasos : public Login, public ::testing::WithParamInterface<CasoLogin>
 TEST_P(LoginCasos, MessageOrCatalogWindow)
 {
     const CasoLogin c = GetParam();
-    Digitar(U(c.usuario), U(c.senha));
+    Digitar(QString::fromUtf8(c.usuario), QString::fromUtf8(c.senha));
     if (!*c.mensagem) {
         ASSERT_TRUE(EsperarGaleria()) << Mensagens::UltimaMensagem().toStdString();
         EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
@@ -87,12 +88,12 @@ TEST_P(LoginCasos, MessageOrCatalogWindow)
     }
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U(c.mensagem));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), QString::fromUtf8(c.mensagem));
     EXPECT_EQ(login->Galeria(), nullptr);
     EXPECT_TRUE(login->isVisible());
     // Fields stay as they were.
-    EXPECT_EQ(login->edtUsuario->text(), U(c.usuario).toUpper());
-    EXPECT_EQ(login->edtSenha->text(), U(c.senha));
+    EXPECT_EQ(login->edtUsuario->text(), QString::fromUtf8(c.usuario).toUpper());
+    EXPECT_EQ(login->edtSenha->text(), QString::fromUtf8(c.senha));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,30 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Login, UserNameKeysAreCapitalisedAndLimited)
 {
-    for (QChar ch : U("açãoabcdefghij")) {
+    for (QChar ch : u"açãoabcdefghij"_s) {
         const Qt::Key k = ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, login->edtUsuario, k, QString(ch), Qt::NoModifier);
     }
     // a-z become capitals; accented letters stay as typed; at most 10 characters.
-    EXPECT_EQ(login->edtUsuario->text(), U("AçãOABCDEF"));
-    QTest::keyClicks(login->edtSenha, U("abcdefghijkl"));
-    EXPECT_EQ(login->edtSenha->text(), U("abcdefghij"));
+    EXPECT_EQ(login->edtUsuario->text(), u"AçãOABCDEF"_s);
+    QTest::keyClicks(login->edtSenha, u"abcdefghijkl"_s);
+    EXPECT_EQ(login->edtSenha->text(), u"abcdefghij"_s);
     EXPECT_EQ(login->edtSenha->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(Login, PastedLowerCaseNameIsNotCapitalised)
 {
-    login->edtUsuario->insert(U("gerente"));
-    QTest::keyClicks(login->edtSenha, U("galvora"));
+    login->edtUsuario->insert(u"gerente"_s);
+    QTest::keyClicks(login->edtSenha, u"galvora"_s);
     EXPECT_FALSE(login->Login(true));
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U("Usuário ou senha inválidos."));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), u"Usuário ou senha inválidos."_s);
 }
 
 TEST_F(Login, EnterInUserNameMovesToPasswordAndF1ThereDoesNothing)
 {
     login->activateWindow();
     login->edtUsuario->setFocus();
-    QTest::keyClicks(login->edtUsuario, U("gerente"));
+    QTest::keyClicks(login->edtUsuario, u"gerente"_s);
     QTest::keyClick(login->edtUsuario, Qt::Key_F1);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
     EXPECT_EQ(login->Galeria(), nullptr);
@@ -159,20 +160,20 @@ class LoginConexao : public Login, public ::testing::WithParamInterface<CasoCone
 TEST_P(LoginConexao, DriverMessageThenAnotherTry)
 {
     TIniFile ini(Instalacao->Local("Parametros.ini"));
-    const QString original = ini.ReadString(U("Paths"), U("DB_ZIVOVERO"), QString());
-    QString local = U(GetParam().local);
+    const QString original = ini.ReadString(u"Paths"_s, u"DB_ZIVOVERO"_s, QString());
+    QString local = QString::fromUtf8(GetParam().local);
     if (!local.contains(u':'))
         local = Instalacao->Local(GetParam().local);
-    ini.WriteString(U("Paths"), U("DB_ZIVOVERO"), local);
-    Digitar(U("gerente"), U("galvora"));
-    ini.WriteString(U("Paths"), U("DB_ZIVOVERO"), original);
+    ini.WriteString(u"Paths"_s, u"DB_ZIVOVERO"_s, local);
+    Digitar(u"gerente"_s, u"galvora"_s);
+    ini.WriteString(u"Paths"_s, u"DB_ZIVOVERO"_s, original);
 
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     const QString msg = Mensagens::UltimaMensagem();
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
     EXPECT_FALSE(msg.trimmed().isEmpty());
-    EXPECT_FALSE(msg.startsWith(U("Usuário")) || msg.startsWith(U("É necessário")) ||
-                 msg.startsWith(U("O usuário")))
+    EXPECT_FALSE(msg.startsWith(u"Usuário"_s) || msg.startsWith(u"É necessário"_s) ||
+                 msg.startsWith(u"O usuário"_s))
         << msg.toStdString();
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(login->Galeria(), nullptr);
@@ -199,15 +200,15 @@ TEST_P(LoginLocalErp, KeyDecidesWhichErpOpens)
     TInstalacaoTeste inst(false);
     const QString outro = inst.Local("erp2.fdb");
     Esquema::CriarBanco(outro, QString(), Esquema::ErpBase());
-    inst.Executar("ACESSO", U("INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"),
+    inst.Executar("ACESSO", u"INSERT INTO BD_PRINCIPAL (SENHA) VALUES (:P0)"_s,
                   {Teste::EmbaralharLocal(inst.Dir(), outro)});
 
     ServicosDeTeste servicos;
     TModulos m(inst.Dir());
     TfrmLogin login;
     login.show();
-    QTest::keyClicks(login.edtUsuario, U("gerente"));
-    QTest::keyClicks(login.edtSenha, U("galvora"));
+    QTest::keyClicks(login.edtUsuario, u"gerente"_s);
+    QTest::keyClicks(login.edtSenha, u"galvora"_s);
     QTest::keyClick(login.edtSenha, enter ? Qt::Key_Return : Qt::Key_F1);
     ASSERT_NE(login.Galeria(), nullptr) << Mensagens::UltimaMensagem().toStdString();
     QSignalSpy carregada(login.Galeria(), &TfrmGaleria::ReferenciasCarregadas);

@@ -8,8 +8,9 @@
 #include "uPesquisaProduto.h"
 #include "uPesquisaProdutoZivovero.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class Produtos : public Galeria {
 protected:
@@ -21,14 +22,14 @@ protected:
         Executar("DB",
                  "INSERT INTO PRODUTO (COD_PR,DESC_PR,LINHA_PR,COLECAO_PR,EMLINHA_PR,BLOQUEIO_PR,GALVORA_PR,"
                  "TAMANHO_PR) VALUES (:P0,'Novo','L1','C1','S','N','S','T1')",
-                 {U(codigo)});
+                 {QString::fromUtf8(codigo)});
     }
     void VarianteErp(const char* produto, const char* padron, const char* bloqueio = "N")
     {
         Executar(
             "DB",
             "INSERT INTO PADRONIZ_PRODUTO (PROD_PP,PADRONIZ_PP,BLOQUEIO_CADASTRO_PP) VALUES (:P0,:P1,:P2)",
-            {U(produto), U(padron), U(bloqueio)});
+            {QString::fromUtf8(produto), QString::fromUtf8(padron), QString::fromUtf8(bloqueio)});
     }
     QStringList Variantes(const QString& produto)
     {
@@ -46,11 +47,11 @@ protected:
             d->Pesquisar();
             if (oferecidos)
                 for (int i = 0; i < d->tabPesquisa->RecordCount(); ++i)
-                    *oferecidos << d->tabPesquisa->Valor(i, U("COD_PR")).toString();
+                    *oferecidos << d->tabPesquisa->Valor(i, u"COD_PR"_s).toString();
             for (const QString& c : codigos)
                 for (int i = 0; i < d->tabPesquisa->RecordCount(); ++i)
-                    if (d->tabPesquisa->Valor(i, U("COD_PR")).toString() == c)
-                        d->tabPesquisa->setValor(i, U("SELECAO"), true);
+                    if (d->tabPesquisa->Valor(i, u"COD_PR"_s).toString() == c)
+                        d->tabPesquisa->setValor(i, u"SELECAO"_s, true);
             if (antes)
                 antes();
             d->btOKClick();
@@ -71,27 +72,27 @@ TEST_F(Produtos, AdicionarProdutosDoErp)
     VarianteErp("Q2", "X", "S");
     ProdutoErp("Q3");  // its ERP row goes away before the catalog reads it
     VarianteErp("Q3", "W");
-    Adicionar({U("Q'1"), U("Q2"), U("Q3")}, [&] { Executar("DB", "DELETE FROM PRODUTO WHERE COD_PR='Q3'"); });
+    Adicionar({u"Q'1"_s, u"Q2"_s, u"Q3"_s}, [&] { Executar("DB", "DELETE FROM PRODUTO WHERE COD_PR='Q3'"); });
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 
-    EXPECT_EQ(Variantes(U("Q'1")), (QStringList{U("V1"), U("V2")}));
-    EXPECT_EQ(Variantes(U("Q2")), QStringList());
-    EXPECT_EQ(Variantes(U("Q3")), QStringList{U("W")});
+    EXPECT_EQ(Variantes(u"Q'1"_s), (QStringList{u"V1"_s, u"V2"_s}));
+    EXPECT_EQ(Variantes(u"Q2"_s), QStringList());
+    EXPECT_EQ(Variantes(u"Q3"_s), QStringList{u"W"_s});
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR IN ('Q''1','Q2','Q3')"), 3);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='Q''1' AND RESOLUCAO_PP=1 AND "
                     "IMAGEM_PP IS NULL AND ENVIAR_ZIVOVERO_PP IS NULL AND NOT DT_ALTER_PP IS NULL"),
               2);
-    ASSERT_NE(Ref(U("Q'1")), nullptr);
-    ASSERT_NE(Ref(U("Q2")), nullptr);
-    EXPECT_EQ(Ref(U("Q3")), nullptr);  // shown after the next start
-    EXPECT_EQ(Ref(U("Q2"))->Bitmap(), janela->ThumbSemImage());
+    ASSERT_NE(Ref(u"Q'1"_s), nullptr);
+    ASSERT_NE(Ref(u"Q2"_s), nullptr);
+    EXPECT_EQ(Ref(u"Q3"_s), nullptr);  // shown after the next start
+    EXPECT_EQ(Ref(u"Q2"_s)->Bitmap(), janela->ThumbSemImage());
     EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
 
     // The next search leaves out what the catalog holds, the quoted code included.
     ProdutoErp("Q4");
     QStringList oferecidos;
     Adicionar({}, {}, &oferecidos);
-    EXPECT_EQ(oferecidos, QStringList{U("Q4")});
+    EXPECT_EQ(oferecidos, QStringList{u"Q4"_s});
 }
 
 TEST_F(Produtos, ExcluirUltimoProdutoDoGrupo)
@@ -99,19 +100,19 @@ TEST_F(Produtos, ExcluirUltimoProdutoDoGrupo)
     // Grouped by collection: C3 holds only P03.
     TAbaGaleria* aba = nullptr;
     for (TAbaGaleria* a : janela->Abas())
-        if (a->Reference() == U("C3"))
+        if (a->Reference() == u"C3"_s)
             aba = a;
     ASSERT_NE(aba, nullptr);
     aba->setSelected(true);
-    ASSERT_EQ(janela->SelectedRef(), Ref(U("P03")));
+    ASSERT_EQ(janela->SelectedRef(), Ref(u"P03"_s));
     Mensagens::ResponderProxima(true);
     janela->acExcluirProduto->trigger();
-    EXPECT_EQ(Mensagens::UltimaMensagem(), U("Deseja excluir o produto \"P03\" e suas padronizações?"));
+    EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir o produto \"P03\" e suas padronizações?"_s);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR='P03'"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P03'"), 0);
-    EXPECT_EQ(Ref(U("P03")), nullptr);
+    EXPECT_EQ(Ref(u"P03"_s), nullptr);
     for (const TAbaGaleria* a : janela->Abas())
-        EXPECT_NE(a->Reference(), U("C3"));
+        EXPECT_NE(a->Reference(), u"C3"_s);
     EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
 
     // Answering No deletes nothing.
@@ -126,12 +127,12 @@ TEST_F(Produtos, ImportarPadronizacoesDuasVezes)
     VarianteErp("P01", "A");
     VarianteErp("P01", "D");
     VarianteErp("P01", "E", "S");
-    janela->SelecionarReferencia(Ref(U("P01")));
+    janela->SelecionarReferencia(Ref(u"P01"_s));
     for (int vez = 0; vez < 2; ++vez) {
         janela->acImportarPadronizacoes->trigger();
-        EXPECT_EQ(Variantes(U("P01")), (QStringList{U("A"), U("B"), U("C"), U("D")})) << vez;
+        EXPECT_EQ(Variantes(u"P01"_s), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s})) << vez;
         ASSERT_EQ(janela->PadronList().size(), 4);
-        EXPECT_EQ(janela->PadronList().last()->KeyValue(), U("D"));
+        EXPECT_EQ(janela->PadronList().last()->KeyValue(), u"D"_s);
     }
 }
 
@@ -141,34 +142,34 @@ TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
     Executar("DB_ZIVOVERO", "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) VALUES "
                             "(GEN_ID(PADRONIZACAO,1),'P02','Z')");
     AoAbrir<TfrmPesquisaProdutoZivovero>([](TfrmPesquisaProdutoZivovero* d) {
-        d->edtCodigo->setText(U("P02"));
+        d->edtCodigo->setText(u"P02"_s);
         d->Pesquisar();
         d->gridPesquisa->selectRow(0);
         d->btOKClick();
     });
     janela->acPesquisar->trigger();
-    EXPECT_EQ(janela->SelectedRef(), Ref(U("P02")));
-    EXPECT_TRUE(Ref(U("P02"))->isHidden());
+    EXPECT_EQ(janela->SelectedRef(), Ref(u"P02"_s));
+    EXPECT_TRUE(Ref(u"P02"_s)->isHidden());
     ASSERT_EQ(janela->PadronList().size(), 1);
     EXPECT_EQ(janela->SelectedPad(), janela->PadronList().first());
-    EXPECT_EQ(janela->SelectedTab()->Reference(), U("C2"));
+    EXPECT_EQ(janela->SelectedTab()->Reference(), u"C2"_s);
 }
 
 TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
 {
-    const QString convite = U("Descrição do produto - Click para digitar");
+    const QString convite = u"Descrição do produto - Click para digitar"_s;
     auto texto = [&] { return Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P02'"); };
     QPlainTextEdit* memo = janela->PaginaFotos()->edtRefDescricao;
-    janela->SelecionarReferencia(Ref(U("P02")));
+    janela->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_TRUE(texto().isNull());
 
     janela->PaginaFotos()->edtRefDescricaoEnter();
     EXPECT_EQ(memo->toPlainText(), QString());
-    QTest::keyClicks(memo, U("Bota"));
-    EXPECT_EQ(texto().toString(), U("Bota"));
+    QTest::keyClicks(memo, u"Bota"_s);
+    EXPECT_EQ(texto().toString(), u"Bota"_s);
     QTest::keyClick(memo, Qt::Key_Backspace);
-    EXPECT_EQ(texto().toString(), U("Bot"));
+    EXPECT_EQ(texto().toString(), u"Bot"_s);
     memo->selectAll();
     QTest::keyClick(memo, Qt::Key_Delete);
     EXPECT_EQ(texto().toString(), QString());
@@ -178,12 +179,12 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
     EXPECT_EQ(texto().toString(), QString());
 
     // Showing other references stores nothing; a typed quote is just text.
-    janela->SelecionarReferencia(Ref(U("P01")));
-    janela->SelecionarReferencia(Ref(U("P02")));
+    janela->SelecionarReferencia(Ref(u"P01"_s));
+    janela->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_EQ(texto().toString(), QString());
     janela->PaginaFotos()->edtRefDescricaoEnter();
-    memo->insertPlainText(U("d'água"));  // as typed or pasted
-    EXPECT_EQ(texto().toString(), U("d'água"));
-    EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P01'").toString(), U("Tênis de corrida"));
+    memo->insertPlainText(u"d'água"_s);  // as typed or pasted
+    EXPECT_EQ(texto().toString(), u"d'água"_s);
+    EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P01'").toString(), u"Tênis de corrida"_s);
 }
 }  // namespace

@@ -14,8 +14,9 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 QStringList Codigos(const QList<TItemGaleria*>& itens)
 {
@@ -112,7 +113,7 @@ TEST_P(Agrupamentos, BucketsInOrdinalOrderAndFirstReferenceSelected)
     EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
     EXPECT_TRUE(janela->SelectedTab()->Selected());
     ASSERT_NE(janela->SelectedRef(), nullptr);
-    EXPECT_EQ(janela->SelectedRef()->Reference(), U(c.primeira));
+    EXPECT_EQ(janela->SelectedRef()->Reference(), QString::fromUtf8(c.primeira));
     EXPECT_TRUE(janela->SelectedRef()->Selected());
 }
 
@@ -122,16 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal descriptions keep their order; lower case after upper case; accented capitals last.
         CasoAgrupamento{"Linha",
                         TTipoAbas::taLinha,
-                        {"CASUAL", "ESPORTE", "ESPORTE", "OUTROS", U("calçados"), U("ÉTNICA")},
-                        {"L1", "L2", "L3", "", "L4", "L5"},
+                        {u"CASUAL"_s, u"ESPORTE"_s, u"ESPORTE"_s, u"OUTROS"_s, u"calçados"_s, u"ÉTNICA"_s},
+                        {u"L1"_s, u"L2"_s, u"L3"_s, u""_s, u"L4"_s, u"L5"_s},
                         "P01"},
         CasoAgrupamento{"Colecao",
                         TTipoAbas::taColecao,
-                        {"A-VERAO", "B-INVERNO", "C-PRIMAVERA", "D-OUTONO", "E-FESTA", "F-PRAIA", "OUTROS"},
-                        {"C1", "C2", "C3", "C4", "C5", "C6", ""},
+                        {u"A-VERAO"_s, u"B-INVERNO"_s, u"C-PRIMAVERA"_s, u"D-OUTONO"_s, u"E-FESTA"_s,
+                         u"F-PRAIA"_s, u"OUTROS"_s},
+                        {u"C1"_s, u"C2"_s, u"C3"_s, u"C4"_s, u"C5"_s, u"C6"_s, u""_s},
                         "P01"},
-        CasoAgrupamento{"Grupo", TTipoAbas::taGrupo, {"OUTROS", "SANDALIAS"}, {"", "G1"}, "P04"},
-        CasoAgrupamento{"Marca", TTipoAbas::taMarca, {"MARCA UM", "OUTROS"}, {"M1", ""}, "P01"}),
+        CasoAgrupamento{"Grupo", TTipoAbas::taGrupo, {u"OUTROS"_s, u"SANDALIAS"_s}, {u""_s, u"G1"_s}, "P04"},
+        CasoAgrupamento{"Marca", TTipoAbas::taMarca, {u"MARCA UM"_s, u"OUTROS"_s}, {u"M1"_s, u""_s}, "P01"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoFiltro {
@@ -148,7 +150,7 @@ TEST_P(Filtros, StripShowsTheBucketWithoutGaps)
     const CasoFiltro& c = GetParam();
     Agrupar(TTipoAbas::taLinha);
     janela->setApenasEmLinha(c.apenasEmLinha);
-    TAbaGaleria* aba = Aba(U(c.aba));
+    TAbaGaleria* aba = Aba(QString::fromUtf8(c.aba));
     ASSERT_NE(aba, nullptr);
     aba->setSelected(true);
     const QList<TItemGaleria*> vis = janela->ReferenciasVisiveis();
@@ -158,22 +160,24 @@ TEST_P(Filtros, StripShowsTheBucketWithoutGaps)
     EXPECT_EQ(janela->layFotos->width(), 100 * int(vis.size()));
     // The first reference of the bucket is selected, even when the filter hides it.
     ASSERT_NE(janela->SelectedRef(), nullptr);
-    EXPECT_EQ(janela->SelectedRef()->Reference(), U(c.selecionada));
-    EXPECT_EQ(janela->FilterOption(), U(c.aba));
+    EXPECT_EQ(janela->SelectedRef()->Reference(), QString::fromUtf8(c.selecionada));
+    EXPECT_EQ(janela->FilterOption(), QString::fromUtf8(c.aba));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Filtros,
-    ::testing::Values(CasoFiltro{"L1", true, {"P01", "P06"}, "P01"},
-                      CasoFiltro{"L1", false, {"P01", "P06", "P10"}, "P01"},
-                      CasoFiltro{"L2", true, {"P09"}, "P02"}, CasoFiltro{"L2", false, {"P02", "P09"}, "P02"},
-                      CasoFiltro{"", true, {"P07"}, "P07"}, CasoFiltro{"", false, {"P07", "P08"}, "P07"},
-                      CasoFiltro{"L4", true, {}, "P04"}, CasoFiltro{"L5", true, {}, "P05"},
-                      CasoFiltro{"L5", false, {"P05"}, "P05"}),
-    [](const auto& i) {
-        return std::string(*i.param.aba ? i.param.aba : "OUTROS") +
-               (i.param.apenasEmLinha ? "_ApenasEmLinha" : "_Todas");
-    });
+INSTANTIATE_TEST_SUITE_P(Casos, Filtros,
+                         ::testing::Values(CasoFiltro{"L1", true, {u"P01"_s, u"P06"_s}, "P01"},
+                                           CasoFiltro{"L1", false, {u"P01"_s, u"P06"_s, u"P10"_s}, "P01"},
+                                           CasoFiltro{"L2", true, {u"P09"_s}, "P02"},
+                                           CasoFiltro{"L2", false, {u"P02"_s, u"P09"_s}, "P02"},
+                                           CasoFiltro{"", true, {u"P07"_s}, "P07"},
+                                           CasoFiltro{"", false, {u"P07"_s, u"P08"_s}, "P07"},
+                                           CasoFiltro{"L4", true, {}, "P04"},
+                                           CasoFiltro{"L5", true, {}, "P05"},
+                                           CasoFiltro{"L5", false, {u"P05"_s}, "P05"}),
+                         [](const auto& i) {
+                             return std::string(*i.param.aba ? i.param.aba : "OUTROS") +
+                                    (i.param.apenasEmLinha ? "_ApenasEmLinha" : "_Todas");
+                         });
 
 TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
 {
@@ -187,12 +191,12 @@ TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
         {"P01", ""}, {"P02", "Fora de Linha"}, {"P04", "Fora de Linha em Estoque"}, {"P05", ""}, {"P08", ""},
         {"P10", ""}};
     for (const auto& m : msgs)
-        EXPECT_EQ(Item(U(m.codigo))->Msg(), U(m.msg)) << m.codigo;
-    const TItemGaleria* p01 = Item(U("P01"));
-    EXPECT_EQ(p01->Titulo(), U("P01"));
-    EXPECT_EQ(p01->Text(), U("Tênis de corrida"));
-    EXPECT_EQ(p01->ColecaoDescr(), U("A-VERAO"));
-    EXPECT_EQ(Item(U("P08"))->Linha(), QString());
+        EXPECT_EQ(Item(QString::fromUtf8(m.codigo))->Msg(), QString::fromUtf8(m.msg)) << m.codigo;
+    const TItemGaleria* p01 = Item(u"P01"_s);
+    EXPECT_EQ(p01->Titulo(), u"P01"_s);
+    EXPECT_EQ(p01->Text(), u"Tênis de corrida"_s);
+    EXPECT_EQ(p01->ColecaoDescr(), u"A-VERAO"_s);
+    EXPECT_EQ(Item(u"P08"_s)->Linha(), QString());
     // The first variant that has a thumbnail (B, red), decoded when the tile is painted.
     const QImage thumb = p01->Bitmap();
     ASSERT_FALSE(thumb.isNull());
@@ -203,10 +207,10 @@ TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
     QTRY_VERIFY(p01->ThumbnailDecodificado());
     EXPECT_LE(p01->ImagePart()->Bitmap().width(), 100);
     // No thumbnail, or bytes that are not a picture: the no-image thumbnail.
-    EXPECT_EQ(Item(U("P02"))->Bitmap(), janela->ThumbSemImage());
+    EXPECT_EQ(Item(u"P02"_s)->Bitmap(), janela->ThumbSemImage());
     Agrupar(TTipoAbas::taLinha);
-    Aba(U("L3"))->setSelected(true);
-    TItemGaleria* p03 = Item(U("P03"));
+    Aba(u"L3"_s)->setSelected(true);
+    TItemGaleria* p03 = Item(u"P03"_s);
     ASSERT_TRUE(p03->isVisible());
     QTRY_VERIFY(p03->ThumbnailDecodificado());
     EXPECT_EQ(p03->ImagePart()->Bitmap(), janela->ThumbSemImage());
@@ -243,10 +247,10 @@ TEST_F(Referencias, TabLookFollowsSelection)
 TEST_F(Referencias, ClickingTheSelectedTabDoesNothingAndAnotherTabSelectsIt)
 {
     Agrupar(TTipoAbas::taLinha);
-    TItemGaleria* p06 = Item(U("P06"));
+    TItemGaleria* p06 = Item(u"P06"_s);
     QTest::mouseClick(p06, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(janela->SelectedRef(), p06);
-    EXPECT_FALSE(Item(U("P01"))->Selected());
+    EXPECT_FALSE(Item(u"P01"_s)->Selected());
 
     const QList<TAbaGaleria*> abas = janela->Abas();
     QWidget* conteudo = janela->scrAbasHorz->widget();
@@ -256,7 +260,7 @@ TEST_F(Referencias, ClickingTheSelectedTabDoesNothingAndAnotherTabSelectsIt)
 
     QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[2]->x() + 100, 20));
     EXPECT_EQ(janela->SelectedTab(), abas[2]);
-    EXPECT_EQ(janela->SelectedRef(), Item(U("P03")));
+    EXPECT_EQ(janela->SelectedRef(), Item(u"P03"_s));
     // Between two tabs nothing is hit.
     QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[1]->x() - 5, 20));
     EXPECT_EQ(janela->SelectedTab(), abas[2]);
@@ -308,14 +312,14 @@ TEST_F(Referencias, ChangingGroupingSelectsFirstTabAndSameGroupingOnlyClosesTheP
     EXPECT_FALSE(janela->popGrupo->isVisible());
     EXPECT_EQ(janela->Abas(), antes);
     EXPECT_EQ(janela->SelectedTab(), selecionada);
-    EXPECT_EQ(janela->SelectedRef(), Item(U("P03")));
+    EXPECT_EQ(janela->SelectedRef(), Item(u"P03"_s));
 
     janela->acAgruparExecute(janela->GalleryButtons()[3]);
     janela->acGrupo->trigger();
     EXPECT_FALSE(janela->popGrupo->isVisible());
     EXPECT_EQ(janela->TipoAbas(), TTipoAbas::taGrupo);
     EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
-    EXPECT_EQ(janela->SelectedRef(), Item(U("P04")));
+    EXPECT_EQ(janela->SelectedRef(), Item(u"P04"_s));
 }
 
 TEST_F(Referencias, CheckBoxTurnsTheInLineFilterOffAndClosesThePopup)
@@ -327,7 +331,7 @@ TEST_F(Referencias, CheckBoxTurnsTheInLineFilterOffAndClosesThePopup)
                       QPoint(8, janela->chkApenasEmLinha->height() / 2));
     EXPECT_FALSE(janela->ApenasEmLinha());
     EXPECT_FALSE(janela->popGrupo->isVisible());
-    EXPECT_EQ(Codigos(janela->ReferenciasVisiveis()), (QStringList{"P01", "P07", "P10"}));
+    EXPECT_EQ(Codigos(janela->ReferenciasVisiveis()), (QStringList{u"P01"_s, u"P07"_s, u"P10"_s}));
 }
 
 // ABA_PADRAO picks the starting grouping.
@@ -350,11 +354,11 @@ TInstalacaoTeste* AbaPadrao::Instalacao = nullptr;
 
 TEST_P(AbaPadrao, StartingGrouping)
 {
-    Instalacao->Executar("DB", U("DELETE FROM PARAM"));
+    Instalacao->Executar("DB", u"DELETE FROM PARAM"_s);
     if (GetParam().valor)
         Instalacao->Executar(
-            "DB", U("INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES ('PEDVENDA','ABA_PADRAO',:P0)"),
-            {U(GetParam().valor)});
+            "DB", u"INSERT INTO PARAM (GRUPO_PA,PARAM_PA,VALOR_PA) VALUES ('PEDVENDA','ABA_PADRAO',:P0)"_s,
+            {QString::fromUtf8(GetParam().valor)});
     ServicosDeTeste servicos;
     TModulos m(Instalacao->Dir());
     TfrmGaleria janela(&m.Global, &m.Externo);

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <stdexcept>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 // One demo catalogue for the whole tour, made by the real galvora-admin next to the tour.
 struct TDemo {
@@ -37,10 +39,9 @@ TDemo& Demo()
 {
     static TDemo* demo = [] {
         auto* d = new TDemo;
-        const QString dir = QDir(d->pasta.path()).filePath(QStringLiteral("demo"));
+        const QString dir = QDir(d->pasta.path()).filePath(u"demo"_s);
         QProcess p;
-        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("galvora-admin")),
-                {QStringLiteral("demo"), dir});
+        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"galvora-admin"_s), {u"demo"_s, dir});
         if (!p.waitForFinished(300000) || p.exitCode() != 0)
             throw std::runtime_error("galvora-admin demo falhou: " + p.readAllStandardError().toStdString());
         // Lives until the process ends, as the program's data modules do.
@@ -87,14 +88,14 @@ QImage TileFoto(QColor cor)
 
 static RegistrarJanela rLogin("catalogo_login", [] {
     auto* l = new TfrmLogin;
-    l->edtUsuario->setText(QStringLiteral("GERENTE"));
-    l->edtSenha->setText(QStringLiteral("galvora"));
+    l->edtUsuario->setText(u"GERENTE"_s);
+    l->edtSenha->setText(u"galvora"_s);
     return l;
 });
 
 static RegistrarJanela rCarregando("catalogo_carregando", [] {
     auto* c = new TfrmCarregarReferencias(nullptr);
-    c->Label8->setText(QStringLiteral("Carregando as imagens..."));
+    c->Label8->setText(u"Carregando as imagens..."_s);
     c->prgReferencia->setRange(0, 100);
     c->prgReferencia->setValue(40);
     return c;
@@ -120,18 +121,18 @@ static RegistrarJanela rGrupo("catalogo_agrupamento", [] {
     }
     g->popGrupo->hide();
     delete g;
-    return Imagem(tela, QStringLiteral("Agrupamento"));
+    return Imagem(tela, u"Agrupamento"_s);
 });
 
 static RegistrarJanela rTiles("catalogo_tiles", [] {
     auto* w = new QWidget;
-    w->setWindowTitle(QStringLiteral("TItemGaleria"));
+    w->setWindowTitle(u"TItemGaleria"_s);
     w->setAutoFillBackground(true);
     QPalette fundo = w->palette();
     fundo.setColor(QPalette::Window, QColor(0xE9, 0xED, 0xF2));
     w->setPalette(fundo);
     auto* l = new QHBoxLayout(w);
-    const QImage semImagem = LoadBitmapFromResource(QStringLiteral("semimagem"));
+    const QImage semImagem = LoadBitmapFromResource(u"semimagem"_s);
     struct {
         const char* titulo;
         const char* msg;

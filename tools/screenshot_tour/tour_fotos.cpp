@@ -6,6 +6,8 @@
 #include "uImageEditor.h"
 #include "uImagens.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 static RegistrarJanela rEditorImportacao("fotos_editor_importacao", [] {
     QImage img(1600, 1000, QImage::Format_ARGB32);
     img.fill(Qt::white);
@@ -19,7 +21,7 @@ static RegistrarJanela rEditorImportacao("fotos_editor_importacao", [] {
     auto* e = new TfrmImageEditor;
     e->setTamanhoImagem(TamanhoImagem);
     e->LoadBitmap(img);
-    e->setFileName(QStringLiteral("tenis_azul.png"));
+    e->setFileName(u"tenis_azul.png"_s);
     e->resize(1100, 760);
     return static_cast<QWidget*>(e);
 });

@@ -3,6 +3,7 @@
 // picture menu's handlers are in uPaginaFotosImportar.cpp.
 #include "uPaginaFotos.h"
 
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uExcluirPadronizacaoBloqueada.h"
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -213,16 +213,6 @@ void TPaginaFotos::CriarMenus()
             [this] { acImportarPadronizacoesExecute(); });
     connect(g->acExcluirPadronizacoesBloqueadas, &QAction::triggered, this,
             [this] { acExcluirPadronizacoesBloqueadasExecute(); });
-
-    TdmGlobal* global = g->Global();
-    if (global->sqlCopiarImagem.SQL.isEmpty())
-        global->sqlCopiarImagem.SQL =
-            u"UPDATE PADRONIZ_PRODUTO SET "
-            "IMAGEM_PP = (SELECT S.IMAGEM_PP FROM PADRONIZ_PRODUTO S WHERE S.PRODUTO_PP = :PRODUTO AND "
-            "S.PADRONIZ_PP = :PADRON), "
-            "THUMB_PP = (SELECT S.THUMB_PP FROM PADRONIZ_PRODUTO S WHERE S.PRODUTO_PP = :PRODUTO AND "
-            "S.PADRONIZ_PP = :PADRON) "
-            "WHERE PRODUTO_PP = :PRODUTO AND IMAGEM_PP IS NULL"_s;
 }
 
 void TPaginaFotos::ReferenciaSelecionada(TItemGaleria* Referencia)
@@ -363,12 +353,7 @@ void TPaginaFotos::acRemoverImagemExecute()
         return;
     if (!Mensagens::Pergunta(u"Deseja apagar a imagem dessa padronização?."_s, this))
         return;
-    TKvQuery q(FGaleria->Global()->sqlConn, u"UPDATE PADRONIZ_PRODUTO SET THUMB_PP = NULL, IMAGEM_PP = NULL, "
-                                            "DT_ALTER_PP = CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND "
-                                            "PADRONIZ_PP = :PADRON"_s);
-    q.SetParam(u"PRODUTO"_s, item->Reference());
-    q.SetParam(u"PADRON"_s, item->KeyValue());
-    q.ExecSQL();
+    Catalogo::RemoverFotoPadronizacao(*FGaleria->Global(), item->Reference(), item->KeyValue());
     const QImage& semImagem = FGaleria->ThumbSemImage();
     item->setBitmap(semImagem);
     TItemGaleria* ref = FGaleria->SelectedRef();
@@ -384,24 +369,7 @@ void TPaginaFotos::acOcultarZivoveroExecute(QObject* Sender)
     if (!item || !FPadronList.contains(item))
         return;
     const bool ocultar = Sender == FGaleria->acOcultarZivovero;
-    const QString valor = ocultar ? u"N"_s : u"S"_s;
-    TKvConnection* c = FGaleria->Global()->sqlConn;
-    TKvQuery q(c, u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = :VALOR, "
-                  "DT_ALTER_PP = CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND "
-                  "PADRONIZ_PP = :PADRON"_s);
-    q.SetParam(u"VALOR"_s, valor);
-    q.SetParam(u"PRODUTO"_s, item->Reference());
-    q.SetParam(u"PADRON"_s, item->KeyValue());
-    q.ExecSQL();
-    // The database carries a changed flag over to the variant's details, but not a first value
-    // written over an empty one (a comparison with null is never true): details that still
-    // differ get the value here. Details already equal are left untouched.
-    TKvQuery d(c, u"UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
-                  "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"_s);
-    d.SetParam(u"VALOR"_s, valor);
-    d.SetParam(u"PRODUTO"_s, item->Reference());
-    d.SetParam(u"PADRON"_s, item->KeyValue());
-    d.ExecSQL();
+    Catalogo::ExibirPadronizacao(*FGaleria->Global(), item->Reference(), item->KeyValue(), !ocultar);
     item->setMsg(ocultar ? MsgOculta : QString());
 }
 
@@ -420,11 +388,7 @@ void TPaginaFotos::acCopiarImagemPadronizacaoExecute()
 
 void TPaginaFotos::CopiarImagemPadron(const QString& Produto, const QString& Padron)
 {
-    TKvQuery& q = FGaleria->Global()->sqlCopiarImagem;
-    q.ClearParams();
-    q.SetParam(u"PRODUTO"_s, Produto);
-    q.SetParam(u"PADRON"_s, Padron);
-    q.ExecSQL();
+    Catalogo::CopiarFotoPadronizacao(*FGaleria->Global(), Produto, Padron);
 }
 
 void TPaginaFotos::acImportarPadronizacoesExecute()
@@ -433,28 +397,10 @@ void TPaginaFotos::acImportarPadronizacoesExecute()
     if (!ref)
         return;
     const QString codigo = ref->Reference();
-    const TPadronizList erp = FGaleria->Externo()->Padronizacoes(codigo);
-    TKvQuery& q = FGaleria->Global()->sqlPadronizacao;
-    q.Close();
-    q.SetParam(u"PRODUTO"_s, codigo);
-    q.Open();
-    QSet<QString> existentes;
-    for (q.First(); !q.Eof(); q.Next())
-        existentes.insert(q.AsString(u"PADRONIZ_PP"_s));
-    q.Close();
-    TKvQuery padron(
-        FGaleria->Global()->sqlConn,
-        u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, "
-        "DT_ALTER_PP, RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, "
-        "CURRENT_TIMESTAMP, 1)"_s);
-    for (const TPadroniz& p : erp) {
-        if (existentes.contains(p.Codigo))
-            continue;
-        padron.SetParam(u"PRODUTO"_s, codigo);
-        padron.SetParam(u"PADRONIZ"_s, p.Codigo);
-        padron.ExecSQL();
-        existentes.insert(p.Codigo);
-    }
+    QStringList erp;
+    for (const TPadroniz& p : FGaleria->Externo()->Padronizacoes(codigo))
+        erp.append(p.Codigo);
+    Catalogo::ImportarPadronizacoes(*FGaleria->Global(), codigo, erp);
     FGaleria->SelecionarReferencia(ref);
 }
 
@@ -489,9 +435,6 @@ void TPaginaFotos::edtRefDescricaoChangeTracking()
     TItemGaleria* ref = FGaleria->SelectedRef();
     if (!ref || texto == ref->Text())
         return;
-    TKvQuery q(FGaleria->Global()->sqlConn, u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = :PRODUTO"_s);
-    q.SetParam(u"TEXTO"_s, texto);
-    q.SetParam(u"PRODUTO"_s, ref->Reference());
-    q.ExecSQL();
+    Catalogo::GravarDescricaoProduto(*FGaleria->Global(), ref->Reference(), texto);
     ref->setText(texto);
 }

@@ -1,5 +1,6 @@
 // Photo intake of the photos page (open a file or paste, size check, image editor, JPEG rule,
 // storing into the variant), the cache file and the picture menu (open, save, copy, paste).
+#include "uCatalogo.h"
 #include "uDmGLobal.h"
 #include "uImageEditor.h"
 #include "uImagens.h"
@@ -96,16 +97,11 @@ void TPaginaFotos::ImportarImagem(QObject* Target, QImage Picture)
         TItemGaleria* pad = FGaleria->SelectedPad();
         if (!pad)
             return;
-        TKvQuery& q = FGaleria->Global()->sqlAtualizarImagem;
-        q.ClearParams();
-        q.SetParam(u"IMAGEM"_s, LerArquivoCache(CompressBitmap(Picture)));
+        const QByteArray jpeg = LerArquivoCache(CompressBitmap(Picture));
         Picture = QImage();
         const QByteArray thumbJpeg = LerArquivoCache(CompressBitmap(thumb));
-        q.SetParam(u"THUMB"_s, thumbJpeg);
-        q.SetParam(u"PRODUTO"_s, pad->Reference());
-        q.SetParam(u"PADRONIZ"_s, pad->KeyValue());
-        q.ExecSQL();
-        q.ClearParams();  // the photo's bytes are not kept in the statement
+        Catalogo::GravarFotoPadronizacao(*FGaleria->Global(), pad->Reference(), pad->KeyValue(), jpeg,
+                                         thumbJpeg);
         pad->setThumbnailData(thumbJpeg);
         TItemGaleria* ref = FGaleria->SelectedRef();
         if (pad == FPadronList.value(0) && ref && ref->Reference() == pad->Reference())
