@@ -2,12 +2,15 @@
 
 #include "uFrame360.h"
 #include "uImagens.h"
+#include "uLeitorImagem.h"
 #include "uKvButton.h"
 #include "uKvHorzScrollBox.h"
 #include "uKvImage.h"
 #include "uResources.h"
 #include "uServicos.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QSlider>
@@ -90,6 +93,9 @@ void TPlayer360::CriarFrames360()
     }
     FConteudo->resize(TFrame360::Largura * Detalhes360::NumFrames, TFrame360::Altura);
     src360->setConteudo(FConteudo);
+    // The strip is as high as its tiles: it scrolls by wheel, touch and the selection, without a bar
+    // over the frame numbers.
+    src360->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TPlayer360::CarregarFrames360(TdmGlobal& Global, int Detalhe)
@@ -123,9 +129,30 @@ void TPlayer360::CarregarFrames360(const QList<Detalhes360::TFrame360Dados>& Fra
     SelecionarFrame360Indice(0);
 }
 
+namespace {
+// The decode of a frame while the player turns: JPEG with libjpeg's fast integer transform and
+// plain chroma upsampling (about a third quicker, the difference invisible at 12 frames a second),
+// under the same guards as every picture the program reads. Anything else, or any doubt, goes
+// through the ordinary decoder.
+QImage DecodificarQuadro(const QByteArray& Bytes)
+{
+    QBuffer b;
+    b.setData(Bytes);
+    if (!b.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader r(&b);
+    const QSize tamanho = r.size();
+    if (r.format() != "jpeg" || !tamanho.isValid() ||
+        qint64(tamanho.width()) * tamanho.height() > MaxPixelsImagem || JpegTruncado(Bytes))
+        return Imagens::Decodificar(Bytes);
+    r.setQuality(40);
+    return r.read();
+}
+}  // namespace
+
 void TPlayer360::MostrarImagem(const QByteArray& Bytes)
 {
-    QImage img = Imagens::Decodificar(Bytes);
+    QImage img = FTique ? DecodificarQuadro(Bytes) : Imagens::Decodificar(Bytes);
     if (img.isNull())
         imgDetalhe->setBitmap(ImagemSemImagem());
     else
@@ -166,12 +193,14 @@ void TPlayer360::sld360Change() { SelecionarFrame360Indice(sld360->value()); }
 void TPlayer360::timer360Timer()
 {
     // Runs 12 times a second: whatever goes wrong shows the placeholder, never a message.
+    FTique = true;
     try {
         const int v = sld360->value();
         sld360->setValue(v + 1 > sld360->maximum() ? 0 : v + 1);
     } catch (...) {
         imgDetalhe->setBitmap(ImagemSemImagem());
     }
+    FTique = false;
 }
 
 bool TPlayer360::Tocando() const { return timer360->isActive(); }
@@ -181,6 +210,9 @@ void TPlayer360::bt360PlayClick()
     if (timer360->isActive()) {
         timer360->stop();
         bt360Play->setImage(u"play"_s);
+        // The frame it stopped on, decoded in full quality.
+        if (FSelectedFrame)
+            MostrarImagem(FSelectedFrame->Stream());
     } else {
         timer360->start();
         bt360Play->setImage(u"stop"_s);

@@ -11,12 +11,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "uFrame360.h"
 #include "uInformativos.h"
 
 class QSlider;
 class QTimer;
 class TdmGlobal;
-class TFrame360;
 class TKvButton;
 class TKvHorzScrollBox;
 class TKvImage;
@@ -81,4 +81,5 @@ private:
     QSlider* sld360;
     QTimer* timer360;
     bool FCarregado = false;
+    bool FTique = false;
 };
