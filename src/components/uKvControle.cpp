@@ -125,7 +125,9 @@ void TKvDockLayout::setGeometry(const QRect& r)
 
     const QRect area = r.marginsRemoved(contentsMargins());
     QRectF livre(area);
-    auto colocar = [](TKvControle* c, const QRectF& g) {
+    auto colocar = [](TKvControle* c, QRectF g) {
+        g.setWidth(std::max(0.0, g.width()));
+        g.setHeight(std::max(0.0, g.height()));
         c->FPosition->FX = float(g.x());
         c->FPosition->FY = float(g.y());
         c->FWidth = float(g.width());
@@ -133,22 +135,22 @@ void TKvDockLayout::setGeometry(const QRect& r)
         c->setGeometry(g.toRect());
     };
     for (TKvControle* c : topo) {
-        const double h = std::min<double>(c->FHeight, livre.height());
+        const double h = c->FHeight;  // kept whole even when the container is smaller
         colocar(c, QRectF(livre.x(), livre.y(), livre.width(), h));
         livre.setTop(livre.top() + h);
     }
     for (TKvControle* c : base) {
-        const double h = std::min<double>(c->FHeight, livre.height());
+        const double h = c->FHeight;  // kept whole even when the container is smaller
         colocar(c, QRectF(livre.x(), livre.bottom() - h, livre.width(), h));
         livre.setBottom(livre.bottom() - h);
     }
     for (TKvControle* c : esquerda) {
-        const double w = std::min<double>(c->FWidth, livre.width());
+        const double w = c->FWidth;
         colocar(c, QRectF(livre.x(), livre.y(), w, livre.height()));
         livre.setLeft(livre.left() + w);
     }
     for (TKvControle* c : direita) {
-        const double w = std::min<double>(c->FWidth, livre.width());
+        const double w = c->FWidth;
         colocar(c, QRectF(livre.right() - w, livre.y(), w, livre.height()));
         livre.setRight(livre.right() - w);
     }

@@ -57,8 +57,7 @@ TKvButton* Botao(QWidget* Pai, const QString& Nome, const QString& Imagem, const
     b->setObjectName(Nome);
     b->setImage(Imagem);
     b->setText(Texto);
-    if (Texto.isEmpty())
-        b->setImageAlign(TKvImageAlign::Center);
+    b->setImageAlign(Texto.isEmpty() ? TKvImageAlign::Center : TKvImageAlign::Left);
     return b;
 }
 
@@ -165,7 +164,7 @@ void TPaginaDetalhes::CriarComponentes()
     // Right: the list.
     layDetalhes = new TRetangulo(this, QColor(0xFFF4F4F4), QColor(0xFFD0D0D0), 1, Qt::LeftEdge);
     layDetalhes->setObjectName(u"layDetalhes"_s);
-    layDetalhes->setFixedWidth(150);
+    layDetalhes->setFixedWidth(184);
     auto* direita = new QVBoxLayout(layDetalhes);
     direita->setContentsMargins(1, 0, 0, 0);
     direita->setSpacing(2);
@@ -346,8 +345,8 @@ void TPaginaDetalhes::popupPadronizacaoClick()
     scr->setObjectName(u"scrPopupPadronizacao"_s);
     scr->setFrameShape(QFrame::NoFrame);
     scr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scr->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"_s);
     auto* conteudo = new QWidget;
-    conteudo->setStyleSheet(u"background: white;"_s);
     const QList<TItemGaleria*>& lista = FGaleria->PadronList();
     int n = 0;
     const int largura = popup->width() - 2 - scr->verticalScrollBar()->sizeHint().width();
