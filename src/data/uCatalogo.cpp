@@ -61,6 +61,19 @@ TKvQuery PrimeirasMiniaturas(TdmGlobal& Global)
                     "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"_s);
 }
 
+TKvQuery PadronizacoesComFoto(TdmGlobal& Global)
+{
+    return TKvQuery(Global.sqlConn,
+                    u"SELECT PRODUTO_PP, PADRONIZ_PP, IIF(IMAGEM_PP IS NULL, 0, 1) AS TEM_FOTO "
+                    "FROM PADRONIZ_PRODUTO"_s);
+}
+
+TKvQuery CoresPadronizacoesERP(TdmExterno& Externo)
+{
+    return TKvQuery(Externo.sqlConn,
+                    u"SELECT PADRONIZ_PP, DESC_PP FROM PADRONIZ_PRODUTO WHERE PROD_PP = :PRODUTO"_s);
+}
+
 TKvQuery TabelasClassificacao(TdmExterno& Externo)
 {
     return TKvQuery(Externo.sqlConn,
