@@ -10,12 +10,13 @@
 #include <QWidget>
 #include <functional>
 
+#include "uConfigurarInformativo.h"
+#include "uInformativo.h"
+
 class QListWidget;
 class TdmGlobal;
 class TKvButton;
 class TKvImage;
-class TKvInformativo;
-class TfrmConfigurarInformativo;
 
 class TPainelInformativos : public QWidget {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "uImagens.h"
 #include "uLeitorImagem.h"
 #include "uKvButton.h"
-#include "uKvHorzScrollBox.h"
 #include "uKvImage.h"
 #include "uResources.h"
 #include "uServicos.h"
@@ -13,6 +12,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 
@@ -32,7 +33,7 @@ const QImage& TPlayer360::ThumbSemImagem()
 
 QByteArray TPlayer360::ThumbSemImagemCodificado() { return Imagens::CodificarPng(ThumbSemImagem()); }
 
-TPlayer360::TPlayer360(TKvHorzScrollBox* src, TKvImage* img, QWidget* parent)
+TPlayer360::TPlayer360(QScrollArea* src, TKvImage* img, QWidget* parent)
     : QWidget(parent), src360(src), imgDetalhe(img)
 {
     setObjectName(u"player360"_s);
@@ -79,8 +80,11 @@ void TPlayer360::CriarFrames360()
 {
     if (!F360List.isEmpty())
         return;
-    FConteudo = new QWidget;
-    FConteudo->setObjectName(u"conteudo360"_s);
+    FConteudo = src360->widget();
+    if (!FConteudo) {
+        FConteudo = new QWidget;
+        FConteudo->setObjectName(u"conteudo360"_s);
+    }
     for (int i = 0; i < Detalhes360::NumFrames; ++i) {
         auto* f = new TFrame360(FConteudo);
         f->setObjectName(u"frame360_%1"_s.arg(i + 1));
@@ -91,8 +95,9 @@ void TPlayer360::CriarFrames360()
         connect(f, &TFrame360::OnClick, this, [this](TFrame360* s) { SelecionarFrame360(s); });
         F360List.append(f);
     }
-    FConteudo->resize(TFrame360::Largura * Detalhes360::NumFrames, TFrame360::Altura);
-    src360->setConteudo(FConteudo);
+    FConteudo->setFixedSize(TFrame360::Largura * Detalhes360::NumFrames, TFrame360::Altura);
+    if (src360->widget() != FConteudo)
+        src360->setWidget(FConteudo);
     // The strip is as high as its tiles: it scrolls by wheel, touch and the selection, without a bar
     // over the frame numbers.
     src360->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -169,14 +174,15 @@ void TPlayer360::SelecionarFrame360(TFrame360* Frame)
     Frame->setSelected(true);
     // Bring the tile into view: right edges meet when it lies beyond the right, left edges when
     // it lies before the left.
-    const int vx = src360->ViewportPositionX();
+    QScrollBar* barra = src360->horizontalScrollBar();
+    const int vx = barra->value();
     const int w = src360->viewport()->width();
     const int x = Frame->x();
     const int direita = x + Frame->width();
     if (direita > w + vx)
-        src360->setViewportPositionX(vx + (direita - (w + vx)));
+        barra->setValue(vx + (direita - (w + vx)));
     else if (vx > x)
-        src360->setViewportPositionX(vx - (vx - x));
+        barra->setValue(vx - (vx - x));
     FSelectedFrame = Frame;
 }
 

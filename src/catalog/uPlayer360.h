@@ -14,18 +14,19 @@
 #include "uFrame360.h"
 #include "uInformativos.h"
 
+class QScrollArea;
 class QSlider;
 class QTimer;
 class TdmGlobal;
 class TKvButton;
-class TKvHorzScrollBox;
 class TKvImage;
 
 class TPlayer360 : public QWidget {
     Q_OBJECT
 public:
-    // src360: the strip the tiles go into; imgDetalhe: the viewer that shows the selected frame.
-    TPlayer360(TKvHorzScrollBox* src360, TKvImage* imgDetalhe, QWidget* parent = nullptr);
+    // src360: the strip the tiles go into (into its content widget, made when it has none);
+    // imgDetalhe: the viewer that shows the selected frame.
+    TPlayer360(QScrollArea* src360, TKvImage* imgDetalhe, QWidget* parent = nullptr);
     ~TPlayer360() override;
 
     // Creates the 25 tiles (once).
@@ -70,7 +71,7 @@ protected:
 private:
     void MostrarImagem(const QByteArray& Bytes);
 
-    TKvHorzScrollBox* src360;
+    QScrollArea* src360;
     TKvImage* imgDetalhe;
     QWidget* FConteudo = nullptr;
     QList<TFrame360*> F360List;

@@ -205,8 +205,7 @@ void TPaginaDetalhes::CriarComponentes()
     connect(FGaleria->acDetalhe360, &QAction::triggered, this, [this] { acDetalhe360Execute(); });
     FGaleria->acDetalheImagem->setEnabled(true);
     FGaleria->acDetalheVideo->setEnabled(true);
-    // The 360 sequences are added by their own unit; until then the entry is shown disabled.
-    FGaleria->acDetalhe360->setEnabled(false);
+    FGaleria->acDetalhe360->setEnabled(true);
 
     imgDetalhe->installEventFilter(new TFiltroEventos(this, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonDblClick &&
@@ -217,6 +216,7 @@ void TPaginaDetalhes::CriarComponentes()
         return false;
     }));
     CriarPlayer();
+    CriarInformativos360();
 }
 
 void TPaginaDetalhes::CriarPainelEsquerdo()
@@ -406,20 +406,3 @@ void TPaginaDetalhes::PadronizacaoSelecionada(TItemGaleria* Padronizacao)
     else
         imgDetalhePad->setBitmap(foto);
 }
-
-// --- Hooks of the 360 strip and the callouts ---
-
-void TPaginaDetalhes::acDetalhe360Execute()
-{
-    // The 360 sequences come with their own unit; the entry stays disabled until then.
-}
-
-void TPaginaDetalhes::CarregarFrames360() {}
-
-void TPaginaDetalhes::LimparInformativos() {}
-
-void TPaginaDetalhes::CarregarInformativos() {}
-
-void TPaginaDetalhes::AtualizarDetalheInfo(QObject*) {}
-
-void TPaginaDetalhes::PararAnimacao360() {}

@@ -6,9 +6,8 @@
 // Files: uPaginaDetalhes.cpp (controls, presets, variant picker), uPaginaDetalhesLista.cpp (the list:
 // loading, selecting, adding, describing, visibility, removing, picture intake) and
 // uPaginaDetalhesVideo.cpp (video loading and playback).
-// Hooks for the 360 strip and the callouts: CarregarFrames360, LimparInformativos,
-// CarregarInformativos, AtualizarDetalheInfo and acDetalhe360Execute; they live in this class and are
-// filled by the units that build those parts.
+// The callouts and the 360 strip: uPaginaDetalhesInformativos.cpp, over TPainelInformativos
+// (layDetalheInformativo) and TPlayer360 (layPlayer360 and src360).
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -27,9 +26,13 @@ class QVideoWidget;
 class TItemGaleria;
 class TKvButton;
 class TKvControle;
+class TFrame360;
 class TKvImage;
+class TKvInformativo;
 class TKvLayoutManager;
 class TKvPlayer;
+class TPainelInformativos;
+class TPlayer360;
 class TfrmGaleria;
 
 class TPaginaDetalhes : public QWidget {
@@ -79,15 +82,29 @@ public:
     void PadronizacaoPopupClick(TItemGaleria* Entrada);
     QWidget* PopupPadronizacao() const { return FPopupPadronizacao; }
 
-    // Hooks of the 360 strip and the callouts (empty until those parts fill them).
+    // The 360 strip (TPlayer360 does the work).
+    void CriarFrames360();
+    // Loads the frames of the selected detail into the strip and selects the first.
     void CarregarFrames360();
+    void SelecionarFrame360(TFrame360* Frame);
+    void SelecionarFrame360Indice(double Value);
+    void timer360Timer();
+    // Stops the 360-degree rotation (another detail, variant or reference; page hidden, window closing).
+    void PararAnimacao360();
+    TFrame360* SelectedFrame() const;
+
+    // The callouts of the image detail shown (TPainelInformativos does the work).
+    double FatorZoomDetalhe();
+    TKvInformativo* CriarInformativo(int Codigo, int Alinhamento, const QString& Titulo, const QString& Texto,
+                                     double Tamanho, double X, double Y, double LarguraCaixa,
+                                     double AlturaCaixa, quint32 CorMarcador, quint32 CorCaixa,
+                                     quint32 CorFonte, int FontSize);
     void LimparInformativos();
+    // Creates the stored callouts of the selected image detail.
     void CarregarInformativos();
     // Stores a callout after it was moved or configured.
     void AtualizarDetalheInfo(QObject* Info);
-    // Stops the 360-degree rotation (page hidden, window closing).
-    void PararAnimacao360();
-    TItemGaleria* SelectedFrame() const { return FSelectedFrame; }
+    void imgDetalheChange();
 
     // The frame's selection changed (connected to TfrmGaleria's signals; null: nothing selected).
     void ReferenciaSelecionada(TItemGaleria* Referencia);
@@ -121,12 +138,15 @@ public:
     TKvPlayer* MovPlayer = nullptr;
     QTimer* TrackUpdate = nullptr;
     TKvLayoutManager* LayoutManager = nullptr;
+    TPainelInformativos* PainelInformativos = nullptr;  // content of layDetalheInformativo
+    TPlayer360* Player360 = nullptr;                    // content of layPlayer360; tiles in src360
 
 private:
     void CriarComponentes();
     void CriarPainelEsquerdo();
     void CriarPlayer();
     void CriarPresets();
+    void CriarInformativos360();
     TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheInfo* Info);
     void PreencherExibir(TDetalheTipo Tipo, const QString& Exibir);
     void MostrarVideo(int Codigo);
@@ -136,7 +156,6 @@ private:
     TfrmGaleria* FGaleria;
     QList<TItemGaleria*> FDetalhes;
     TItemGaleria* FSelectedDetail = nullptr;
-    TItemGaleria* FSelectedFrame = nullptr;
     QPointer<QWidget> FPopupPadronizacao;
     QString FArquivoAbrir;
 };

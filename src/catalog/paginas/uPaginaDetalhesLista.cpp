@@ -11,6 +11,7 @@
 #include "uKvPlayer.h"
 #include "uLeitorImagem.h"
 #include "uPaginaDetalhes.h"
+#include "uPlayer360.h"
 #include "uPrincipal.h"
 #include "uResources.h"
 #include "uServicos.h"
@@ -89,7 +90,7 @@ void TPaginaDetalhes::CarregarDetalhes(int Index)
 {
     src360->hide();
     TSemAtualizar suspenso(srcDetalhe);
-    FSelectedFrame = nullptr;
+    Player360->Esquecer();
     if (Index < 0)
         Index = 0;
     SetSelectedDetail(nullptr);
@@ -329,7 +330,7 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
 {
     TItemGaleria* tile = FSelectedDetail;
     TDetalheInfo* info = Info(tile);
-    if (!info || info->Tipo != TDetalheTipo::tpImagem)
+    if (!info || info->Tipo == TDetalheTipo::tpVideo)
         return;
     if (Picture.size() != TamanhoImagem) {
         TfrmImageEditor editor(FGaleria);
@@ -349,6 +350,11 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
     }
     const QByteArray thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(Picture));
     const QByteArray jpeg = Imagens::ComprimirJpeg(Picture);
+    if (info->Tipo == TDetalheTipo::tp360) {
+        // A 360 detail takes the picture into the frame selected at this moment.
+        Player360->GravarQuadroSelecionado(*FGaleria->Global(), jpeg, thumb);
+        return;
+    }
     Catalogo::GravarImagemDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), jpeg, thumb);
     tile->setThumbnailData(thumb);
     SelecionarDetalhe(tile);

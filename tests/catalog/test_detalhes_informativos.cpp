@@ -1,0 +1,150 @@
+// Callouts and 360-degree details on the details page of the catalog window, on the sample catalog:
+// callouts written by another program drawn where they were stored and following the window, a
+// callout added from the page, and a 360 detail created, turned and given a picture in one frame.
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QSlider>
+
+#include "Galeria.h"
+#include "uFrame360.h"
+#include "uImagens.h"
+#include "uInformativo.h"
+#include "uKvButton.h"
+#include "uKvControle.h"
+#include "uKvImage.h"
+#include "uPaginaDetalhes.h"
+#include "uPainelInformativos.h"
+#include "uPlayer360.h"
+#include "uResources.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+class DetalhesInformativos : public Galeria {
+protected:
+    void SetUp() override
+    {
+        Galeria::SetUp();
+        if (HasFatalFailure())
+            return;
+        janela->SelecionarReferencia(Ref(u"P01"_s));
+        p = janela->PaginaDetalhes();
+        janela->SelecionarPagina(janela->TabButtons().at(1));
+    }
+    int Contar(const char* sql, const QVariantList& par = {}) { return Valor(sql, par).toInt(); }
+
+    TPaginaDetalhes* p = nullptr;
+};
+}  // namespace
+
+TEST_F(DetalhesInformativos, StoredCalloutsAreDrawnWhereTheyWereStoredAndFollowTheWindow)
+{
+    QImage foto(TamanhoImagem, QImage::Format_RGB32);
+    foto.fill(Qt::darkCyan);
+    Executar(
+        "DB_ZIVOVERO",
+        "INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, TIPO_DT, "
+        "IMAGEM_DT) VALUES (901, 'P01', 'A', 'Com informativos', 'N', 'I', :P0)",
+        {Imagens::ComprimirJpeg(foto)});
+    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, COR_IF, POSX_IF, POSY_IF, "
+                            "TAMANHO_IF, TITULO_IF, "
+                            "ALINHAMENTO_IF) VALUES (1, 901, 4294901760, 600, 300, 40, 'Sola', 2)");
+    Executar("DB_ZIVOVERO", "INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, POSX_IF, POSY_IF, "
+                            "TITULO_IF) VALUES (2, 901, 0, "
+                            "0, 'Canto')");
+    QTest::mouseClick(Pad(u"A"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(p->SelectedDetail() ? p->SelectedDetail()->KeyValue() : QString(), u"901"_s);
+    EXPECT_TRUE(p->layDetalheInformativo->isVisible());
+
+    auto conferir = [&] {
+        const QRectF r = p->imgDetalhe->ImageRect();
+        const double z = 1200 / r.width();
+        EXPECT_DOUBLE_EQ(p->FatorZoomDetalhe(), z);
+        const QList<TKvInformativo*> lista = p->PainelInformativos->Informativos();
+        ASSERT_EQ(lista.size(), 2);
+        EXPECT_EQ(lista[0]->Titulo(), u"Sola"_s);
+        EXPECT_EQ(lista[0]->Color(), 0xFFFF0000u);
+        EXPECT_NEAR(lista[0]->Bounds().left(), r.left() + 600 / z, 1e-9);
+        EXPECT_NEAR(lista[0]->Bounds().top(), r.top() + 300 / z, 1e-9);
+        EXPECT_NEAR(lista[0]->Bounds().width(), 40 / z, 1e-9);
+        EXPECT_EQ(lista[1]->Bounds().topLeft(), r.topLeft());
+    };
+    conferir();
+    // A bigger window: the markers follow the picture; nothing is written.
+    const QVariant antes = Valor("SELECT LIST(DT_ALTER_IF) FROM DETALHE_INFORMATIVO");
+    janela->resize(janela->width() + 300, janela->height() + 200);
+    QApplication::processEvents();
+    conferir();
+    EXPECT_EQ(Valor("SELECT LIST(DT_ALTER_IF) FROM DETALHE_INFORMATIVO"), antes);
+
+    // The page's "Adicionar" places a new one in the middle, stored at standard scale.
+    QTest::mouseClick(p->PainelInformativos->findChild<TKvButton*>(u"btAdicionarInfo"_s), Qt::LeftButton);
+    const double z = p->FatorZoomDetalhe();
+    const double w = p->imgDetalhe->ImageRect().width();
+    EXPECT_NEAR(Valor("SELECT POSX_IF FROM DETALHE_INFORMATIVO WHERE TITULO_IF = 'Informativo3'").toDouble(),
+                (w - 21) / 2 * z, 0.01);
+
+    // Another detail: the callouts go, the picture's own children stay.
+    p->acDetalhe360Execute();
+    EXPECT_TRUE(p->PainelInformativos->Informativos().isEmpty());
+    EXPECT_TRUE(p->imgDetalhe->findChildren<TKvInformativo*>().isEmpty());
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+}
+
+TEST_F(DetalhesInformativos, ANew360DetailTurnsThroughItsFramesAndTakesAPictureIntoOne)
+{
+    EXPECT_TRUE(janela->acDetalhe360->isEnabled());
+    QTest::mouseClick(Pad(u"B"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    janela->acDetalhe360->trigger();
+    TItemGaleria* tile = p->SelectedDetail();
+    ASSERT_NE(tile, nullptr);
+    const int cod = tile->KeyValue().toInt();
+    EXPECT_EQ(Valor("SELECT TIPO_DT || TODAS_PADRONIZACOES_DT FROM DETALHE WHERE COD_DT = :P0", {cod}),
+              u"3N"_s);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM DETALHE360 WHERE DETALHE = :P0 AND LINHA = 1", {cod}), 25);
+    EXPECT_EQ(tile->Bitmap(), LoadBitmapFromResource(u"rotate"_s));
+    EXPECT_TRUE(p->src360->isVisible());
+    EXPECT_TRUE(p->layPlayer360->isVisible());
+    EXPECT_FALSE(p->layDetalheInformativo->isVisible());
+    auto* sld = p->Player360->Slider();
+    EXPECT_EQ(sld->value(), 0);
+    ASSERT_NE(p->SelectedFrame(), nullptr);
+    EXPECT_EQ(p->SelectedFrame()->Index(), 0);
+    EXPECT_EQ(p->imgDetalhe->Bitmap().size(), TamanhoImagem);
+
+    for (int passo = 1; passo <= 25; ++passo) {
+        p->timer360Timer();
+        EXPECT_EQ(p->SelectedFrame()->Index(), passo % 25);
+        EXPECT_EQ(sld->value(), passo % 25);
+    }
+    QTest::mouseClick(p->Player360->findChild<TKvButton*>(u"bt360Avancar"_s), Qt::LeftButton);
+    EXPECT_EQ(p->SelectedFrame()->Title()->text(), u"25"_s);
+    QTest::mouseClick(p->Player360->findChild<TKvButton*>(u"bt360Voltar"_s), Qt::LeftButton);
+    EXPECT_EQ(p->SelectedFrame()->Title()->text(), u"1"_s);
+
+    // A picture taken in while frame 7 is selected replaces only that frame's row.
+    p->SelecionarFrame360(p->Player360->Frames()[6]);
+    const QVariant antes =
+        Valor("SELECT LIST(ID || ':' || OCTET_LENGTH(IMAGEM)) FROM (SELECT ID, IMAGEM FROM "
+              "DETALHE360 WHERE DETALHE = :P0 AND COLUNA <> 7 ORDER BY COLUNA)",
+              {cod});
+    QImage nova(TamanhoImagem, QImage::Format_RGB32);
+    nova.fill(Qt::red);
+    p->ImportarImagemDetalhe(nova);
+    EXPECT_EQ(Valor("SELECT IMAGEM FROM DETALHE360 WHERE DETALHE = :P0 AND COLUNA = 7", {cod}).toByteArray(),
+              p->Player360->Frames()[6]->Stream());
+    EXPECT_EQ(Imagens::Decodificar(p->Player360->Frames()[6]->Stream()).pixelColor(600, 450).red(), 254);
+    EXPECT_EQ(Valor("SELECT LIST(ID || ':' || OCTET_LENGTH(IMAGEM)) FROM (SELECT ID, IMAGEM FROM DETALHE360 "
+                    "WHERE DETALHE = :P0 AND COLUNA <> 7 ORDER BY COLUNA)",
+                    {cod}),
+              antes);
+    EXPECT_TRUE(Valor("SELECT IMAGEM_DT FROM DETALHE WHERE COD_DT = :P0", {cod}).isNull());
+
+    // Playing is stopped by selecting a detail; the list rebuilt forgets the frames.
+    QTest::mouseClick(p->Player360->findChild<TKvButton*>(u"bt360Play"_s), Qt::LeftButton);
+    EXPECT_TRUE(p->Player360->Tocando());
+    p->CarregarDetalhes(0);
+    EXPECT_FALSE(p->Player360->Tocando());
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+}
