@@ -36,11 +36,9 @@ public:
     QRectF SelectionGeometry() const { return FSel; }  // inside imgEditor, in display units
     bool SelectionVisible() const;
 
-    // Smallest rectangle holding every pixel with HSL lightness below 0.95 (alpha ignored);
-    // the whole picture when there is none. Reads each pixel at most once.
+    // The picture operations the editor runs (uRecorte): the content on white, and a crop fitted
+    // onto a white canvas of Size without enlarging.
     static QRectF FindContentBounds(const QImage& Picture);
-    // Fits Crop (the part of Picture, in picture pixels) into Size without enlarging it and
-    // centres it on opaque white.
     static QImage CropToCanvas(const QImage& Picture, const QRectF& Crop, QSize Size);
 
     // Actions, as the tool bar runs them.

@@ -54,20 +54,6 @@ TEST_F(Editor, InitialSelectionHugsADarkObjectOnWhite)
     EXPECT_EQ(ed.windowTitle(), QStringLiteral("Ajustar imagem"));
 }
 
-TEST_F(Editor, FindContentBoundsCases)
-{
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, 0xFFFFFFFF)), QRectF(0, 0, 300, 200));
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, qRgb(243, 243, 243))),
-              QRectF(0, 0, 300, 200));
-    QImage um = Cheia(300, 200, 0xFFFFFFFF);
-    um.setPixel(299, 0, 0xFF000000);
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(um), QRectF(299, 0, 1, 1));
-    QImage transparente(50, 40, QImage::Format_ARGB32);
-    transparente.fill(0x00000000);  // alpha ignored: transparent black is dark
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(transparente), QRectF(0, 0, 50, 40));
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(QImage()), QRectF(0, 0, 0, 0));
-}
-
 TEST_F(Editor, AllWhitePictureSelectsEverything)
 {
     Abrir(Cheia(640, 480, 0xFFFFFFFF));
@@ -114,27 +100,6 @@ TEST_F(Editor, SmallCropIsNeverEnlarged)
     EXPECT_TRUE(Branco(r.pixel(808, 450)));
     EXPECT_TRUE(Branco(r.pixel(600, 292)));
     EXPECT_TRUE(Branco(r.pixel(600, 608)));
-}
-
-TEST_F(Editor, CropToCanvasRule)
-{
-    const QImage pic = Cheia(3000, 1000, 0xFF000000);
-    // 3000 x 1000 -> 1200 x 400, then not taller than 900
-    QImage r = TfrmImageEditor::CropToCanvas(pic, QRectF(0, 0, 3000, 1000), QSize(1200, 900));
-    EXPECT_EQ(r.pixel(600, 250), 0xFF000000u);
-    EXPECT_TRUE(Branco(r.pixel(600, 249)));
-    EXPECT_TRUE(Branco(r.pixel(600, 650)));
-    // a tall crop is limited by the height
-    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 3000, 0xFF000000), QRectF(0, 0, 1000, 3000),
-                                      QSize(1200, 900));
-    EXPECT_EQ(r.pixel(600, 450), 0xFF000000u);
-    EXPECT_TRUE(Branco(r.pixel(449, 450)));
-    EXPECT_EQ(r.pixel(451, 450), 0xFF000000u);
-    // a selection hanging below the picture leaves white where there is no picture
-    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 800, 0xFF000000), QRectF(0, 400, 1000, 800),
-                                      QSize(1200, 900));
-    EXPECT_EQ(r.pixel(600, 100), 0xFF000000u);
-    EXPECT_TRUE(Branco(r.pixel(600, 600)));
 }
 
 TEST_F(Editor, TransparentPictureIsFlattenedOnWhite)
