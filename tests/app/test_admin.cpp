@@ -14,6 +14,7 @@
 
 #include "uBanco.h"
 #include "uDMExterno.h"
+#include "uCp1252.h"
 #include "uDmGLobal.h"
 #include "uImagens.h"
 #include "uIniFile.h"
@@ -316,17 +317,19 @@ TEST_P(DemoLoginTest, UsersLogInWithTheirPermission)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoLoginTest,
-                         ::testing::Values(TCasoLogin{"Mestre", "GERENTE", "galvora", true, true},
+                         ::testing::Values(TCasoLogin{"Mestre", "ADMIN", "admin", true, true},
                                            TCasoLogin{"PermitidoPorOpcao", "ESTUDIO", "foto2027", true, true},
                                            TCasoLogin{"SemPermissao", "VENDEDOR", "vendas", true, false},
-                                           TCasoLogin{"SenhaDeOutro", "GERENTE", "vendas", false, false},
-                                           TCasoLogin{"NomeMinusculo", "gerente", "galvora", false, false}),
+                                           TCasoLogin{"SenhaDeOutro", "ADMIN", "vendas", false, false},
+                                           TCasoLogin{"NomeMinusculo", "admin", "admin", false, false}),
                          [](const ::testing::TestParamInfo<TCasoLogin>& i) {
                              return std::string(i.param.nome);
                          });
 
 TEST_F(DemoTest, AccessHasMasterUserAndNoStoredErpLocation)
 {
+    // The master user's stored form holds bytes Windows-1252 leaves unassigned, and it logs in.
+    EXPECT_FALSE(Cp1252::todosAtribuidos(FGlobal->FormatarSenhaInstalacao("ADMIN", "admin")));
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE GRUPOS_US = 'MASTER'")),
               1);
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM BD_PRINCIPAL")), 0);
