@@ -5,6 +5,8 @@
 #include "Ambiente.h"
 #include "uAplicacao.h"
 
+int ProcessoSinal(const QString& dir);
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
         CriarModelos(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
+    if (argc == 3 && !std::strcmp(argv[1], "--processo-sinal"))
+        return ProcessoSinal(QString::fromLocal8Bit(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
