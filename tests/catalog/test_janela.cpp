@@ -14,10 +14,12 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
 #include "Fixture.h"
+#include "TesteMain.h"
 #include "uAplicacao.h"
 #include "uButtonGallery.h"
 #include "uCarregarReferencias.h"
@@ -316,6 +318,7 @@ TEST(Sinais, EndTheProgramAsClosingTheWindowDoes)
 // test_catalog --processo-sinal DIR: the program's start (signals, data modules, login window,
 // message loop) on the installation in DIR; logs in, leaves a registered description edit focused
 // with text not yet stored, prints PRONTO and waits for a signal.
+namespace {
 int ProcessoSinal(const QString& dir)
 {
     ServicosDeTeste servicos;
@@ -357,3 +360,10 @@ int ProcessoSinal(const QString& dir)
         std::fprintf(stderr, "%s\n", qPrintable(m.texto));
     return rc;
 }
+
+const bool registrado = Teste::RegistrarComando([](int argc, char** argv) -> std::optional<int> {
+    if (argc == 3 && !std::strcmp(argv[1], "--processo-sinal"))
+        return ProcessoSinal(QString::fromLocal8Bit(argv[2]));
+    return std::nullopt;
+});
+}  // namespace
