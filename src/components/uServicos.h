@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 class Mensagens {
@@ -45,7 +47,12 @@ public:
     static void DesativarTeste();
     static void EscolherProximo(const QString& Caminho);  // "" = the user cancels
     static QString UltimoFiltro();                        // filter of the last dialog shown
-    static QString FiltroQt(const QString& Filtro);       // "A|*.a;*.b" -> "A (*.a *.b)"
+    // "A (x)|*.a;*.b" -> {"A (x) (*.a *.b)"}: Qt's name filters, the caption kept as written.
+    static QStringList FiltrosQt(const QString& Filtro);
+    // The dialog Abrir and Salvar show (owned by the caller): each entry of the list shows its
+    // caption exactly as written and lists the files of its patterns.
+    static QFileDialog* CriarDialogo(const QString& Filtro, bool Salvar, QWidget* Pai = nullptr,
+                                     const QString& Titulo = {});
 };
 
 class AreaTransferencia {

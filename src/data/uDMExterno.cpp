@@ -79,15 +79,14 @@ void TdmExterno::sqlConnBeforeConnect()
         return;
     const TIniFile ini(FGlobal->ArquivoParametros());
     const QString db = ini.ReadString(u"Paths"_s, u"DB"_s, QString());
-    const QString guardado = FGlobal->getSenha();
+    const QByteArray guardado = FGlobal->getSenha();
     if (guardado.isEmpty() || FGlobal->EnterModo) {
         sqlConn->DatabaseName = db;
         if (guardado.isEmpty())
             FGlobal->EnterModo = false;
     } else {
         const TInstalacao& inst = FGlobal->Instalacao();
-        sqlConn->DatabaseName =
-            DecryptSTR(Cp1252::encode(guardado), inst.StartKey, inst.MultKey, inst.AddKey);
+        sqlConn->DatabaseName = DecryptSTR(guardado, inst.StartKey, inst.MultKey, inst.AddKey);
     }
     sqlConn->Password = FGlobal->SenhaSelecionada();
 }

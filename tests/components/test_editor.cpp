@@ -3,11 +3,15 @@
 #include "uKvImage.h"
 #include "uServicos.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 QImage Cheia(int w, int h, QRgb cor)
@@ -284,3 +288,48 @@ TEST_F(Editor, SelectionsWithoutPictureCropNothing)
     EXPECT_TRUE(Branco(ed.Picture().pixel(380, 450)));
 }
 }  // namespace
+
+// The open and save dialogs show each filter's caption exactly as the program writes it, commas
+// and parenthesis included, and still list the files of its patterns.
+TEST(DialogoArquivos, ShowsCaptionsAsWrittenAndFiltersByThePatterns)
+{
+    const struct {
+        QString filtro;
+        bool salvar;
+        QStringList legendas;
+        QStringList padroes;  // of the first entry
+    } casos[] = {
+        {QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"),
+         false,
+         {QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)")},
+         {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp"),
+          QStringLiteral("*.jpeg")}},
+        {QStringLiteral("Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"),
+         true,
+         {QStringLiteral("Arquivos de imagem (*.png,*.jpg)")},
+         {QStringLiteral("*.png"), QStringLiteral("*.jpg")}},
+        {QStringLiteral("Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"),
+         false,
+         {QStringLiteral("Arquivos de video (*.avi,*.mp4)")},
+         {QStringLiteral("*.avi"), QStringLiteral("*.mp4")}},
+        {QStringLiteral("Arquivos JPG (*.jpg)|*.jpg|Todos|*.*"),
+         true,
+         {QStringLiteral("Arquivos JPG (*.jpg)"), QStringLiteral("Todos")},
+         {QStringLiteral("*.jpg")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.filtro.toStdString());
+        std::unique_ptr<QFileDialog> d(Arquivos::CriarDialogo(c.filtro, c.salvar));
+        EXPECT_EQ(d->acceptMode(), c.salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d->show();
+        auto* tipos = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(tipos, nullptr);
+        QStringList mostradas;
+        for (int i = 0; i < tipos->count(); ++i)
+            mostradas << tipos->itemText(i);
+        EXPECT_EQ(mostradas, c.legendas);
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        EXPECT_EQ(modelo->nameFilters(), c.padroes);
+    }
+}

@@ -88,8 +88,8 @@ QImage TileFoto(QColor cor)
 
 static RegistrarJanela rLogin("catalogo_login", [] {
     auto* l = new TfrmLogin;
-    l->edtUsuario->setText(u"GERENTE"_s);
-    l->edtSenha->setText(u"galvora"_s);
+    l->edtUsuario->setText(u"ADMIN"_s);
+    l->edtSenha->setText(u"admin"_s);
     return l;
 });
 

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "uBanco.h"
 #include "uDMExterno.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
@@ -118,6 +119,11 @@ int upgrade(const QString& dir)
     TdmExterno externo(&global);
     global.sqlConn->Open();
     externo.sqlConn->Open();
+    if (Firebird::ParadaPedida()) {
+        // The scripts not yet applied stay pending for the next run.
+        std::fprintf(stderr, "Interrompido a pedido.\n");
+        return 0;
+    }
     if (falhas) {
         std::fprintf(stderr, "%d script(s) falharam.\n", falhas);
         return 1;
@@ -133,6 +139,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // SIGINT and SIGTERM stop the work at the next statement (what was committed stays, nothing
+    // is half-written) and the command ends, leaving no half-made installation behind.
+    Firebird::AssumirSinais([](int) { Firebird::PedirParada(); });
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
         return photos(args.mid(2));
@@ -142,7 +151,13 @@ int main(int argc, char** argv)
     const QString dir = args[2];
     try {
         if (cmd == QStringLiteral("init")) {
-            Esquema::CriarInstalacao(dir);
+            try {
+                Esquema::CriarInstalacao(dir);
+            } catch (...) {
+                if (Firebird::ParadaPedida())
+                    QDir(dir).removeRecursively();
+                throw;
+            }
             std::printf("Instalação criada em %s\n", qPrintable(QDir::toNativeSeparators(dir)));
             return 0;
         }
@@ -161,6 +176,10 @@ int main(int argc, char** argv)
         if (cmd == QStringLiteral("upgrade"))
             return upgrade(dir);
     } catch (const std::exception& e) {
+        if (Firebird::ParadaPedida()) {
+            std::fprintf(stderr, "Interrompido a pedido.\n");
+            return 0;
+        }
         std::fprintf(stderr, "Erro: %s\n", e.what());
         return 1;
     }

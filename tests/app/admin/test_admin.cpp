@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 #include "uBanco.h"
 #include "uDMExterno.h"
+#include "uCp1252.h"
 #include "uDmGLobal.h"
 #include "uImagens.h"
 #include "uIniFile.h"
@@ -316,17 +318,19 @@ TEST_P(DemoLoginTest, UsersLogInWithTheirPermission)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoLoginTest,
-                         ::testing::Values(TCasoLogin{"Mestre", "GERENTE", "galvora", true, true},
+                         ::testing::Values(TCasoLogin{"Mestre", "ADMIN", "admin", true, true},
                                            TCasoLogin{"PermitidoPorOpcao", "ESTUDIO", "foto2027", true, true},
                                            TCasoLogin{"SemPermissao", "VENDEDOR", "vendas", true, false},
-                                           TCasoLogin{"SenhaDeOutro", "GERENTE", "vendas", false, false},
-                                           TCasoLogin{"NomeMinusculo", "gerente", "galvora", false, false}),
+                                           TCasoLogin{"SenhaDeOutro", "ADMIN", "vendas", false, false},
+                                           TCasoLogin{"NomeMinusculo", "admin", "admin", false, false}),
                          [](const ::testing::TestParamInfo<TCasoLogin>& i) {
                              return std::string(i.param.nome);
                          });
 
 TEST_F(DemoTest, AccessHasMasterUserAndNoStoredErpLocation)
 {
+    // The master user's stored form holds bytes Windows-1252 leaves unassigned, and it logs in.
+    EXPECT_FALSE(Cp1252::todosAtribuidos(FGlobal->FormatarSenhaInstalacao("ADMIN", "admin")));
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE GRUPOS_US = 'MASTER'")),
               1);
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM BD_PRINCIPAL")), 0);
@@ -445,6 +449,34 @@ TEST_F(AdminTest, BadArgumentsFailWithoutTouchingAnything)
         EXPECT_TRUE(s.Erro.contains(QStringLiteral("Uso:"))) << s.Erro.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir));
     }
+}
+
+// SIGTERM while the demo is being filled in: the command stops at the next statement, leaves no
+// half-made installation behind and ends with status 0, instead of running on after the client
+// library has shut its connections down.
+TEST_F(AdminTest, TermDuringDemoEndsCleanly)
+{
+    const QString dir = Pasta("demo");
+    QProcess p;
+    p.start(QStringLiteral(GALVORA_ADMIN_EXE), {QStringLiteral("demo"), dir});
+    ASSERT_TRUE(p.waitForStarted());
+    const QString parametros = QDir(dir).filePath(QStringLiteral("Parametros.ini"));
+    while (p.state() == QProcess::Running && !QFileInfo::exists(parametros))
+        p.waitForFinished(20);
+    if (p.state() != QProcess::Running)
+        GTEST_SKIP() << "a demonstração terminou antes do sinal";
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+    const bool terminou = p.waitForFinished(180000);
+    if (!terminou) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(terminou) << "galvora-admin continuou rodando depois do sinal";
+    const QByteArray erro = p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << erro.toStdString();
+    EXPECT_TRUE(erro.contains("Interrompido")) << erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir));
 }
 
 TEST_F(AdminTest, InitAndDemoRefuseANonEmptyFolder)
