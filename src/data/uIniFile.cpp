@@ -140,8 +140,10 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             lines.insert(lastContent + 1, entry);
     }
 
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: the buffered path
+    // can drop the rest of the data and still commit.
     QSaveFile f(FPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                      .arg(FPath, f.errorString())
                                      .toStdString());
@@ -150,10 +152,11 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         out += FAnsi ? l.toLatin1() : l.toUtf8();
         out += FCrLf ? "\r\n" : "\n";
     }
-    f.write(out);
-    if (!f.commit())
+    if (f.write(out) != out.size() || !f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(FPath, f.errorString())
+                                     .arg(FPath, f.error() == QFileDevice::NoError
+                                                     ? QStringLiteral("o disco está cheio.")
+                                                     : f.errorString())
                                      .toStdString());
 }
 
