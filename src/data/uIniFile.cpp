@@ -208,12 +208,15 @@ void TIniFile::gravar(const QList<TLinha>& linhas) const
         out += l.Bruto;
         out += l.Fim;
     }
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: the buffered path
+    // can drop the rest of the data and still commit.
     QSaveFile f(FPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         recusar(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(FPath, f.errorString()));
-    f.write(out);
-    if (!f.commit())
-        recusar(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(FPath, f.errorString()));
+    if (f.write(out) != out.size() || !f.commit())
+        recusar(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                    .arg(FPath, f.error() == QFileDevice::NoError ? QStringLiteral("o disco está cheio.")
+                                                                  : f.errorString()));
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
