@@ -87,6 +87,15 @@ bool Mensagens::Pergunta(const QString& texto, QWidget* pai)
     return caixa.exec() == QMessageBox::Yes;
 }
 
+void Mensagens::AvisoSim(const QString& texto, QWidget* pai)
+{
+    if (Registrar(Tipo::AvisoSim, texto))
+        return;
+    QMessageBox caixa(QMessageBox::Warning, TituloJanela(), texto, QMessageBox::Yes, pai);
+    caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+    caixa.exec();
+}
+
 void Mensagens::AtivarTeste()
 {
     Msg() = EstadoMensagens{};

@@ -16,7 +16,7 @@ class QWidget;
 
 class Mensagens {
 public:
-    enum class Tipo { Informacao, Aviso, Erro, Pergunta };
+    enum class Tipo { Informacao, Aviso, Erro, Pergunta, AvisoSim };
     struct Mostrada {
         Tipo tipo;
         QString texto;
@@ -26,6 +26,7 @@ public:
     static void Aviso(const QString& Texto, QWidget* Pai = nullptr);       // OK
     static void Erro(const QString& Texto, QWidget* Pai = nullptr);        // OK
     static bool Pergunta(const QString& Texto, QWidget* Pai = nullptr);    // Yes/No; true = Yes
+    static void AvisoSim(const QString& Texto, QWidget* Pai = nullptr);    // warning with one Yes button
 
     static void AtivarTeste();
     static void DesativarTeste();
