@@ -24,9 +24,13 @@ struct TProdutoNovo {
 // --- Reads (statements to open) ---
 // Catalog: every product's code (COD_PR).
 TKvQuery Produtos(TdmGlobal& Global);
-// Catalog: the first thumbnail of each product, from the first variant in code order that has
-// one (PRODUTO_PP, THUMB_PP).
-TKvQuery PrimeirasMiniaturas(TdmGlobal& Global);
+// Catalog: for each product that has a thumbnail, the first variant in code order that has one
+// (PRODUTO_PP, PADRONIZ_PP); no picture bytes travel.
+TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global);
+// Catalog, on the given connection (any thread, one connection per thread): the first thumbnail of
+// each of at most 16 products, from the first variant in code order that has one (PRODUTO_PP,
+// THUMB_PP). A product without a thumbnail gives no row.
+TKvQuery PrimeirasMiniaturasDe(TKvConnection& Conexao, const QStringList& Produtos);
 // ERP: the descriptions of the classification tables 03, 05, 06 and 70 (NUM_TA, COD_TA, DESC_TA).
 TKvQuery TabelasClassificacao(TdmExterno& Externo);
 // ERP: every product's classification (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR).
