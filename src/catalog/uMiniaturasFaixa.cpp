@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,7 +28,7 @@ TMiniaturasFaixa::TMiniaturasFaixa(TKvHorzScrollBox* Faixa, const QList<TItemGal
     });
     FViewport = FFaixa->viewport();
     FViewport->installEventFilter(this);
-    // The tiles' first paint is when the window is on screen with its final size.
+    // Painting the tiles looks again too (the window may have reached its final size since).
     FConteudo = FFaixa->widget();
     if (FConteudo)
         FConteudo->installEventFilter(this);
@@ -74,10 +73,11 @@ void TMiniaturasFaixa::Encerrar()
         FBusca->Encerrar();
     }
     FEmVoo = false;
+    FLiberando = false;
     FLote.clear();
 }
 
-bool TMiniaturasFaixa::Ocupado() const { return FEmVoo || FTimer->isActive(); }
+bool TMiniaturasFaixa::Ocupado() const { return FEmVoo || FLiberando || FTimer->isActive(); }
 
 void TMiniaturasFaixa::setLocal(const TBuscaMiniaturas::TLocal& Local)
 {
@@ -87,9 +87,7 @@ void TMiniaturasFaixa::setLocal(const TBuscaMiniaturas::TLocal& Local)
 QList<TItemGaleria*> TMiniaturasFaixa::Proximos() const
 {
     QList<TItemGaleria*> r;
-    // Nothing is in view before the window is on screen (its size may still change).
-    const QWindow* janela = FFaixa->window()->windowHandle();
-    if (!FFaixa->isVisible() || !FFaixa->viewport()->isVisible() || !janela || !janela->isExposed())
+    if (!FFaixa->isVisible() || !FFaixa->viewport()->isVisible())
         return r;
     const int largura = FFaixa->viewport()->width();
     const int inicio = FFaixa->ViewportPositionX();
@@ -119,12 +117,20 @@ void TMiniaturasFaixa::Olhar()
     if (FEncerrado || FEmVoo)
         return;
     const QList<TItemGaleria*> lote = Proximos();
-    if (lote.isEmpty())
+    if (lote.isEmpty()) {
+        // Nothing in view is left to read: the connection is not kept open for nothing.
+        if (FBusca && FConectada) {
+            FConectada = false;
+            FLiberando = true;
+            FBusca->Liberar();
+        }
         return;
+    }
     if (!FBusca) {
         FBusca = std::make_unique<TBuscaMiniaturas>(FLocal());
         connect(FBusca.get(), &TBuscaMiniaturas::Recebidas, this, &TMiniaturasFaixa::Recebidas);
         connect(FBusca.get(), &TBuscaMiniaturas::Falhou, this, &TMiniaturasFaixa::Falhou);
+        connect(FBusca.get(), &TBuscaMiniaturas::Liberada, this, [this] { FLiberando = false; });
     }
     QStringList codigos;
     FLote.clear();
@@ -134,6 +140,7 @@ void TMiniaturasFaixa::Olhar()
     }
     FGeracaoLote = FGeracao;
     FEmVoo = true;
+    FConectada = true;
     FBusca->Buscar(codigos);
 }
 
@@ -162,6 +169,7 @@ void TMiniaturasFaixa::Falhou(const QStringList& Produtos, const QString& Mensag
     Q_UNUSED(Produtos);
     FEmVoo = false;
     FLote.clear();
+    FConectada = false;  // the worker dropped the connection that failed
     // The tiles keep the no-image picture and are asked for again when the view changes.
     if (FFalhaRelatada || FEncerrado)
         return;

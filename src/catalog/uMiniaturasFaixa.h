@@ -3,9 +3,9 @@
 // A tile marked MiniaturaPendente gets its thumbnail when it is within the strip's view, or within
 // one view's width ahead in the direction the user is scrolling; the tiles are asked for in the
 // order the user will see them, one batch at a time, through a TBuscaMiniaturas (worker thread,
-// connection of its own). A failed batch leaves its tiles as they are and is reported once, as an
-// error thrown into the application's default error handling; the view changing tries again.
-// User-interface thread only.
+// connection of its own, closed again when nothing in view is left to read). A failed batch leaves its tiles
+// as they are and is reported once, as an error thrown into the application's default error handling; the
+// view changing tries again. User-interface thread only.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -40,7 +40,7 @@ public:
     // Ends the worker (a batch in flight is cancelled); nothing is asked or reported after it.
     void Encerrar();
 
-    // A batch is in flight or a look at the view is due.
+    // A batch is in flight, a look at the view is due or the worker is closing its connection.
     bool Ocupado() const;
     // Where the worker connects, instead of the one Local gives (before the first batch).
     void setLocal(const TBuscaMiniaturas::TLocal& Local);
@@ -63,6 +63,8 @@ private:
     QTimer* FTimer = nullptr;
     QList<QPointer<TItemGaleria>> FLote;  // the batch in flight
     bool FEmVoo = false;
+    bool FConectada = false;  // batches were asked since the worker last closed its connection
+    bool FLiberando = false;  // the worker is closing its connection
     bool FEncerrado = false;
     bool FFalhaRelatada = false;
     int FGeracao = 0, FGeracaoLote = 0;

@@ -60,6 +60,11 @@ public:
 
     // From the worker thread: closes the connection where it was made.
     void Fechar() { Desconectar(); }
+    void Liberar()
+    {
+        Desconectar();
+        emit Liberada();
+    }
 
     // From the user-interface thread: no further batch starts, the one running is cancelled.
     void Cancelar()
@@ -76,6 +81,7 @@ public:
 signals:
     void Recebidas(const QStringList& Produtos, const QHash<QString, QByteArray>& Miniaturas);
     void Falhou(const QStringList& Produtos, const QString& Mensagem);
+    void Liberada();
 
 private:
     void GuardarHandle()
@@ -126,6 +132,15 @@ void TBuscaMiniaturas::Buscar(const QStringList& Produtos)
     TTrabalhadorMiniaturas* t = FTrabalhador;
     QMetaObject::invokeMethod(
         t, [t, Produtos] { t->Buscar(Produtos); }, Qt::QueuedConnection);
+}
+
+void TBuscaMiniaturas::Liberar()
+{
+    if (!FTrabalhador)
+        return;
+    TTrabalhadorMiniaturas* t = FTrabalhador;
+    QMetaObject::invokeMethod(
+        t, [t] { t->Liberar(); }, Qt::QueuedConnection);
 }
 
 void TBuscaMiniaturas::Encerrar()

@@ -78,6 +78,9 @@ protected:
         janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
         if (antes)
             antes();
+        // On screen at its final size first, so that what is in view is known before the loading.
+        janela->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
@@ -276,6 +279,8 @@ TEST(MiniaturasServidor, ServerGoneMidReadIsReportedOnceAndTheWindowStaysUsable)
     TfrmGaleria janela(&modulos.Global, &modulos.Externo);
     janela.MiniaturasFaixa()->setLocal(
         {proxy.Local(local.mid(Teste::PrefixoServidor().size())), u"SYSDBA"_s, Teste::SenhaServidor()});
+    janela.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     janela.CarregarReferencias();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);

@@ -61,7 +61,9 @@ TfrmGaleria* Galeria(int pagina)
     g->CarregarReferencias();
     g->showNormal();
     g->resize(1280, 800);
-    // The strip's thumbnails arrive from their worker as the tiles come into view.
+    // The strip's thumbnails arrive from their worker once the tiles are on screen.
+    (void)QTest::qWaitForWindowExposed(g);
+    QCoreApplication::processEvents();
     QElapsedTimer espera;
     espera.start();
     while (g->BuscandoMiniaturas() && espera.elapsed() < 30000)
