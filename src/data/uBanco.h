@@ -3,7 +3,8 @@
 // commit is checked, so a failure Firebird reports at commit time (most DDL errors) is an error;
 // a SELECT's rows are read whole before its transaction ends, so no result holds a stale snapshot
 // or a metadata lock. Errors are thrown as TErroBanco carrying the driver's text.
-// Single-threaded: a connection and its statements belong to the user-interface thread.
+// A connection and its statements belong to the thread that made them: the user-interface thread,
+// or the worker that reads the strip's thumbnails on a connection of its own.
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
