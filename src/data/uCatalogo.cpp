@@ -61,6 +61,19 @@ TKvQuery PrimeirasMiniaturas(TdmGlobal& Global)
                     "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"_s);
 }
 
+TKvQuery PadronizacoesComFoto(TdmGlobal& Global)
+{
+    return TKvQuery(Global.sqlConn,
+                    u"SELECT PRODUTO_PP, PADRONIZ_PP, IIF(IMAGEM_PP IS NULL, 0, 1) AS TEM_FOTO "
+                    "FROM PADRONIZ_PRODUTO"_s);
+}
+
+TKvQuery CoresPadronizacoesERP(TdmExterno& Externo)
+{
+    return TKvQuery(Externo.sqlConn,
+                    u"SELECT PADRONIZ_PP, DESC_PP FROM PADRONIZ_PRODUTO WHERE PROD_PP = :PRODUTO"_s);
+}
+
 TKvQuery TabelasClassificacao(TdmExterno& Externo)
 {
     return TKvQuery(Externo.sqlConn,
@@ -201,6 +214,13 @@ void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString
         Executar(db,
                  u"UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
                  "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"_s,
+                 p);
+        // The same for the callouts of those details: the database passes a detail's flag on only
+        // when it changes from a value, so callouts of a detail whose flag was empty stay behind.
+        Executar(db,
+                 u"UPDATE DETALHE_INFORMATIVO SET ENVIAR_ZIVOVERO_IF = :VALOR WHERE DETALHE_IF IN (SELECT "
+                 "COD_DT FROM DETALHE WHERE PROD_DT = :PRODUTO AND PADRONIZ_DT = :PADRON) AND "
+                 "ENVIAR_ZIVOVERO_IF IS DISTINCT FROM :VALOR"_s,
                  p);
     });
 }

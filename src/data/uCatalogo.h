@@ -27,6 +27,11 @@ TKvQuery Produtos(TdmGlobal& Global);
 // Catalog: the first thumbnail of each product, from the first variant in code order that has
 // one (PRODUTO_PP, THUMB_PP).
 TKvQuery PrimeirasMiniaturas(TdmGlobal& Global);
+// Catalog: every variant with whether it has a photo (PRODUTO_PP, PADRONIZ_PP, TEM_FOTO 0 or 1).
+TKvQuery PadronizacoesComFoto(TdmGlobal& Global);
+// ERP: the variants of one product with their colour descriptions (PADRONIZ_PP, DESC_PP);
+// parameter PRODUTO.
+TKvQuery CoresPadronizacoesERP(TdmExterno& Externo);
 // ERP: the descriptions of the classification tables 03, 05, 06 and 70 (NUM_TA, COD_TA, DESC_TA).
 TKvQuery TabelasClassificacao(TdmExterno& Externo);
 // ERP: every product's classification (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR).

@@ -2,6 +2,8 @@
 //   galvora-admin init DIR      new installation with empty databases
 //   galvora-admin demo DIR      new installation with sample data
 //   galvora-admin upgrade DIR   applies the pending schema scripts as the program does at start
+//   galvora-admin photos DIR FOLDER [--dry-run]
+//                               places a shoot folder's photos on the variants named by the files
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 #include "uDemo.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
+#include "uImportarPasta.h"
 
 namespace {
 int uso()
@@ -20,8 +23,83 @@ int uso()
                  "Uso:\n"
                  "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
                  "  galvora-admin demo DIR      como init, com dados de demonstração\n"
-                 "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n");
+                 "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
+                 "  galvora-admin photos DIR PASTA [--dry-run]\n"
+                 "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
+                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n");
     return 2;
+}
+
+void Escrever(FILE* saida, const QString& texto)
+{
+    std::fputs(texto.toUtf8().constData(), saida);
+    std::fputc('\n', saida);
+    std::fflush(saida);
+}
+
+// galvora-admin photos DIR FOLDER [--dry-run]: one line per file in name order, then a summary.
+int photos(const QStringList& args)
+{
+    QStringList posicionais;
+    bool simular = false;
+    for (const QString& a : args) {
+        if (a == QStringLiteral("--dry-run"))
+            simular = true;
+        else if (a.startsWith(QStringLiteral("--"))) {
+            Escrever(stderr, QStringLiteral("Opção desconhecida: %1").arg(a));
+            return 1;
+        } else
+            posicionais << a;
+    }
+    if (posicionais.size() != 2) {
+        Escrever(stderr, QStringLiteral("Uso: galvora-admin photos DIR PASTA [--dry-run]"));
+        return 1;
+    }
+    const QString dir = posicionais[0], pasta = posicionais[1];
+    if (!QFile::exists(QDir(dir).filePath(QStringLiteral("Parametros.ini")))) {
+        Escrever(stderr,
+                 QStringLiteral("Parametros.ini não encontrado em %1").arg(QDir::toNativeSeparators(dir)));
+        return 1;
+    }
+    QStringList arquivos;
+    try {
+        arquivos = ImportarPasta::ArquivosDaPasta(pasta);
+    } catch (const std::exception& e) {
+        Escrever(stderr, QString::fromUtf8(e.what()));
+        return 1;
+    }
+    TdmGlobal global(QDir(dir).absolutePath());
+    TdmExterno externo(&global);
+    QList<ImportarPasta::TArquivo> lista;
+    try {
+        global.sqlConn->Open();
+        externo.sqlConn->Open();
+        lista = ImportarPasta::Relacionar(global, externo, arquivos);
+    } catch (const std::exception& e) {
+        Escrever(stderr, QStringLiteral("Não foi possível abrir os bancos da instalação: %1")
+                             .arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+    // Lines come in name order: a file is printed once every file before it is settled.
+    qsizetype impressas = 0;
+    auto imprimirAte = [&](qsizetype fim) {
+        for (; impressas < fim; ++impressas) {
+            const ImportarPasta::TResultado r = lista[impressas].Resultado;
+            if (r == ImportarPasta::TResultado::Pendente)
+                return;
+            Escrever(stdout, ImportarPasta::Linha(lista[impressas]));
+        }
+    };
+    ImportarPasta::TOpcoes opcoes;
+    opcoes.Gravar = !simular;
+    opcoes.Progresso = [&](int, int, const ImportarPasta::TArquivo&) {
+        imprimirAte(lista.size());
+        return true;
+    };
+    ImportarPasta::Executar(global, lista, opcoes);
+    imprimirAte(lista.size());
+    Escrever(stdout, ImportarPasta::Resumo(lista, simular));
+    return 0;
 }
 
 int upgrade(const QString& dir)
@@ -56,6 +134,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
+        return photos(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];

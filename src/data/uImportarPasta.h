@@ -1,0 +1,108 @@
+#pragma once
+// Shoot-folder intake: a folder of photos named after the product and the colour, placed on the
+// catalogue's variants. A file name (without extension, case and accents ignored) reads
+// REF SEP VARIANT [SEP SHOT], SEP being '_', '-', '.' or a blank (runs count once), VARIANT the
+// variant's code or its ERP colour description, SHOT an optional number (1 or none: the variant
+// photo). Pictures follow the rules of a single import: 1200 x 900 as it is, another 4:3 size
+// fitted on white without enlarging as the editor fits it, JPEG and thumbnail rules, the same
+// statement. Decoding, fitting and encoding run on every core; the writes run in file order on
+// the caller's thread, one transaction each, so a file is stored whole or not at all. At most a
+// few files are held at a time, whatever the folder's size.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TdmExterno;
+class TdmGlobal;
+class QImage;
+
+namespace ImportarPasta {
+
+enum class TResultado {
+    Pendente,                  // matched, picture not read yet
+    Colocada,                  // 1200 x 900 as it is
+    Ajustada,                  // another 4:3 size, fitted into 1200 x 900
+    PrecisaCorte,              // another aspect: needs a person in the editor
+    NaoPrincipal,              // a shot other than 1
+    ReferenciaDesconhecida,    // no such reference in the catalogue
+    PadronizacaoDesconhecida,  // the reference has no such variant
+    NaoImagem,                 // the reader refused it (Motivo says why)
+    Conflito,                  // two files for one variant: neither is stored
+    Ignorada,                  // not a picture file type
+    Falhou,                    // storing it failed (Motivo): nothing of it was stored
+    NaoImportada,              // the run was cancelled before it
+};
+
+struct TArquivo {
+    QString Caminho;  // full path
+    QString Nome;     // file name
+    QString Referencia, Padronizacao, Cor;
+    int Foto = 0;            // shot number; 0 when the name has none
+    bool Substitui = false;  // the variant already has a photo
+    QSize Tamanho;
+    TResultado Resultado = TResultado::Pendente;
+    QString Motivo;
+};
+
+// What the names are matched against: the catalogue's references and variants, with the ERP's
+// colour descriptions of the references concerned.
+struct TVariante {
+    QString Codigo, Cor;
+    bool TemFoto = false;
+};
+struct TMapa {
+    QHash<QString, QString> Referencias;         // key of the code -> code
+    QHash<QString, QList<TVariante>> Variantes;  // code -> its variants
+};
+
+// Upper case without accents, each run of separators one blank, no blanks at the ends.
+QString Chave(const QString& Texto);
+// File types taken as pictures (by extension); any other file is ignored.
+bool TipoImagem(const QString& Nome);
+// Aspect 4:3 within 1 %.
+bool Proporcao43(QSize Tamanho);
+
+// The catalogue's references and variants, and the ERP colours of the references the names
+// can start with.
+TMapa CarregarMapa(TdmGlobal& Global, TdmExterno& Externo, const QStringList& Nomes);
+// The files of a folder (not its subfolders), in name order. Throws when it cannot be read.
+QStringList ArquivosDaPasta(const QString& Pasta);
+// Matches each file by its name alone; conflicts are marked. Nothing is read.
+QList<TArquivo> Relacionar(const TMapa& Mapa, const QStringList& Caminhos);
+// CarregarMapa + Relacionar on the given files.
+QList<TArquivo> Relacionar(TdmGlobal& Global, TdmExterno& Externo, const QStringList& Caminhos);
+
+struct TOpcoes {
+    bool Gravar = true;  // false: read and classify only (dry run, review)
+    // After each file is settled, in file order; false cancels the run (what was stored stays).
+    std::function<bool(int Feitos, int Total, const TArquivo& Arquivo)> Progresso;
+    // Called every few milliseconds while the next file is still being prepared.
+    std::function<void()> Aguardando;
+    int Threads = 0;  // 0: one per core
+};
+// Reads, classifies and (Gravar) stores every file still Pendente, Colocada or Ajustada; the
+// others are left as they are. Returns false when cancelled; the files not reached then read
+// NaoImportada (their earlier outcome when not storing).
+bool Executar(TdmGlobal& Global, QList<TArquivo>& Arquivos, const TOpcoes& Opcoes = {});
+
+// The photo and thumbnail of a 1200 x 900 picture by the JPEG and thumbnail rules.
+struct TCodificada {
+    QByteArray Foto, Thumb;
+};
+TCodificada Codificar(const QImage& Foto);
+// Stores an encoded picture on a variant (the single import's statement).
+void Gravar(TdmGlobal& Global, const TArquivo& Arquivo, const TCodificada& Codificada);
+
+// "REF / VARIANT - COLOUR" (empty when not matched), the outcome in words, the report line and
+// the summary of a list.
+QString Destino(const TArquivo& Arquivo);
+QString Texto(const TArquivo& Arquivo);
+QString Linha(const TArquivo& Arquivo);
+QString Resumo(const QList<TArquivo>& Arquivos, bool Simulacao);
+bool Colocavel(TResultado Resultado);
+
+}  // namespace ImportarPasta
