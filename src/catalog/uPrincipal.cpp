@@ -257,8 +257,9 @@ void TfrmGaleria::FormCreate()
     } ferramentas[] = {{u"pesquisar"_s, [this](QObject* s) { acPesquisarExecute(s); }},
                        {u"adicionar"_s, [this](QObject* s) { acAdicionarExecute(s); }},
                        {u"excluir"_s, [this](QObject* s) { acExcluirExecute(s); }},
-                       {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }}};
-    for (int i = 0; i < 4; ++i) {
+                       {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }},
+                       {u"importar_pasta"_s, [this](QObject*) { acImportarPasta->trigger(); }}};
+    for (int i = 0; i < int(std::size(ferramentas)); ++i) {
         TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
         b->setObjectName(u"btGaleria%1"_s.arg(i));
         b->setGeometry(0, 2 + i * 36, rectTools->width() - 2, 36);

@@ -141,8 +141,8 @@ public:
             *acExcluirProduto = nullptr, *acExcluirProdutoLinha = nullptr, *acRemoverImagem = nullptr,
             *acOcultarZivovero = nullptr, *acExibirZivovero = nullptr, *acImportarPadronizacoes = nullptr,
             *acCopiarImagemPadronizacao = nullptr, *acExcluirPadronizacoesBloqueadas = nullptr,
-            *acDetalheImagem = nullptr, *acDetalheVideo = nullptr, *acDetalhe360 = nullptr,
-            *acMarketingImagem = nullptr, *acMarketingVideo = nullptr;
+            *acImportarPasta = nullptr, *acDetalheImagem = nullptr, *acDetalheVideo = nullptr,
+            *acDetalhe360 = nullptr, *acMarketingImagem = nullptr, *acMarketingVideo = nullptr;
     QList<QIcon> imgAcoes;
 
 signals:

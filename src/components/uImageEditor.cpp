@@ -209,10 +209,21 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     sb->addWidget(lblResolucao);
     sb->addWidget(imgResolucaoOK);
     sb->addStretch(1);
+    lblFila = new QLabel(StatusBar1);
+    lblFila->setObjectName(QStringLiteral("lblFila"));
+    lblFila->setStyleSheet(QStringLiteral("font-weight: bold; color: #2B4C6F;"));
+    lblFila->hide();
+    sb->addWidget(lblFila);
     raiz->addWidget(StatusBar1);
 
     imgEditor->resize(0, 0);
     AtualizarStatus();
+}
+
+void TfrmImageEditor::setFila(const QString& texto)
+{
+    lblFila->setText(texto);
+    lblFila->setVisible(!texto.isEmpty());
 }
 
 const QImage& TfrmImageEditor::Picture() const { return imgEditor->Bitmap(); }

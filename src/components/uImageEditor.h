@@ -31,6 +31,9 @@ public:
     QSize TamanhoImagem() const { return FTamanho; }
     void setTamanhoImagem(QSize Value) { FTamanho = Value; }
 
+    // Position in a queue of pictures, shown at the right of the status bar ("3 de 12"; "" hides it).
+    void setFila(const QString& Texto);
+
     float ZoomPercent() const { return FZoom; }
     QRectF SelectionRect() const { return FSelectionRect; }
     QRectF SelectionGeometry() const { return FSel; }  // inside imgEditor, in display units
@@ -73,6 +76,7 @@ public:
     QLabel* lblZoom = nullptr;
     QLabel* lblResolucao = nullptr;
     TKvImage* imgResolucaoOK = nullptr;
+    QLabel* lblFila = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

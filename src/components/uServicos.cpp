@@ -170,6 +170,14 @@ QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai
     return caminho;
 }
 
+QString Arquivos::Pasta(QWidget* pai, const QString& titulo)
+{
+    if (Arq().teste)
+        return Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
+    return QFileDialog::getExistingDirectory(pai,
+                                             titulo.isEmpty() ? QStringLiteral("Escolher pasta") : titulo);
+}
+
 void Arquivos::AtivarTeste()
 {
     Arq() = EstadoArquivos{};

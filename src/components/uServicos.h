@@ -43,6 +43,8 @@ public:
     // ExtensaoPadrao (without the dot) is appended when the chosen name has none.
     static QString Salvar(const QString& Filtro, const QString& ExtensaoPadrao, QWidget* Pai = nullptr,
                           const QString& Titulo = {});
+    // A folder chosen by the user; "" on cancel.
+    static QString Pasta(QWidget* Pai = nullptr, const QString& Titulo = {});
 
     static void AtivarTeste();
     static void DesativarTeste();

@@ -92,9 +92,9 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
         EXPECT_EQ(b->geometry(), QRect(0, 61 + 80 * i, 82, 80));
         EXPECT_EQ(b->Selected(), i == 0);
     }
-    ASSERT_EQ(janela.GalleryButtons().size(), 4);
-    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar"};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(janela.GalleryButtons().size(), 5);
+    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar", "importar_pasta"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(janela.GalleryButtons()[i]->ImageResource(), QString::fromUtf8(ferramentas[i]));
         EXPECT_EQ(janela.GalleryButtons()[i]->geometry(), QRect(0, 2 + 36 * i, 48, 36));
     }
