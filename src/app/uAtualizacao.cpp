@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -48,30 +49,6 @@ bool EnderecoAceito(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty() &&
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
-// Reads one part of a version as a whole number: digits only.
-bool LerParte(const QString& parte, qint64* valor)
-{
-    if (parte.isEmpty() || parte.size() > 18)
-        return false;
-    for (const QChar c : parte)
-        if (c < u'0' || c > u'9')
-            return false;
-    *valor = parte.toLongLong();
-    return true;
-}
-
-bool LerVersao(QString texto, qint64 partes[3])
-{
-    texto.remove(u'"');
-    const QStringList lista = texto.trimmed().split(u'.');
-    if (lista.size() < 3)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (!LerParte(lista[i], &partes[i]))
-            return false;
-    return true;
 }
 
 #ifdef _WIN32
@@ -123,6 +100,12 @@ QString EnderecoDownload(const TInstalacao& inst)
     return s.isEmpty() ? QString() : s + QStringLiteral("/atualizacoes/") + NomePrograma();
 }
 
+QString EnderecoResumo(const TInstalacao& inst)
+{
+    const QString d = EnderecoDownload(inst);
+    return d.isEmpty() ? QString() : d + QStringLiteral(".sha256");
+}
+
 QString VerificarVersao(const TInstalacao& inst)
 {
     const QUrl url(EnderecoVersao(inst));
@@ -157,17 +140,6 @@ QString VerificarVersao(const TInstalacao& inst)
     return texto;
 }
 
-bool CompareVersion(const QString& Publicada, const QString& Atual)
-{
-    qint64 p[3], a[3];
-    if (!LerVersao(Publicada, p) || !LerVersao(Atual, a))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (p[i] != a[i])
-            return p[i] > a[i];
-    return false;
-}
-
 QString StringToHex(const QString& Texto)
 {
     static const char digitos[] = "0123456789ABCDEF";
@@ -194,6 +166,46 @@ QString ComandosAtualizacao()
            programa + QStringLiteral("\",\"directory\":\"$APP_PATH/\",\"show\":0,\"params\":\"\"}]");
 }
 
+QString ConferirPrograma(const QString& caminho)
+{
+    const QString naoEhPrograma = QStringLiteral("O arquivo recebido do servidor de atualizações não é um "
+                                                 "programa válido e foi descartado.");
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+            .arg(QDir::toNativeSeparators(caminho), arquivo.errorString());
+    if (arquivo.size() < TamanhoMinimoPrograma)
+        return naoEhPrograma;
+#ifdef _WIN32
+    // "MZ", and at offset 0x3C the position of the "PE\0\0" signature.
+    const QByteArray dos = arquivo.read(0x40);
+    if (dos.size() < 0x40 || !dos.startsWith("MZ"))
+        return naoEhPrograma;
+    const quint32 pe = quint32(quint8(dos[0x3C])) | quint32(quint8(dos[0x3D])) << 8 |
+                       quint32(quint8(dos[0x3E])) << 16 | quint32(quint8(dos[0x3F])) << 24;
+    if (pe < 0x40 || qint64(pe) > arquivo.size() - 4 || !arquivo.seek(pe) ||
+        arquivo.read(4) != QByteArray("PE\0\0", 4))
+        return naoEhPrograma;
+#else
+    if (arquivo.read(4) != QByteArray("\x7F"
+                                      "ELF"))
+        return naoEhPrograma;
+#endif
+    return {};
+}
+
+QString LerResumoPublicado(const QByteArray& corpo)
+{
+    const QList<QByteArray> palavras = corpo.simplified().split(' ');
+    const QByteArray primeira = palavras.isEmpty() ? QByteArray() : palavras.first().toLower();
+    if (primeira.size() != 64)
+        return {};
+    for (const char c : primeira)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return {};
+    return QString::fromLatin1(primeira);
+}
+
 bool GravarLauncher(const QString& pasta, QString* erro)
 {
     IniciarRecursoLauncher();
@@ -204,14 +216,21 @@ bool GravarLauncher(const QString& pasta, QString* erro)
         *erro = QStringLiteral("O programa de atualização não está embutido neste executável.");
         return false;
     }
-    if (QFile::exists(destino) && !QFile::remove(destino)) {
+    // A new file each time: nothing standing at the name (a symbolic link included) is written through.
+    const QFileInfo antigo(destino);
+    if ((antigo.exists() || antigo.isSymLink()) && !QFile::remove(destino)) {
         *erro = QStringLiteral("Não foi possível excluir o arquivo \"%1\".").arg(nativo);
         return false;
     }
     QFile arquivo(destino);
     const QByteArray dados = recurso.readAll();
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(dados) != dados.size() ||
-        !arquivo.flush()) {
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        *erro =
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(nativo, arquivo.errorString());
+        return false;
+    }
+    if (arquivo.write(dados) != dados.size() || !arquivo.flush()) {
         *erro =
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(nativo, arquivo.errorString());
         arquivo.close();
@@ -219,9 +238,6 @@ bool GravarLauncher(const QString& pasta, QString* erro)
         return false;
     }
     arquivo.close();
-    arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                           QFileDevice::ExeOther);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // network calls run a local event loop until they end or time out.
 #include <QString>
 
+#include "uVersao.h"
+
 class TdmGlobal;
 class TInstalacao;
 
@@ -15,14 +17,12 @@ QString NomeLauncher();     // "SornelLauncher.exe"
 // Addresses on the update server named by the installation; empty when none is set.
 QString EnderecoVersao(const TInstalacao& inst);
 QString EnderecoDownload(const TInstalacao& inst);
+// Where the server may publish the download's SHA-256 digest: the download address + ".sha256".
+QString EnderecoResumo(const TInstalacao& inst);
 
 // GET on the version service: the reply body as text, or "" on any failure (no server set, no
 // connection, time-out, HTTP error status, a reply too large to be a version). Reports nothing.
 QString VerificarVersao(const TInstalacao& inst);
-
-// True when Publicada is a newer version than Atual (three dot-separated whole numbers, double
-// quotes ignored, parts after the third ignored); anything unreadable gives false.
-bool CompareVersion(const QString& Publicada, const QString& Atual);
 
 // Each character's 16-bit code reduced to its low 8 bits, as two upper-case hex digits.
 QString StringToHex(const QString& Texto);
@@ -30,8 +30,22 @@ QString StringToHex(const QString& Texto);
 // The JSON command list handed to the launcher: close the program, swap the executable, start it.
 QString ComandosAtualizacao();
 
-// Deletes any launcher file in pasta and writes the embedded launcher there (runnable).
-// Answers false with a message in *erro when the file cannot be written.
+// A program is never smaller than this; anything shorter is refused before it could run.
+inline constexpr qint64 TamanhoMinimoPrograma = 16 * 1024;
+
+// Checks that the file at caminho can be a program of this platform: it starts with the
+// executable header (ELF; on Windows "MZ" pointing at a PE header) and holds at least
+// TamanhoMinimoPrograma bytes. Answers "" when it can, otherwise the reason for the user.
+QString ConferirPrograma(const QString& caminho);
+
+// Reads a published digest: hexadecimal SHA-256 as the first word of the text ("sha256sum"
+// style, any letter case). Answers it in lower case, or "" when the text holds no digest.
+QString LerResumoPublicado(const QByteArray& corpo);
+
+// Writes the embedded launcher into pasta as a new file: whatever stands at its name (an older
+// launcher, a symbolic link) is removed first, the file is created exclusively, readable,
+// writable and runnable by its owner only. Answers false with a message in *erro when the file
+// cannot be written.
 bool GravarLauncher(const QString& pasta, QString* erro);
 
 // Starts the launcher of pasta, detached, with StringToHex(ComandosAtualizacao()) as its only

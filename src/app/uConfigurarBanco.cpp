@@ -98,6 +98,9 @@ void TfrmConfigurarBanco::btOKClick()
     }
     try {
         TIniFile ini(FArquivo);
+        // Both texts are checked before anything is written: a refused one leaves the file as it was.
+        ini.VerificarValor(edtBanco->text());
+        ini.VerificarValor(edtZivovero->text());
         ini.WriteString(QStringLiteral("Paths"), QStringLiteral("DB"), edtBanco->text());
         ini.WriteString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), edtZivovero->text());
         ini.WriteInteger(QStringLiteral("Banco"), QStringLiteral("CHAVE"), cbChave->currentText().toInt());

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -17,6 +18,8 @@
 
 namespace {
 constexpr qint64 BufferLeitura = 1 << 20;
+// A published digest is one line; anything longer is not one.
+constexpr qint64 LimiteResumo = 4096;
 
 QString Tamanho(qint64 bytes) { return QLocale().toString(bytes); }
 }
@@ -118,17 +121,23 @@ void TfrmAtualizacao::Atualizar()
         Falhar(QStringLiteral("O endereço de download das atualizações não é válido."));
         return;
     }
-    if (QFile::exists(FDestino) && !QFile::remove(FDestino)) {
+    // A new file each time: whatever stands at the name (an older download, a symbolic link) is
+    // removed first, and the file is created exclusively, for its owner only.
+    const QFileInfo antigo(FDestino);
+    if ((antigo.exists() || antigo.isSymLink()) && !QFile::remove(FDestino)) {
         Falhar(QStringLiteral("Não foi possível substituir o arquivo \"%1\".")
                    .arg(QDir::toNativeSeparators(FDestino)));
         return;
     }
     FArquivo.setFileName(FDestino);
-    if (!FArquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!FArquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        FCriado = false;
         Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
                    .arg(QDir::toNativeSeparators(FDestino), FArquivo.errorString()));
         return;
     }
+    FCriado = true;
     FResumo.reset();
     FGravados = 0;
     FAnunciados = -1;
@@ -212,23 +221,82 @@ void TfrmAtualizacao::ConexaoWorkEnd()
                      .arg(Tamanho(FGravados), Tamanho(FAnunciados));
     else if (FGravados == 0)
         motivo = QStringLiteral("O servidor de atualizações enviou um arquivo vazio.");
+    else if (FAnunciados < 0 && !resposta->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
+        // Without an announced length or a chunked transfer, a connection closed halfway looks
+        // just like the end of the file.
+        motivo =
+            QStringLiteral("O servidor de atualizações não informou o tamanho do arquivo; não é possível "
+                           "saber se ele chegou inteiro.");
+    else
+        motivo = Atualizacao::ConferirPrograma(FDestino);
     if (!motivo.isEmpty()) {
         Falhar(QStringLiteral("Não foi possível baixar a atualização.\n\n") + motivo);
         return;
     }
 
+    if (progresso->maximum() <= 0)
+        progresso->setRange(0, 1);
+    progresso->setValue(progresso->maximum());
+
+    // A digest in the settings wins; otherwise the one the server may publish beside the file.
     const QString esperado = FInstalacao.Sha256Atualizacao.trimmed().toLower();
+    if (!esperado.isEmpty()) {
+        Entregar(esperado);
+        return;
+    }
+    QNetworkRequest pedido{QUrl(Atualizacao::EnderecoResumo(FInstalacao))};
+    pedido.setTransferTimeout(FInstalacao.TempoLimiteMs);
+    FResposta = Conexao->get(pedido);
+    connect(FResposta, &QNetworkReply::downloadProgress, this, [this](qint64 recebidos, qint64) {
+        if (recebidos > LimiteResumo)
+            FResposta->abort();
+    });
+    connect(FResposta, &QNetworkReply::finished, this, &TfrmAtualizacao::ResumoRecebido);
+}
+
+void TfrmAtualizacao::ResumoRecebido()
+{
+    QNetworkReply* resposta = FResposta;
+    FResposta = nullptr;
+    resposta->deleteLater();
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString motivo;
+    QString publicado;
+    if (status == 404 || status == 410) {
+        // The server publishes no digest: the checks above are what there is.
+        Entregar(QString());
+        return;
+    }
+    if (resposta->error() == QNetworkReply::OperationCanceledError ||
+        resposta->error() == QNetworkReply::TimeoutError)
+        motivo =
+            QStringLiteral("O servidor de atualizações não respondeu a tempo ao pedido do resumo SHA-256.");
+    else if (status != 200 || resposta->error() != QNetworkReply::NoError)
+        motivo = QStringLiteral("O resumo SHA-256 publicado com a atualização não pôde ser obtido (%1).")
+                     .arg(status ? QStringLiteral("código %1").arg(status) : resposta->errorString());
+    else if ((publicado = Atualizacao::LerResumoPublicado(resposta->read(LimiteResumo))).isEmpty())
+        motivo = QStringLiteral("O resumo SHA-256 publicado com a atualização não pôde ser lido.");
+    if (!motivo.isEmpty()) {
+        Falhar(QStringLiteral("Não foi possível baixar a atualização.\n\n") + motivo +
+               QStringLiteral(" O sistema não foi atualizado."));
+        return;
+    }
+    Entregar(publicado);
+}
+
+void TfrmAtualizacao::Entregar(const QString& esperado)
+{
     if (!esperado.isEmpty() && QString::fromLatin1(FResumo.result().toHex()) != esperado) {
         Falhar(QStringLiteral("O arquivo de atualização baixado não confere com o resumo SHA-256 esperado "
                               "e foi descartado. O sistema não foi atualizado."));
         return;
     }
-    FArquivo.setPermissions(FArquivo.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-
-    if (progresso->maximum() <= 0)
-        progresso->setRange(0, 1);
-    progresso->setValue(progresso->maximum());
+    // Runnable by its owner only, and only now that it has passed every check.
+    if (!FArquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        Falhar(QStringLiteral("Não foi possível tornar executável o arquivo \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(FDestino), FArquivo.errorString()));
+        return;
+    }
     QString erro;
     Encerrar();
     if (!Atualizacao::IniciarLauncher(FPasta, &erro)) {
@@ -244,8 +312,9 @@ void TfrmAtualizacao::Falhar(const QString& erro)
 {
     if (FArquivo.isOpen())
         FArquivo.close();
-    // Nothing incomplete or unverified stays behind to be run later.
-    if (!FDestino.isEmpty() && QFile::exists(FDestino))
+    // Nothing incomplete or unverified stays behind to be run later; a file this window did not
+    // create is not its to delete.
+    if (FCriado)
         QFile::remove(FDestino);
     FErro = erro;
     Encerrar();

@@ -54,6 +54,8 @@ private:
     void ConexaoWork(qint64 recebidos);
     void ConexaoWorkEnd();
     void Receber();
+    void ResumoRecebido();
+    void Entregar(const QString& esperado);
     void Falhar(const QString& erro);
     void Encerrar();
 
@@ -64,6 +66,7 @@ private:
     bool FEncerrado = false;
     bool FConcluido = false;
     bool FPodeFechar = false;
+    bool FCriado = false;
     QString FDestino;
     QString FErro;
     QFile FArquivo;

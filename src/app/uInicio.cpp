@@ -5,6 +5,7 @@
 #include "uConfigurarBanco.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
+#include "uEncerramento.h"
 #include "uImagens.h"
 #include "uInicioLogin.h"
 #include "uServicos.h"
@@ -22,6 +23,8 @@ int ExecutarGalvora(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Galvora"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QString pasta = QCoreApplication::applicationDirPath();
+    // Before any connection: the Firebird client would otherwise take SIGINT and SIGTERM.
+    Encerramento::Instalar();
 
     // 3. The catalog data module; nothing opens yet.
     TdmGlobal global(pasta);

@@ -121,6 +121,7 @@ void TItemGaleria::setBitmap(const QImage& Value)
 {
     FDados.clear();
     FPendente = false;
+    FMiniaturaPendente = false;
     FImage->setBitmap(Value);
 }
 
@@ -128,6 +129,7 @@ void TItemGaleria::setThumbnailData(const QByteArray& Dados)
 {
     FDados = Dados;
     FPendente = true;
+    FMiniaturaPendente = false;
     FImage->setBitmap(QImage());
     if (isVisible())
         FImage->update();

@@ -33,6 +33,10 @@ public:
     // Shown when the compressed thumbnail cannot be decoded.
     void setBitmapReserva(const QImage& Value) { FReserva = Value; }
     bool ThumbnailDecodificado() const;
+    // A reference tile whose thumbnail has not been read yet (it shows the no-image picture until
+    // then). Assigning a picture (setBitmap, setThumbnailData) ends the wait: a late read is dropped.
+    bool MiniaturaPendente() const { return FMiniaturaPendente; }
+    void setMiniaturaPendente(bool Value) { FMiniaturaPendente = Value; }
 
     QString Msg() const { return FMsg; }
     void setMsg(const QString& Value);
@@ -95,6 +99,7 @@ private:
     QByteArray FDados;
     QImage FReserva;
     bool FPendente = false;
+    bool FMiniaturaPendente = false;
     bool FPressionado = false;
     QString FMsg;
     bool FSelected = false;

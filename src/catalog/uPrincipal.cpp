@@ -9,6 +9,7 @@
 #include "uItemGaleria.h"
 #include "uKvHorzScrollBox.h"
 #include "uKvImage.h"
+#include "uMiniaturasFaixa.h"
 #include "uPaginaCaixas.h"
 #include "uPaginaDetalhes.h"
 #include "uPaginaFotos.h"
@@ -76,6 +77,7 @@ TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, QWidget* parent
 
 TfrmGaleria::~TfrmGaleria()
 {
+    FMiniaturas->Encerrar();
     // FormDestroy: RefList is a plain container and FThumbSemImage a value; the tiles belong to
     // layFotos and go with it.
     if (gGaleria == this)
@@ -160,6 +162,14 @@ void TfrmGaleria::CriarComponentes()
     layFotos->resize(0, 95);
     scrReferencia->setConteudo(layFotos);
     l6->addWidget(scrReferencia, 1);
+    // The tiles' thumbnails are read as they come into view, on a catalog connection of their own.
+    FMiniaturas = new TMiniaturasFaixa(
+        scrReferencia, &FRefList,
+        [this] {
+            const TKvConnection* c = FGlobal->sqlConn;
+            return TBuscaMiniaturas::TLocal{c->DatabaseName, c->UserName, c->Password};
+        },
+        this);
 
     scrAbasHorz = new TKvHorzScrollBox(Layout6);
     scrAbasHorz->setObjectName(u"scrAbasHorz"_s);
@@ -247,8 +257,9 @@ void TfrmGaleria::FormCreate()
     } ferramentas[] = {{u"pesquisar"_s, [this](QObject* s) { acPesquisarExecute(s); }},
                        {u"adicionar"_s, [this](QObject* s) { acAdicionarExecute(s); }},
                        {u"excluir"_s, [this](QObject* s) { acExcluirExecute(s); }},
-                       {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }}};
-    for (int i = 0; i < 4; ++i) {
+                       {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }},
+                       {u"importar_pasta"_s, [this](QObject*) { acImportarPasta->trigger(); }}};
+    for (int i = 0; i < int(std::size(ferramentas)); ++i) {
         TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
         b->setObjectName(u"btGaleria%1"_s.arg(i));
         b->setGeometry(0, 2 + i * 36, rectTools->width() - 2, 36);
@@ -314,6 +325,7 @@ void TfrmGaleria::RegistrarEdicao(QLineEdit* Edit, std::function<void(QObject*)>
 
 void TfrmGaleria::FormClose()
 {
+    FMiniaturas->Encerrar();
     if (auto* edit = qobject_cast<QLineEdit*>(FLastFocus.data())) {
         for (QObject* filho : edit->children())
             if (auto* m = dynamic_cast<TManipuladorEdicao*>(filho); m && m->Handler) {

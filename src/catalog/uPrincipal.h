@@ -26,6 +26,7 @@ class TItemGaleria;
 class TKvButton;
 class TKvHorzScrollBox;
 class TKvImage;
+class TMiniaturasFaixa;
 class TPaginaCaixas;
 class TPaginaDetalhes;
 class TPaginaFotos;
@@ -64,6 +65,10 @@ public:
     void SelecionarReferencia(TItemGaleria* Item);
     void scrAbasHorzMouseUp(QPointF Pos);              // Pos: viewport coordinates of scrAbasHorz
     QList<TItemGaleria*> ReferenciasVisiveis() const;  // the tiles shown, left to right
+    // Reads the strip tiles' thumbnails as they come into view (in a worker thread).
+    TMiniaturasFaixa* MiniaturasFaixa() const { return FMiniaturas; }
+    // A batch of thumbnails is being read or the strip's view is about to be looked at.
+    bool BuscandoMiniaturas() const;
 
     const QList<TItemGaleria*>& RefList() const { return FRefList; }
     const TAbasGaleria& Abas() const { return FAbas; }
@@ -136,8 +141,8 @@ public:
             *acExcluirProduto = nullptr, *acExcluirProdutoLinha = nullptr, *acRemoverImagem = nullptr,
             *acOcultarZivovero = nullptr, *acExibirZivovero = nullptr, *acImportarPadronizacoes = nullptr,
             *acCopiarImagemPadronizacao = nullptr, *acExcluirPadronizacoesBloqueadas = nullptr,
-            *acDetalheImagem = nullptr, *acDetalheVideo = nullptr, *acDetalhe360 = nullptr,
-            *acMarketingImagem = nullptr, *acMarketingVideo = nullptr;
+            *acImportarPasta = nullptr, *acDetalheImagem = nullptr, *acDetalheVideo = nullptr,
+            *acDetalhe360 = nullptr, *acMarketingImagem = nullptr, *acMarketingVideo = nullptr;
     QList<QIcon> imgAcoes;
 
 signals:
@@ -166,6 +171,7 @@ private:
     TPaginaMarketing* FPaginaMarketing = nullptr;
     QPointer<QWidget> FLastFocus;
     QList<TItemGaleria*> FRefList;
+    TMiniaturasFaixa* FMiniaturas = nullptr;
     QList<TTabButton*> FTabButtons;
     QList<TButtonGallery*> FGalleryButtons;
     TItemGaleria *FSelectedRef = nullptr, *FSelectedPad = nullptr;

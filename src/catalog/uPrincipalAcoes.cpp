@@ -43,6 +43,7 @@ void TfrmGaleria::CriarAcoes()
          u"Copiar foto para padronizações sem imagem"_s, 19);
     acao(acExcluirPadronizacoesBloqueadas, u"acExcluirPadronizacoesBloqueadas"_s,
          u"Excluir padronizações bloqueadas"_s, 0);
+    acao(acImportarPasta, u"acImportarPasta"_s, u"Importar pasta..."_s, 1);
     acao(acDetalheImagem, u"acDetalheImagem"_s, u"Imagem"_s, 4);
     acao(acDetalheVideo, u"acDetalheVideo"_s, u"Video"_s, 5);
     acao(acDetalhe360, u"acDetalhe360"_s, u"Imagem 360º"_s, 6);

@@ -7,6 +7,7 @@
 #include "uDmGLobal.h"
 #include "uItemGaleria.h"
 #include "uKvHorzScrollBox.h"
+#include "uMiniaturasFaixa.h"
 #include "uPaginaDetalhes.h"
 
 #include <QApplication>
@@ -119,26 +120,29 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         texto(u"Carregando as imagens..."_s);
         respiro(true);
         FSelectedRef = nullptr;
+        FMiniaturas->Reiniciar();
         for (TItemGaleria* t : std::as_const(FRefList))
             delete t;
         FRefList.clear();
         progresso(total, 0);
 
-        // First thumbnail of each reference: the first variant, in variant-code order, that has one.
-        TKvQuery thumbs = Catalogo::PrimeirasMiniaturas(*FGlobal);
-        thumbs.Open();
-        QHash<QString, QByteArray> primeiras;
-        primeiras.reserve(thumbs.RecordCount());
-        for (thumbs.First(); !thumbs.Eof(); thumbs.Next())
-            primeiras.insert(thumbs.AsString(u"PRODUTO_PP"_s), thumbs.AsBytes(u"THUMB_PP"_s));
-        thumbs.Close();
+        // Which references have a thumbnail (the first variant, in variant-code order, that has
+        // one): their tiles read it when they come into view; the others show the no-image picture.
+        TKvQuery primeiras = Catalogo::PrimeirasPadronizacoesComMiniatura(*FGlobal);
+        primeiras.Open();
+        QSet<QString> comMiniatura;
+        comMiniatura.reserve(primeiras.RecordCount());
+        for (primeiras.First(); !primeiras.Eof(); primeiras.Next())
+            comMiniatura.insert(primeiras.AsString(u"PRODUTO_PP"_s));
+        primeiras.Close();
         respiro(true);
 
         for (int k = 0; k < codigos.size(); ++k) {
             const TClassificacao c = classificacao.value(codigos[k]);
-            AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo, c.GrupoDescr,
-                                c.Colecao, c.ColecaoDescr, c.Marca, c.MarcaDescr, c.EmLinha,
-                                primeiras.value(codigos[k]));
+            TItemGaleria* item = AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo,
+                                                     c.GrupoDescr, c.Colecao, c.ColecaoDescr, c.Marca,
+                                                     c.MarcaDescr, c.EmLinha, QByteArray());
+            item->setMiniaturaPendente(comMiniatura.contains(codigos[k]));
             if (k % 64 == 0) {
                 progresso(-1, k + 1);
                 respiro();
@@ -330,7 +334,10 @@ void TfrmGaleria::FiltrarReferencias()
         }
     }
     layFotos->resize(x, layFotos->height());
+    FMiniaturas->FaixaMudou();
 }
+
+bool TfrmGaleria::BuscandoMiniaturas() const { return FMiniaturas->Ocupado(); }
 
 QList<TItemGaleria*> TfrmGaleria::ReferenciasVisiveis() const
 {

@@ -3,6 +3,7 @@
 #include "uKvButton.h"
 #include "uKvImage.h"
 #include "uLeitorImagem.h"
+#include "uRecorte.h"
 #include "uResources.h"
 #include "uServicos.h"
 
@@ -68,18 +69,6 @@ private:
 };
 
 constexpr int Grip = 12;
-
-QImage Em32Bits(QImage img)
-{
-    switch (img.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return img;
-    default:
-        return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    }
-}
 }  // namespace
 
 template <class F> void TfrmImageEditor::Proteger(F&& acao)
@@ -220,10 +209,21 @@ TfrmImageEditor::TfrmImageEditor(QWidget* parent) : QDialog(parent)
     sb->addWidget(lblResolucao);
     sb->addWidget(imgResolucaoOK);
     sb->addStretch(1);
+    lblFila = new QLabel(StatusBar1);
+    lblFila->setObjectName(QStringLiteral("lblFila"));
+    lblFila->setStyleSheet(QStringLiteral("font-weight: bold; color: #2B4C6F;"));
+    lblFila->hide();
+    sb->addWidget(lblFila);
     raiz->addWidget(StatusBar1);
 
     imgEditor->resize(0, 0);
     AtualizarStatus();
+}
+
+void TfrmImageEditor::setFila(const QString& texto)
+{
+    lblFila->setText(texto);
+    lblFila->setVisible(!texto.isEmpty());
 }
 
 const QImage& TfrmImageEditor::Picture() const { return imgEditor->Bitmap(); }
@@ -237,7 +237,7 @@ void TfrmImageEditor::LoadBitmap(const QImage& Bitmap)
         return;
     }
     if (!Bitmap.hasAlphaChannel()) {
-        TrocarImagem(Em32Bits(Bitmap).convertToFormat(QImage::Format_RGB32));
+        TrocarImagem(Imagens::Em32Bits(Bitmap).convertToFormat(QImage::Format_RGB32));
         return;
     }
     QImage branco(Bitmap.size(), QImage::Format_RGB32);
@@ -480,90 +480,11 @@ bool TfrmImageEditor::eventFilter(QObject* o, QEvent* e)
 
 // ---- content bounds and crop --------------------------------------------------------------------
 
-QRectF TfrmImageEditor::FindContentBounds(const QImage& pic)
-{
-    const int w = pic.width(), h = pic.height();
-    if (w <= 0 || h <= 0)
-        return QRectF(0, 0, qMax(0, w), qMax(0, h));
-    QImage img = pic;
-    if (img.format() != QImage::Format_RGB32 && img.format() != QImage::Format_ARGB32)
-        img = img.convertToFormat(QImage::Format_ARGB32);
-    // Lightness (max + min) / 2 below 0.95 on a 0..1 scale: max + min <= 484 on 0..255.
-    auto conteudo = [](QRgb p) {
-        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-        return std::max({r, g, b}) + std::min({r, g, b}) <= 484;
-    };
-    auto linha = [&](int y) { return reinterpret_cast<const QRgb*>(img.constScanLine(y)); };
-    auto linhaTem = [&](int y) {
-        const QRgb* l = linha(y);
-        for (int x = 0; x < w; ++x)
-            if (conteudo(l[x]))
-                return true;
-        return false;
-    };
-    int top = 0;
-    while (top < h && !linhaTem(top))
-        ++top;
-    if (top == h)
-        return QRectF(0, 0, w, h);
-    int bottom = h - 1;
-    while (bottom > top && !linhaTem(bottom))
-        --bottom;
-    // Left and right: each row only looks outside the bounds found so far.
-    int left = w, right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const QRgb* l = linha(y);
-        for (int x = 0; x < left; ++x)
-            if (conteudo(l[x])) {
-                left = x;
-                break;
-            }
-        for (int x = w - 1; x > right; --x)
-            if (conteudo(l[x])) {
-                right = x;
-                break;
-            }
-    }
-    return QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1));
-}
+QRectF TfrmImageEditor::FindContentBounds(const QImage& pic) { return Imagens::FindContentBounds(pic); }
 
 QImage TfrmImageEditor::CropToCanvas(const QImage& pic, const QRectF& crop, QSize size)
 {
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(0xFFFFFFFF);
-    if (pic.isNull() || crop.width() <= 0 || crop.height() <= 0 || size.isEmpty())
-        return canvas;
-    // Final size: the crop's own size, reduced to the width, then to the height; never enlarged.
-    double cw = std::round(crop.width()), ch = std::round(crop.height());
-    if (cw < 1 || ch < 1)
-        return canvas;
-    if (cw > size.width()) {
-        ch = std::round(ch * size.width() / cw);
-        cw = size.width();
-    }
-    if (ch > size.height()) {
-        cw = std::round(cw * size.height() / ch);
-        ch = size.height();
-    }
-    const double kx = cw / crop.width(), ky = ch / crop.height();
-    const QRectF visivel = crop.intersected(QRectF(pic.rect()));
-    const QRect parte = visivel.toAlignedRect().intersected(pic.rect());
-    if (parte.isEmpty())
-        return canvas;
-    const int alvoW = qMax(1, int(std::lround(parte.width() * kx)));
-    const int alvoH = qMax(1, int(std::lround(parte.height() * ky)));
-    // A view on the picture's own pixels: no copy of a large photo before scaling it down.
-    QImage fonte = Em32Bits(pic);
-    const QImage vista(fonte.constBits() + qsizetype(parte.top()) * fonte.bytesPerLine() + parte.left() * 4,
-                       parte.width(), parte.height(), fonte.bytesPerLine(), fonte.format());
-    const QImage reduzida = (alvoW == parte.width() && alvoH == parte.height())
-                                ? vista
-                                : vista.scaled(alvoW, alvoH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const int left = int((size.width() - cw) / 2), top = int((size.height() - ch) / 2);
-    QPainter p(&canvas);
-    p.drawImage(QPointF(left + (parte.left() - crop.left()) * kx, top + (parte.top() - crop.top()) * ky),
-                reduzida);
-    return canvas;
+    return Imagens::CropToCanvas(pic, crop, size);
 }
 
 void TfrmImageEditor::Cortar()
@@ -586,15 +507,7 @@ void TfrmImageEditor::Cortar()
     src = src.normalized();
     if (src.width() < 1 || src.height() < 1 || !src.intersects(QRectF(pic.rect())))
         return;
-    const double tolX = qMax(1.0, sx), tolY = qMax(1.0, sy);
-    if (std::abs(src.left()) <= tolX)
-        src.setLeft(0);
-    if (std::abs(src.top()) <= tolY)
-        src.setTop(0);
-    if (std::abs(src.right() - pic.width()) <= tolX)
-        src.setRight(pic.width());
-    if (std::abs(src.bottom() - pic.height()) <= tolY)
-        src.setBottom(pic.height());
+    src = Imagens::EncostarNasBordas(src, pic.size(), QSizeF(qMax(1.0, sx), qMax(1.0, sy)));
     QImage resultado = CropToCanvas(pic, src, FTamanho);
     TrocarImagem(std::move(resultado));
     SelectionArea->hide();
@@ -612,7 +525,7 @@ bool TfrmImageEditor::Carregar(const QString& arquivo)
         Mensagens::Erro(e.Mensagem(), this);
         return false;
     }
-    TrocarImagem(Em32Bits(std::move(nova)));
+    TrocarImagem(Imagens::Em32Bits(std::move(nova)));
     return true;
 }
 

@@ -31,16 +31,17 @@ public:
     QSize TamanhoImagem() const { return FTamanho; }
     void setTamanhoImagem(QSize Value) { FTamanho = Value; }
 
+    // Position in a queue of pictures, shown at the right of the status bar ("3 de 12"; "" hides it).
+    void setFila(const QString& Texto);
+
     float ZoomPercent() const { return FZoom; }
     QRectF SelectionRect() const { return FSelectionRect; }
     QRectF SelectionGeometry() const { return FSel; }  // inside imgEditor, in display units
     bool SelectionVisible() const;
 
-    // Smallest rectangle holding every pixel with HSL lightness below 0.95 (alpha ignored);
-    // the whole picture when there is none. Reads each pixel at most once.
+    // The picture operations the editor runs (uRecorte): the content on white, and a crop fitted
+    // onto a white canvas of Size without enlarging.
     static QRectF FindContentBounds(const QImage& Picture);
-    // Fits Crop (the part of Picture, in picture pixels) into Size without enlarging it and
-    // centres it on opaque white.
     static QImage CropToCanvas(const QImage& Picture, const QRectF& Crop, QSize Size);
 
     // Actions, as the tool bar runs them.
@@ -75,6 +76,7 @@ public:
     QLabel* lblZoom = nullptr;
     QLabel* lblResolucao = nullptr;
     TKvImage* imgResolucaoOK = nullptr;
+    QLabel* lblFila = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

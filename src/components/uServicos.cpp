@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QQueue>
+#include <memory>
 
 namespace {
 struct EstadoMensagens {
@@ -86,6 +87,15 @@ bool Mensagens::Pergunta(const QString& texto, QWidget* pai)
     return caixa.exec() == QMessageBox::Yes;
 }
 
+void Mensagens::AvisoSim(const QString& texto, QWidget* pai)
+{
+    if (Registrar(Tipo::AvisoSim, texto))
+        return;
+    QMessageBox caixa(QMessageBox::Warning, TituloJanela(), texto, QMessageBox::Yes, pai);
+    caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+    caixa.exec();
+}
+
 void Mensagens::AtivarTeste()
 {
     Msg() = EstadoMensagens{};
@@ -100,28 +110,51 @@ QString Mensagens::UltimaMensagem()
 }
 void Mensagens::LimparMostradas() { Msg().mostradas.clear(); }
 
-QString Arquivos::FiltroQt(const QString& filtro)
+QStringList Arquivos::FiltrosQt(const QString& filtro)
 {
+    // Qt takes the patterns from the last parenthesis of each entry and, with the dialog's
+    // HideNameFilterDetails, shows what comes before it: the caption stays as written (its own
+    // parenthesis included) and the patterns follow it for Qt alone.
     const QStringList partes = filtro.split(QLatin1Char('|'));
     QStringList saida;
     for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
         QString padroes = partes[i + 1];
         padroes.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString desc = partes[i];
-        // Qt reads the patterns from the last parenthesis; keep the description's own apart.
-        desc.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
-        saida << QStringLiteral("%1 (%2)").arg(desc, padroes);
+        saida << QStringLiteral("%1 (%2)").arg(partes[i], padroes.simplified());
     }
-    return saida.join(QStringLiteral(";;"));
+    return saida;
 }
+
+QFileDialog* Arquivos::CriarDialogo(const QString& filtro, bool salvar, QWidget* pai, const QString& titulo)
+{
+    auto* d = new QFileDialog(
+        pai, titulo.isEmpty() ? (salvar ? QStringLiteral("Salvar") : QStringLiteral("Abrir")) : titulo);
+    d->setObjectName(QStringLiteral("dlgArquivo"));
+    // The platform's own dialog may show the entry up to its first parenthesis only.
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setOption(QFileDialog::HideNameFilterDetails);
+    d->setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setNameFilters(FiltrosQt(filtro));
+    return d;
+}
+
+namespace {
+QString escolher(QFileDialog* d)
+{
+    const std::unique_ptr<QFileDialog> dono(d);
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty())
+        return QString();
+    return d->selectedFiles().first();
+}
+}  // namespace
 
 QString Arquivos::Abrir(const QString& filtro, QWidget* pai, const QString& titulo)
 {
     Arq().ultimoFiltro = filtro;
     if (Arq().teste)
         return Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
-    return QFileDialog::getOpenFileName(pai, titulo.isEmpty() ? QStringLiteral("Abrir") : titulo, QString(),
-                                        FiltroQt(filtro));
+    return escolher(CriarDialogo(filtro, false, pai, titulo));
 }
 
 QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai, const QString& titulo)
@@ -131,11 +164,18 @@ QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai
     if (Arq().teste)
         caminho = Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
     else
-        caminho = QFileDialog::getSaveFileName(pai, titulo.isEmpty() ? QStringLiteral("Salvar") : titulo,
-                                               QString(), FiltroQt(filtro));
+        caminho = escolher(CriarDialogo(filtro, true, pai, titulo));
     if (!caminho.isEmpty() && !ext.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
         caminho += QLatin1Char('.') + ext;
     return caminho;
+}
+
+QString Arquivos::Pasta(QWidget* pai, const QString& titulo)
+{
+    if (Arq().teste)
+        return Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
+    return QFileDialog::getExistingDirectory(pai,
+                                             titulo.isEmpty() ? QStringLiteral("Escolher pasta") : titulo);
 }
 
 void Arquivos::AtivarTeste()

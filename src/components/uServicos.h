@@ -9,12 +9,14 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 class Mensagens {
 public:
-    enum class Tipo { Informacao, Aviso, Erro, Pergunta };
+    enum class Tipo { Informacao, Aviso, Erro, Pergunta, AvisoSim };
     struct Mostrada {
         Tipo tipo;
         QString texto;
@@ -24,6 +26,7 @@ public:
     static void Aviso(const QString& Texto, QWidget* Pai = nullptr);       // OK
     static void Erro(const QString& Texto, QWidget* Pai = nullptr);        // OK
     static bool Pergunta(const QString& Texto, QWidget* Pai = nullptr);    // Yes/No; true = Yes
+    static void AvisoSim(const QString& Texto, QWidget* Pai = nullptr);    // warning with one Yes button
 
     static void AtivarTeste();
     static void DesativarTeste();
@@ -40,12 +43,19 @@ public:
     // ExtensaoPadrao (without the dot) is appended when the chosen name has none.
     static QString Salvar(const QString& Filtro, const QString& ExtensaoPadrao, QWidget* Pai = nullptr,
                           const QString& Titulo = {});
+    // A folder chosen by the user; "" on cancel.
+    static QString Pasta(QWidget* Pai = nullptr, const QString& Titulo = {});
 
     static void AtivarTeste();
     static void DesativarTeste();
     static void EscolherProximo(const QString& Caminho);  // "" = the user cancels
     static QString UltimoFiltro();                        // filter of the last dialog shown
-    static QString FiltroQt(const QString& Filtro);       // "A|*.a;*.b" -> "A (*.a *.b)"
+    // "A (x)|*.a;*.b" -> {"A (x) (*.a *.b)"}: Qt's name filters, the caption kept as written.
+    static QStringList FiltrosQt(const QString& Filtro);
+    // The dialog Abrir and Salvar show (owned by the caller): each entry of the list shows its
+    // caption exactly as written and lists the files of its patterns.
+    static QFileDialog* CriarDialogo(const QString& Filtro, bool Salvar, QWidget* Pai = nullptr,
+                                     const QString& Titulo = {});
 };
 
 class AreaTransferencia {

@@ -5,6 +5,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <csignal>
+#include <signal.h>
 #include <ibase.h>
 
 namespace {
@@ -38,10 +41,21 @@ QSqlRecord semBrancosDeChar(QSqlRecord r)
     return r;
 }
 
+std::atomic<bool> gParada{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+Firebird::TAoSinal gAoSinal = nullptr;
+
+void verificarParada()
+{
+    if (gParada.load())
+        throw TErroBanco(QStringLiteral("Operação interrompida."));
+}
+
 // Runs fn inside a transaction of its own; rolls back and throws when anything fails,
 // including the commit.
 template <typename F> void emTransacao(TKvConnection* c, F fn)
 {
+    verificarParada();
     c->Garantir();
     QSqlDatabase db = c->Banco();
     if (!db.transaction())
@@ -89,6 +103,7 @@ void TKvConnection::Open()
 {
     if (Connected() || FAbrindo)
         return;
+    verificarParada();
     FAbrindo = true;
     try {
         if (BeforeConnect)
@@ -251,6 +266,41 @@ QByteArray TKvQuery::AsBytes(const QString& nome) const
 }
 
 namespace Firebird {
+namespace {
+void tratarSinal(int sinal)
+{
+    if (gAoSinal)
+        gAoSinal(sinal);
+}
+
+// The client library asks before it shuts down on a signal: the answer is no, and the program
+// ends its own way.
+int confirmarEncerramento(const int motivo, const int, void*)
+{
+    if (motivo != fb_shutrsn_signal)
+        return 0;
+    tratarSinal(SIGTERM);
+    return 1;
+}
+}  // namespace
+
+void AssumirSinais(TAoSinal aoSinal)
+{
+    gAoSinal = aoSinal;
+    // Installed before the client library sets up its own handling, which then calls this one too.
+    struct sigaction acao {};
+    acao.sa_handler = tratarSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &acao, nullptr);
+    sigaction(SIGTERM, &acao, nullptr);
+    ISC_STATUS_ARRAY status{};
+    fb_shutdown_callback(status, confirmarEncerramento, fb_shut_confirmation, nullptr);
+}
+
+void PedirParada() { gParada.store(true); }
+bool ParadaPedida() { return gParada.load(); }
+
 void CriarBanco(const QString& local, const QString& usuario, const QString& senha)
 {
     auto q = [](QString s) { return s.replace(u'\'', QStringLiteral("''")); };

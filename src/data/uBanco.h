@@ -3,7 +3,8 @@
 // commit is checked, so a failure Firebird reports at commit time (most DDL errors) is an error;
 // a SELECT's rows are read whole before its transaction ends, so no result holds a stale snapshot
 // or a metadata lock. Errors are thrown as TErroBanco carrying the driver's text.
-// Single-threaded: a connection and its statements belong to the user-interface thread.
+// A connection and its statements belong to the thread that made them: the user-interface thread,
+// or the worker that reads the strip's thumbnails on a connection of its own.
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -113,6 +114,19 @@ private:
 };
 
 namespace Firebird {
+// What runs on SIGINT or SIGTERM: in a signal handler or on a thread of the client library, so
+// only async-signal-safe work (set a flag, write to a pipe).
+using TAoSinal = void (*)(int sinal);
+// Takes SIGINT and SIGTERM for the program. Left to itself the client library answers them by
+// shutting every connection down and letting the process run on with dead connections; that is
+// vetoed here, and aoSinal is called instead. Call once, before the first connection opens.
+void AssumirSinais(TAoSinal aoSinal);
+// After PedirParada no statement starts and no connection opens any more: each fails with
+// "Operação interrompida." (for work that stops at the next statement when asked to end).
+// Async-signal-safe.
+void PedirParada();
+bool ParadaPedida();
+
 // Creates a new, empty database file (plain path or host/port:path) with UTF8 as its default
 // character set. Throws TErroBanco with the engine's message on failure.
 void CriarBanco(const QString& local, const QString& usuario, const QString& senha);

@@ -53,12 +53,30 @@ namespace Catalogo {
 
 TKvQuery Produtos(TdmGlobal& Global) { return TKvQuery(Global.sqlConn, u"SELECT COD_PR FROM PRODUTO"_s); }
 
-TKvQuery PrimeirasMiniaturas(TdmGlobal& Global)
+TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global)
 {
     return TKvQuery(Global.sqlConn,
-                    u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-                    "MIN(PADRONIZ_PP) AS PADRONIZ FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
-                    "PRODUTO_PP) F ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PADRONIZ = P.PADRONIZ_PP"_s);
+                    u"SELECT PRODUTO_PP, MIN(PADRONIZ_PP) AS PADRONIZ_PP FROM PADRONIZ_PRODUTO "
+                    "WHERE NOT THUMB_PP IS NULL GROUP BY PRODUTO_PP"_s);
+}
+
+TKvQuery PrimeirasMiniaturasDe(TKvConnection& Conexao, const QStringList& Produtos)
+{
+    // One fixed text for every batch: the places a short batch leaves are NULL and match nothing.
+    constexpr int Lugares = 16;
+    if (Produtos.size() > Lugares)
+        throw TErroBanco(u"Lote de miniaturas grande demais."_s);
+    QString lista;
+    for (int i = 1; i <= Lugares; ++i)
+        lista += (i > 1 ? u","_s : QString()) + u":P%1"_s.arg(i);
+    TKvQuery q(&Conexao,
+               u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P WHERE P.PRODUTO_PP IN ("_s + lista +
+                   u") AND P.PADRONIZ_PP = (SELECT MIN(F.PADRONIZ_PP) FROM PADRONIZ_PRODUTO F WHERE "
+                   "F.PRODUTO_PP = P.PRODUTO_PP AND NOT F.THUMB_PP IS NULL)"_s);
+    for (int i = 0; i < Lugares; ++i)
+        q.SetParam(u"P%1"_s.arg(i + 1),
+                   i < Produtos.size() ? QVariant(Produtos[i]) : QVariant(QMetaType(QMetaType::QString)));
+    return q;
 }
 
 TKvQuery PadronizacoesComFoto(TdmGlobal& Global)

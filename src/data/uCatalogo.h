@@ -24,9 +24,13 @@ struct TProdutoNovo {
 // --- Reads (statements to open) ---
 // Catalog: every product's code (COD_PR).
 TKvQuery Produtos(TdmGlobal& Global);
-// Catalog: the first thumbnail of each product, from the first variant in code order that has
-// one (PRODUTO_PP, THUMB_PP).
-TKvQuery PrimeirasMiniaturas(TdmGlobal& Global);
+// Catalog: for each product that has a thumbnail, the first variant in code order that has one
+// (PRODUTO_PP, PADRONIZ_PP); no picture bytes travel.
+TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global);
+// Catalog, on the given connection (any thread, one connection per thread): the first thumbnail of
+// each of at most 16 products, from the first variant in code order that has one (PRODUTO_PP,
+// THUMB_PP). A product without a thumbnail gives no row.
+TKvQuery PrimeirasMiniaturasDe(TKvConnection& Conexao, const QStringList& Produtos);
 // Catalog: every variant with whether it has a photo (PRODUTO_PP, PADRONIZ_PP, TEM_FOTO 0 or 1).
 TKvQuery PadronizacoesComFoto(TdmGlobal& Global);
 // ERP: the variants of one product with their colour descriptions (PADRONIZ_PP, DESC_PP);

@@ -16,6 +16,17 @@ char16_t toUnicode(unsigned char byte)
     return byte;
 }
 
+bool representavel(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    for (char16_t h : kHigh)
+        if (h == u)
+            return true;
+    return false;
+}
+
 bool atribuido(unsigned char byte)
 {
     return byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;

@@ -6,6 +6,7 @@
 #include "uIniFile.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,15 +80,14 @@ void TdmExterno::sqlConnBeforeConnect()
         return;
     const TIniFile ini(FGlobal->ArquivoParametros());
     const QString db = ini.ReadString(u"Paths"_s, u"DB"_s, QString());
-    const QString guardado = FGlobal->getSenha();
+    const QByteArray guardado = FGlobal->getSenha();
     if (guardado.isEmpty() || FGlobal->EnterModo) {
         sqlConn->DatabaseName = db;
         if (guardado.isEmpty())
             FGlobal->EnterModo = false;
     } else {
         const TInstalacao& inst = FGlobal->Instalacao();
-        sqlConn->DatabaseName =
-            DecryptSTR(Cp1252::encode(guardado), inst.StartKey, inst.MultKey, inst.AddKey);
+        sqlConn->DatabaseName = DecryptSTR(guardado, inst.StartKey, inst.MultKey, inst.AddKey);
     }
     sqlConn->Password = FGlobal->SenhaSelecionada();
 }
@@ -221,7 +221,7 @@ TCaixas TdmExterno::Caixas(const QString& produto)
     return r;
 }
 
-int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao)
+int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao, QString* erro)
 {
     try {
         const int codigo = Generator(u"COD_PADRONIZ_GRADE"_s, 1);
@@ -234,7 +234,13 @@ int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao)
         q.SetParam(u"DESCRICAO"_s, descricao);
         q.ExecSQL();
         return codigo;
-    } catch (const std::exception&) {
+    } catch (const TErroBanco& e) {
+        if (erro)
+            *erro = e.Mensagem();
+        return -1;
+    } catch (const std::exception& e) {
+        if (erro)
+            *erro = QString::fromUtf8(e.what());
         return -1;
     }
 }
@@ -243,10 +249,14 @@ void TdmExterno::AtualizarCaixa(int codigo, const QString& descricao, const QStr
 {
     if (codigo <= 0)
         return;
-    TKvQuery q(sqlConn,
-               u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"_s);
+    TKvQuery q(
+        sqlConn,
+        tipo.isEmpty()
+            ? u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO WHERE COD_PG=:CODIGO"_s
+            : u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"_s);
     q.SetParam(u"DESCRICAO"_s, descricao);
-    q.SetParam(u"TIPO"_s, tipo);
+    if (!tipo.isEmpty())
+        q.SetParam(u"TIPO"_s, tipo);
     q.SetParam(u"CODIGO"_s, codigo);
     q.ExecSQL();
 }
@@ -255,12 +265,17 @@ void TdmExterno::ExcluirCaixa(int codigo)
 {
     if (codigo <= 0)
         return;
-    TKvQuery a(sqlConn, u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s);
-    a.SetParam(u"CODIGO"_s, codigo);
-    a.ExecSQL();
-    TKvQuery b(sqlConn, u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s);
-    b.SetParam(u"CODIGO"_s, codigo);
-    b.ExecSQL();
+    // The grid rows go first, so a failure never leaves rows without their box.
+    sqlConn->Transacao([&](QSqlDatabase& db) {
+        for (const QString& sql : {u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s,
+                                   u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s}) {
+            QSqlQuery q(db);
+            TKvConnection::Verificar(q, q.prepare(sql));
+            q.bindValue(u":CODIGO"_s, codigo);
+            TKvConnection::Verificar(q, q.exec());
+            q.finish();
+        }
+    });
 }
 
 int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
@@ -271,15 +286,20 @@ int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
     if (sqlNumeracaoOrdem.IsEmpty())
         return -1;
     const int ordem = sqlNumeracaoOrdem.AsInteger(u"ORDEM"_s) + 1;
-    TKvQuery q(sqlConn,
-               u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-               "(:CAIXA,:ORDEM,:NUMERO,0)"_s);
-    for (const TNumero& n : numeracao) {
-        q.SetParam(u"CAIXA"_s, caixa);
-        q.SetParam(u"ORDEM"_s, ordem);
-        q.SetParam(u"NUMERO"_s, n.Numero);
-        q.ExecSQL();
-    }
+    sqlConn->Transacao([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        TKvConnection::Verificar(
+            q,
+            q.prepare(u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+                      "(:CAIXA,:ORDEM,:NUMERO,0)"_s));
+        for (const TNumero& n : numeracao) {
+            q.bindValue(u":CAIXA"_s, caixa);
+            q.bindValue(u":ORDEM"_s, ordem);
+            q.bindValue(u":NUMERO"_s, n.Numero);
+            TKvConnection::Verificar(q, q.exec());
+        }
+        q.finish();
+    });
     return ordem;
 }
 
@@ -287,9 +307,12 @@ void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numer
 {
     if (caixa <= 0)
         return;
-    TKvQuery q(sqlConn,
-               u"UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA AND "
-               "ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"_s);
+    // A size without a stored row (a size added to the product's range later, or a row written by
+    // another program) gets its row instead of losing the quantity.
+    TKvQuery q(
+        sqlConn,
+        u"UPDATE OR INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+        "(:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE) MATCHING (GRADE_GN,ORDEM_GN,NUMERO_GN)"_s);
     q.SetParam(u"QUANTIDADE"_s, quantidade);
     q.SetParam(u"CAIXA"_s, caixa);
     q.SetParam(u"ORDEM"_s, ordem);

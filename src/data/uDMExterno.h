@@ -56,10 +56,15 @@ public:
     QString PadronizacaoDescricao(const QString& prod, const QString& padron);
     TNumeracao GradePadronizacao(const QString& prod, const QString& pad);
     TCaixas Caixas(const QString& produto);
-    int InserirCaixa(const QString& produto, const QString& descricao);
+    // -1 on any failure (nothing thrown); erro, when given, receives the driver's message.
+    int InserirCaixa(const QString& produto, const QString& descricao, QString* erro = nullptr);
+    // An empty tipo keeps the stored kind (a kind this program does not offer stays as it is).
     void AtualizarCaixa(int codigo, const QString& descricao, const QString& tipo);
+    // The box's grid rows first, then the box, in one transaction.
     void ExcluirCaixa(int codigo);
+    // All the new row's sizes in one transaction; returns the new row number.
     int InserirCaixaGrade(int caixa, const TNumeracao& numeracao);
+    // Stores the quantity of one size, adding the size to the grid row when it has no row yet.
     void AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade);
     void ExcluirGaixaGrade(int caixa, int ordem);
 

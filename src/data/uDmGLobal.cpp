@@ -69,10 +69,18 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
     c(sqlExcluirPadronizacoesBloqueadas, "SELECT COD_PP,PRODUTO_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO");
     c(sqlGenerator, "");
     c(sqlHoraServidor, "SELECT CURRENT_TIMESTAMP AS DATAHORA FROM RDB$DATABASE");
-    a(sqlLogin,
-      "SELECT NOME_US,SENHA_US,GRUPOS_US FROM USUARIOS WHERE NOME_US = :NOME AND SENHA_US = :SENHA");
+    // The stored forms and the stored ERP location are bytes written by the legacy programs through
+    // a Windows-1252 (or NONE) connection; five byte values have no character there and would not
+    // survive the trip through this UTF8 connection. Both are therefore compared and read as
+    // OCTETS: the computed form goes in as a binary BLOB, the location comes back as one. Trailing
+    // blanks don't count (a CHAR column pads with them), as in any comparison of text.
+    a(sqlLogin, "SELECT NOME_US,SENHA_US,GRUPOS_US FROM USUARIOS WHERE NOME_US = :NOME AND "
+                "TRIM(TRAILING x'20' FROM CAST(SENHA_US AS VARCHAR(32765) CHARACTER SET OCTETS)) = "
+                "TRIM(TRAILING x'20' FROM CAST(CAST(:SENHA AS BLOB SUB_TYPE 0) AS VARCHAR(32765) CHARACTER "
+                "SET OCTETS))");
     a(sqlPermissoes, "SELECT * FROM OPCOES WHERE :GRUPOS LIKE '%'||GRUPO_OP||'%' AND OPCAO_OP = 'Galvora1'");
-    a(sqlSenha, "SELECT SENHA FROM BD_PRINCIPAL;");
+    a(sqlSenha, "SELECT CAST(CAST(SENHA AS VARCHAR(32765) CHARACTER SET OCTETS) AS BLOB SUB_TYPE 0) AS SENHA "
+                "FROM BD_PRINCIPAL;");
 }
 
 TdmGlobal::~TdmGlobal() = default;
@@ -148,14 +156,14 @@ bool TdmGlobal::tabelaExisteAcesso(const QString& tabela)
     return !sqlTabelaAcesso.IsEmpty();
 }
 
-QString TdmGlobal::getSenha()
+QByteArray TdmGlobal::getSenha()
 {
     if (!tabelaExisteAcesso(QStringLiteral("BD_PRINCIPAL")))
-        return QString();
+        return QByteArray();
     sqlSenha.Reopen();
     if (sqlSenha.IsEmpty())
-        return QString();
-    return sqlSenha.AsString(QStringLiteral("SENHA"));
+        return QByteArray();
+    return sqlSenha.AsBytes(QStringLiteral("SENHA"));
 }
 
 QByteArray TdmGlobal::FormatarSenhaInstalacao(const QByteArray& usuario, const QByteArray& senha) const
@@ -166,15 +174,9 @@ QByteArray TdmGlobal::FormatarSenhaInstalacao(const QByteArray& usuario, const Q
 bool TdmGlobal::validarLogin(const QString& usuario, const QString& senha)
 {
     const QByteArray forma = FormatarSenhaInstalacao(Cp1252::encode(usuario), Cp1252::encode(senha));
-    // Five byte values have no character in Windows-1252: a form holding one can't be stored in
-    // the password column, so no user has it, and the driver would refuse to even compare it.
-    if (!Cp1252::todosAtribuidos(forma)) {
-        sqlLogin.Close();
-        return false;
-    }
     sqlLogin.Close();
     sqlLogin.SetParam(QStringLiteral("NOME"), usuario);
-    sqlLogin.SetParam(QStringLiteral("SENHA"), Cp1252::decode(forma));
+    sqlLogin.SetParam(QStringLiteral("SENHA"), forma);
     sqlLogin.Open();
     return !sqlLogin.IsEmpty();
 }

@@ -52,7 +52,8 @@ public:
     QDateTime HoraServidor();
     bool tabelaExiste(const QString& tabela);
     bool tabelaExisteAcesso(const QString& tabela);
-    QString getSenha();
+    // The stored ERP location's bytes exactly as stored (empty without BD_PRINCIPAL or a row).
+    QByteArray getSenha();
 
     bool validarLogin(const QString& usuario, const QString& senha);
     bool validarPermissao(const QString& grupo);

@@ -103,6 +103,75 @@ void CriarBanco(const QString& local, const QString& senha, const QStringList& c
     c.Close();
 }
 
+namespace {
+quint32 Ler32(const QByteArray& pagina, int pos)
+{
+    return quint32(quint8(pagina[pos])) | quint32(quint8(pagina[pos + 1])) << 8 |
+           quint32(quint8(pagina[pos + 2])) << 16 | quint32(quint8(pagina[pos + 3])) << 24;
+}
+
+// The file of a database location on this machine: a plain path, or a path on the local server.
+QString ArquivoLocal(const QString& local)
+{
+    const qsizetype doisPontos = local.indexOf(u':');
+    // "C:\..." is a drive, not a host.
+    if (doisPontos <= 1)
+        return local;
+    const QString servidor = local.left(doisPontos).section(u'/', 0, 0).toLower();
+    if (servidor == u"127.0.0.1"_s || servidor == u"localhost"_s)
+        return local.mid(doisPontos + 1);
+    return {};
+}
+}  // namespace
+
+QString ConferirArquivo(const QString& local)
+{
+    const QString caminho = ArquivoLocal(local);
+    if (caminho.isEmpty())
+        return {};
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return {};
+    const QString nome = QDir::toNativeSeparators(caminho);
+    const auto danificado = [&nome](const QString& motivo) {
+        return u"O banco %1 está danificado: %2 Restaure uma cópia de segurança antes de continuar."_s.arg(
+            nome, motivo);
+    };
+    // Header page: type 1; page size at byte 16 and the on-disk structure version at byte 18
+    // (Firebird 3 and 4 lay out the page inventory the same way).
+    const QByteArray cabecalho = arquivo.read(20);
+    if (cabecalho.size() < 20 || cabecalho[0] != 1)
+        return danificado(u"o arquivo não começa com o cabeçalho de um banco Firebird."_s);
+    const int tamanhoPagina = int(quint8(cabecalho[16])) | int(quint8(cabecalho[17])) << 8;
+    const int ods = (int(quint8(cabecalho[18])) | int(quint8(cabecalho[19])) << 8) & 0x7FFF;
+    if ((ods != 12 && ods != 13) || tamanhoPagina < 1024 || tamanhoPagina > 65536 ||
+        (tamanhoPagina & (tamanhoPagina - 1)) != 0)
+        return {};
+    const qint64 tamanho = arquivo.size();
+    const qint64 paginasNoArquivo = tamanho / tamanhoPagina;
+    // Each page inventory page covers the pages of its range and counts how many of them are in use;
+    // the first is page 1, the next ones the last page of the range before.
+    const qint64 porInventario = qint64(tamanhoPagina - 28) * 8;
+    qint64 usadas = 0;
+    for (qint64 sequencia = 0;; ++sequencia) {
+        const qint64 pagina = sequencia == 0 ? 1 : sequencia * porInventario - 1;
+        QByteArray inventario;
+        if (pagina < paginasNoArquivo && arquivo.seek(pagina * tamanhoPagina))
+            inventario = arquivo.read(tamanhoPagina);
+        if (inventario.size() != tamanhoPagina || inventario[0] != 2)
+            return danificado(u"o arquivo termina antes das páginas que o banco usa."_s);
+        const qint64 usadasAqui = Ler32(inventario, 24);
+        usadas = sequencia * porInventario + usadasAqui;
+        if (usadasAqui < porInventario)
+            break;
+    }
+    if (usadas > paginasNoArquivo || tamanho % tamanhoPagina != 0)
+        return danificado(
+            u"o arquivo tem %1 bytes, e o banco usa %2 páginas de %3 bytes."_s.arg(tamanho).arg(usadas).arg(
+                tamanhoPagina));
+    return {};
+}
+
 void CriarInstalacao(const QString& dir, const TOpcoesInstalacao& opcoes)
 {
     QDir d(dir);

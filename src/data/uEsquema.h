@@ -18,6 +18,12 @@ void Executar(TKvConnection& conexao, const QStringList& comandos);
 // Creates the file at local and fills it with the statements (a plain path or host/port:path).
 void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos);
 
+// Checks that a database file on this machine holds every page the database uses (a file cut
+// short by a failed copy or a full disk opens, and fails only where the missing pages are read).
+// Answers "" when it does, or when the location is not a local Firebird 3/4 file it can read;
+// otherwise the damage, in a sentence for the user.
+QString ConferirArquivo(const QString& local);
+
 struct TOpcoesInstalacao {
     int Chave = 1;
     QString Senha;    // password entry Chave (empty for embedded files)

@@ -244,6 +244,8 @@ QList<TArquivo> Relacionar(const TMapa& mapa, const QStringList& caminhos)
             a.Padronizacao = v.Codigo;
             a.Cor = v.Cor;
             a.Substitui = v.TemFoto;
+            a.Primeira = std::none_of(variantes.begin(), variantes.end(),
+                                      [&](const TVariante& o) { return o.Codigo < v.Codigo; });
             a.Foto = foto;
             a.Resultado = foto > 1 ? TResultado::NaoPrincipal : TResultado::Pendente;
         }
@@ -323,12 +325,16 @@ bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoe
         a.Resultado = p.Resultado;
         a.Motivo = p.Motivo;
         if (opcoes.Gravar && Colocavel(p.Resultado)) {
+            bool gravou = false;
             try {
                 Gravar(global, a, p.Codificada);
+                gravou = true;
             } catch (const std::exception& e) {
                 a.Resultado = TResultado::Falhou;
                 a.Motivo = QString::fromUtf8(e.what());
             }
+            if (gravou && opcoes.Gravada)
+                opcoes.Gravada(a, p.Codificada);
         }
         p = {};
         ++feitos;

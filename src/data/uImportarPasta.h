@@ -43,6 +43,7 @@ struct TArquivo {
     QString Referencia, Padronizacao, Cor;
     int Foto = 0;            // shot number; 0 when the name has none
     bool Substitui = false;  // the variant already has a photo
+    bool Primeira = false;   // the first variant of its reference in code order
     QSize Tamanho;
     TResultado Resultado = TResultado::Pendente;
     QString Motivo;
@@ -76,10 +77,17 @@ QList<TArquivo> Relacionar(const TMapa& Mapa, const QStringList& Caminhos);
 // CarregarMapa + Relacionar on the given files.
 QList<TArquivo> Relacionar(TdmGlobal& Global, TdmExterno& Externo, const QStringList& Caminhos);
 
+// The photo and thumbnail of a 1200 x 900 picture by the JPEG and thumbnail rules.
+struct TCodificada {
+    QByteArray Foto, Thumb;
+};
+
 struct TOpcoes {
     bool Gravar = true;  // false: read and classify only (dry run, review)
     // After each file is settled, in file order; false cancels the run (what was stored stays).
     std::function<bool(int Feitos, int Total, const TArquivo& Arquivo)> Progresso;
+    // Called right after a file's photo was stored, with what was stored.
+    std::function<void(const TArquivo& Arquivo, const TCodificada& Codificada)> Gravada;
     // Called every few milliseconds while the next file is still being prepared.
     std::function<void()> Aguardando;
     int Threads = 0;  // 0: one per core
@@ -89,10 +97,6 @@ struct TOpcoes {
 // NaoImportada (their earlier outcome when not storing).
 bool Executar(TdmGlobal& Global, QList<TArquivo>& Arquivos, const TOpcoes& Opcoes = {});
 
-// The photo and thumbnail of a 1200 x 900 picture by the JPEG and thumbnail rules.
-struct TCodificada {
-    QByteArray Foto, Thumb;
-};
 TCodificada Codificar(const QImage& Foto);
 // Stores an encoded picture on a variant (the single import's statement).
 void Gravar(TdmGlobal& Global, const TArquivo& Arquivo, const TCodificada& Codificada);

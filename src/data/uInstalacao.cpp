@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <stdexcept>
+#include <algorithm>
 
 namespace {
 TListaPosicoes fromText(const char* text)
@@ -82,26 +86,64 @@ TInstalacao TInstalacao::Ler(const QString& dir)
         r.ListaB = l;
     r.ServidorAtualizacao =
         ini.ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QString());
-    r.TempoLimiteMs = ini.ReadInteger(QStringLiteral("Atualizacao"), QStringLiteral("TempoLimiteMs"), 4000);
-    if (r.TempoLimiteMs <= 0)
-        r.TempoLimiteMs = 4000;
+    // Each request waits for a silent server; a value from the file never makes that wait endless.
+    const int tempo = ini.ReadInteger(QStringLiteral("Atualizacao"), QStringLiteral("TempoLimiteMs"), 0);
+    r.TempoLimiteMs =
+        tempo <= 0 ? TempoLimitePadraoMs : std::clamp(tempo, TempoLimiteMinimoMs, TempoLimiteMaximoMs);
     r.Sha256Atualizacao = ini.ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Sha256"), QString());
     return r;
 }
 
 void TInstalacao::Gravar(const QString& dir) const
 {
-    TIniFile ini(QDir(dir).filePath(QString::fromLatin1(NomeArquivo)));
+    QStringList linhas;
+    linhas << QStringLiteral("[Banco]");
     for (int i = 0; i < 4; ++i)
-        ini.WriteString(QStringLiteral("Banco"), QStringLiteral("Senha%1").arg(i + 1), Senhas[i]);
-    ini.WriteInteger(QStringLiteral("Localizacao"), QStringLiteral("StartKey"), StartKey);
-    ini.WriteInteger(QStringLiteral("Localizacao"), QStringLiteral("MultKey"), MultKey);
-    ini.WriteInteger(QStringLiteral("Localizacao"), QStringLiteral("AddKey"), AddKey);
-    ini.WriteString(QStringLiteral("Login"), QStringLiteral("ListaA"), EscreverLista(ListaA));
-    ini.WriteString(QStringLiteral("Login"), QStringLiteral("ListaB"), EscreverLista(ListaB));
-    ini.WriteString(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), ServidorAtualizacao);
-    ini.WriteInteger(QStringLiteral("Atualizacao"), QStringLiteral("TempoLimiteMs"), TempoLimiteMs);
-    ini.WriteString(QStringLiteral("Atualizacao"), QStringLiteral("Sha256"), Sha256Atualizacao);
-    // It holds database passwords: readable by its owner only.
-    QFile::setPermissions(ini.FileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        linhas << QStringLiteral("Senha%1=%2").arg(i + 1).arg(Senhas[i]);
+    linhas << QString() << QStringLiteral("[Localizacao]") << QStringLiteral("StartKey=%1").arg(StartKey)
+           << QStringLiteral("MultKey=%1").arg(MultKey) << QStringLiteral("AddKey=%1").arg(AddKey);
+    linhas << QString() << QStringLiteral("[Login]") << QStringLiteral("ListaA=") + EscreverLista(ListaA)
+           << QStringLiteral("ListaB=") + EscreverLista(ListaB);
+    linhas << QString() << QStringLiteral("[Atualizacao]")
+           << QStringLiteral("Servidor=") + ServidorAtualizacao
+           << QStringLiteral("TempoLimiteMs=%1").arg(TempoLimiteMs)
+           << QStringLiteral("Sha256=") + Sha256Atualizacao;
+    const QByteArray conteudo = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+
+    // It holds database passwords: readable by its owner only from before its first byte. The
+    // file is made (or narrowed) to owner-only first; the saved copy takes over its permissions
+    // and replaces it in one step.
+    const QString caminho = QDir(dir).filePath(QString::fromLatin1(NomeArquivo));
+    const auto falha = [&caminho](const QString& motivo) {
+        return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                      .arg(QDir::toNativeSeparators(caminho), motivo)
+                                      .toStdString());
+    };
+    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    bool criado = false;
+    if (QFileInfo(caminho).isSymLink())
+        QFile::remove(caminho);
+    if (QFileInfo::exists(caminho)) {
+        if (!QFile::setPermissions(caminho, soDono))
+            throw falha(QStringLiteral("as permissões não puderam ser restringidas."));
+    } else {
+        QFile novo(caminho);
+        if (!novo.open(QIODevice::WriteOnly | QIODevice::NewOnly, soDono))
+            throw falha(novo.errorString());
+        criado = true;
+    }
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: the buffered path
+    // can drop the rest of the data and still commit.
+    QSaveFile arquivo(caminho);
+    QString erro;
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        erro = arquivo.errorString();
+    else if (arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+        erro = arquivo.error() == QFileDevice::NoError ? QStringLiteral("o disco está cheio.")
+                                                       : arquivo.errorString();
+    if (!erro.isEmpty()) {
+        if (criado)
+            QFile::remove(caminho);
+        throw falha(erro);
+    }
 }

@@ -21,15 +21,20 @@ public:
 
     // Reads DIR/Instalacao.ini.
     static TInstalacao Ler(const QString& dir);
-    // Writes a complete file with the given values (used when an installation is created).
+    // Writes a complete file with the given values (used when an installation is created), in one
+    // step and readable by its owner only. Throws std::runtime_error when it cannot be written; a
+    // file it created is then removed.
     void Gravar(const QString& dir) const;
 
     std::array<QString, 4> Senhas;  // password entries 1..4
     std::int32_t StartKey = 0, MultKey = 0, AddKey = 0;
     TListaPosicoes ListaA, ListaB;
     QString ServidorAtualizacao;  // e.g. "https://host"; empty: no version check
-    int TempoLimiteMs = 4000;     // time-out of each update request
-    QString Sha256Atualizacao;    // expected digest of the downloaded program, when known
+    // Time-out of each update request. Read from the file within 1 to 30 s; missing, zero or
+    // negative gives 4 s.
+    static constexpr int TempoLimitePadraoMs = 4000, TempoLimiteMinimoMs = 1000, TempoLimiteMaximoMs = 30000;
+    int TempoLimiteMs = TempoLimitePadraoMs;
+    QString Sha256Atualizacao;  // expected digest of the downloaded program, when known
 
     // Password selected by a Chave value: entries 1..4, anything else the empty text.
     QString SenhaPorChave(int chave) const;

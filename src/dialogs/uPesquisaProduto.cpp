@@ -116,6 +116,35 @@ QString TfrmPesquisaProduto::ListaLiteral(const QStringList& codigos)
     return r.join(u',');
 }
 
+QSet<QString> TfrmPesquisaProduto::CodigosDaLista(const QString& lista)
+{
+    QSet<QString> codigos;
+    QString atual;
+    bool dentro = false;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QChar ch = lista.at(i);
+        if (!dentro) {
+            if (ch == u'\'') {
+                dentro = true;
+                atual.clear();
+            }
+            continue;
+        }
+        if (ch == u'\'') {
+            if (i + 1 < lista.size() && lista.at(i + 1) == u'\'') {
+                atual += ch;
+                ++i;
+                continue;
+            }
+            dentro = false;
+            codigos.insert(atual);
+            continue;
+        }
+        atual += ch;
+    }
+    return codigos;
+}
+
 void TfrmPesquisaProduto::showEvent(QShowEvent* e)
 {
     TfrmPesquisaPadrao::showEvent(e);
@@ -145,8 +174,10 @@ void TfrmPesquisaProduto::Pesquisar()
     TSemSelecao semSelecao(gridPesquisa);
 
     TCriteria* criterios = sbPesquisa->Criteria();
-    criterios->criterionByName(u"PRODUTOS"_s)->setEnabled(!FProdutos.isEmpty());
-    DefinirValor(u"PRODUTOS"_s, FProdutos);
+    // Firebird refuses an IN list of more than 1,500 values (and a statement of more than 64 KB),
+    // so the catalog's products are left out here, after the query, whatever their number.
+    criterios->criterionByName(u"PRODUTOS"_s)->setEnabled(false);
+    const QSet<QString> excluidos = CodigosDaLista(FProdutos);
     for (const char* nome : {"BLOQUEIO", "EMLINHA", "GALVORA", "TAMANHOS"})
         criterios->criterionByName(QString::fromLatin1(nome))->setEnabled(true);
     sqlPesquisa.Close();
@@ -166,6 +197,8 @@ void TfrmPesquisaProduto::Pesquisar()
     linhas.reserve(sqlPesquisa.RecordCount());
     const QStringList& campos = tabPesquisa->Campos();
     for (const QSqlRecord& r : sqlPesquisa.Linhas()) {
+        if (excluidos.contains(r.value(u"COD_PR"_s).toString()))
+            continue;
         QVector<QVariant> l;
         l.reserve(campos.size());
         for (const QString& campo : campos)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -17,15 +18,9 @@ bool IguaisSemCaixa(const std::string& a, const std::string& b)
     return true;
 }
 
-// The forms contain no letters, so an exact match is also a match ignoring letter case.
-void TrocarTodos(std::u16string& texto, const std::u16string& de, const std::u16string& para)
-{
-    std::size_t pos = 0;
-    while ((pos = texto.find(de, pos)) != std::u16string::npos) {
-        texto.replace(pos, de.size(), para);
-        pos += para.size();
-    }
-}
+// The three pretty-printed forms of an empty array, in the order they are replaced. They contain
+// no letters, so an exact match is also a match ignoring letter case.
+constexpr std::u16string_view FormasVazias[] = {u" [\n    \n  ]", u"[\n  \n]", u"[\n      \n    ]"};
 
 }  // namespace
 
@@ -40,10 +35,29 @@ std::string ParaASCII(const std::u16string& texto)
 
 std::u16string NormalizarListasVazias(std::u16string texto)
 {
-    TrocarTodos(texto, u" [\n    \n  ]", u"[]");
-    TrocarTodos(texto, u"[\n  \n]", u"[]");
-    TrocarTodos(texto, u"[\n      \n    ]", u"[]");
-    return texto;
+    // One pass, trying the forms in order at each position. This gives what replacing each form
+    // throughout the text in turn would give: no form overlaps another or itself, and "[]" starts
+    // none of them, so no replacement uncovers or spoils a match of a later form.
+    if (texto.find(u'[') == std::u16string::npos)
+        return texto;
+    std::u16string resultado;
+    resultado.reserve(texto.size());
+    const std::u16string_view fonte(texto);
+    std::size_t i = 0;
+    while (i < fonte.size()) {
+        bool trocou = false;
+        for (const std::u16string_view forma : FormasVazias) {
+            if (fonte.compare(i, forma.size(), forma) == 0) {
+                resultado.append(u"[]");
+                i += forma.size();
+                trocou = true;
+                break;
+            }
+        }
+        if (!trocou)
+            resultado.push_back(fonte[i++]);
+    }
+    return resultado;
 }
 
 TJSONObject::TJSONObject(const nlohmann::ordered_json& elemento) : FElemento(elemento) {}
@@ -98,6 +112,9 @@ std::int32_t TJSONObject::getInt(const std::string& chave) const
 
 TJSONArray::TJSONArray(const std::u16string& texto)
 {
+    // A NUL would end the parser's input early and let the part before it run as the whole list.
+    if (texto.find(u'\0') != std::u16string::npos)
+        throw EJSONInvalido(MsgJSONInvalido);
     const std::string ascii = ParaASCII(NormalizarListasVazias(texto.empty() ? u"[]" : texto));
     FArray = nlohmann::ordered_json::parse(ascii, nullptr, /*allow_exceptions=*/false);
     if (FArray.is_discarded())

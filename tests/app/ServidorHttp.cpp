@@ -77,10 +77,24 @@ void ServidorHttp::Atender(QTcpSocket* s)
     const Rota rota = FRotas.value(caminho, Rota{404, "<html><body>Not found</body></html>", "text/html"});
     if (rota.modo == Rota::Modo::Muda)
         return;
-    QByteArray resposta = "HTTP/1.1 " + QByteArray::number(rota.status) + " X\r\nContent-Type: " + rota.tipo +
-                          "\r\nContent-Length: " + QByteArray::number(rota.corpo.size()) +
-                          "\r\nConnection: close\r\n\r\n";
-    resposta += rota.modo == Rota::Modo::Cortada ? rota.corpo.left(rota.corpo.size() / 2) : rota.corpo;
+    const bool cortada = rota.modo == Rota::Modo::Cortada || rota.modo == Rota::Modo::SemTamanhoCortada ||
+                         rota.modo == Rota::Modo::BlocosCortada;
+    const QByteArray corpo = cortada ? rota.corpo.left(rota.corpo.size() / 2) : rota.corpo;
+    QByteArray resposta = "HTTP/1.1 " + QByteArray::number(rota.status) + " X\r\nContent-Type: " + rota.tipo;
+    if (rota.modo == Rota::Modo::Blocos || rota.modo == Rota::Modo::BlocosCortada) {
+        resposta += "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (qsizetype i = 0; i < corpo.size(); i += 4096) {
+            const QByteArray bloco = corpo.mid(i, 4096);
+            resposta += QByteArray::number(bloco.size(), 16) + "\r\n" + bloco + "\r\n";
+        }
+        if (!cortada)
+            resposta += "0\r\n\r\n";
+    } else if (rota.modo == Rota::Modo::SemTamanho || rota.modo == Rota::Modo::SemTamanhoCortada) {
+        resposta += "\r\nConnection: close\r\n\r\n" + corpo;
+    } else {
+        resposta += "\r\nContent-Length: " + QByteArray::number(rota.corpo.size()) +
+                    "\r\nConnection: close\r\n\r\n" + corpo;
+    }
     s->write(resposta);
     s->disconnectFromHost();
 }

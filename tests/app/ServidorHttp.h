@@ -12,11 +12,14 @@ class QTcpServer;
 class QTcpSocket;
 
 struct Rota {
-    enum class Modo { Normal, Cortada, Muda };
+    enum class Modo { Normal, Cortada, Muda, SemTamanho, SemTamanhoCortada, Blocos, BlocosCortada };
     int status = 200;
     QByteArray corpo;
     QByteArray tipo = "application/octet-stream";
     // Cortada: announces the whole body, sends half of it and closes. Muda: never answers.
+    // SemTamanho: no Content-Length, the body ends when the connection closes (SemTamanhoCortada:
+    // closes after half of it). Blocos: chunked transfer (BlocosCortada: closes after half of the
+    // body, without the last chunk).
     Modo modo = Modo::Normal;
 };
 

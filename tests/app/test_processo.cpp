@@ -101,13 +101,62 @@ protected:
     QString erros;
 };
 
-TEST_F(Entrega, GalvoraBaixaEntregaAoLauncherQueTrocaOProgramaEOInicia)
+// What the test server holds for a case: the download's body and, beside it, a published digest.
+QByteArray Corpo(const char* modelo, const QByteArray& novo)
+{
+    const QByteArray m(modelo);
+    if (m == "PROGRAMA")
+        return novo;
+    if (m == "HTML")  // an error page served with status 200, larger than any minimum
+        return "<!DOCTYPE html><html><body>" + QByteArray(64 * 1024, 'x') + "</body></html>";
+    if (m == "ELF_CURTO")  // the right header, but far too small to be a program
+        return QByteArray("\x7F"
+                          "ELF\x02\x01\x01") +
+               QByteArray(1000, '\0');
+    return m;
+}
+
+QByteArray Resumo(const char* publicado, const QByteArray& novo)
+{
+    const QByteArray p(publicado);
+    if (p == "CERTO")
+        return QCryptographicHash::hash(novo, QCryptographicHash::Sha256).toHex().toUpper() + "  Galvora\n";
+    if (p == "ERRADO")
+        return QCryptographicHash::hash("outro", QCryptographicHash::Sha256).toHex() + "\n";
+    return p;  // anything else as written
+}
+
+struct CasoEntrega {
+    const char* nome;
+    Rota::Modo modo;
+    const char* publicado;  // digest published beside the file (nullptr: none, the server answers 404)
+    bool configurado;       // the right digest in the settings as well
+    bool links;             // symbolic links planted at the launcher's and the download's names
+};
+void PrintTo(const CasoEntrega& c, std::ostream* os) { *os << c.nome; }
+
+class EntregaCompleta : public Entrega, public ::testing::WithParamInterface<CasoEntrega> {};
+
+TEST_P(EntregaCompleta, GalvoraBaixaEntregaAoLauncherQueTrocaOProgramaEOInicia)
 {
     if (!NamespaceDisponivel())
         GTEST_SKIP() << "no private process namespace (unshare): the launcher would end every Galvora";
-    servidor.Definir(Download(), Rota{200, novo});
-    inst.Sha256Atualizacao =
-        QString::fromLatin1(QCryptographicHash::hash(novo, QCryptographicHash::Sha256).toHex());
+    const CasoEntrega c = GetParam();
+    servidor.Definir(Download(), Rota{200, novo, "application/octet-stream", c.modo});
+    if (c.publicado)
+        servidor.Definir(Download() + QStringLiteral(".sha256"),
+                         Rota{200, Resumo(c.publicado, novo), "text/plain"});
+    if (c.configurado)
+        inst.Sha256Atualizacao =
+            QString::fromLatin1(QCryptographicHash::hash(novo, QCryptographicHash::Sha256).toHex());
+    // Links left where the launcher and the download are written must not redirect the writes.
+    const QString alheio = Caminho(QStringLiteral("alheio.txt"));
+    const QString inexistente = Caminho(QStringLiteral("criado_pelo_link"));
+    if (c.links) {
+        ASSERT_TRUE(GravarArquivo(alheio, "intocado"));
+        ASSERT_TRUE(QFile::link(alheio, Caminho(NomeLauncher())));
+        ASSERT_TRUE(QFile::link(inexistente, Caminho(NomeAtualizacao())));
+    }
 
     const int rc = ExecutarGalvora(true);
     // Galvora ends by itself after the hand-over, or is ended by the launcher's closeapp.
@@ -122,14 +171,41 @@ TEST_F(Entrega, GalvoraBaixaEntregaAoLauncherQueTrocaOProgramaEOInicia)
     EXPECT_EQ(LerArquivo(Caminho(NomePrograma())), novo);
     EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
     EXPECT_EQ(LerArquivo(Caminho(NomeLauncher())), LerArquivo(QStringLiteral(SORNEL_LAUNCHER_EXE)));
-    EXPECT_EQ(servidor.Pedidos(), (QList<QString>{QStringLiteral("GET ") + QString::fromLatin1(CaminhoVersao),
-                                                  QStringLiteral("GET ") + Download()}));
+    // Both written files are new files of their own, runnable by their owner only.
+    const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& nome : {NomeLauncher(), NomePrograma()}) {
+        const QFileInfo f(Caminho(nome));
+        EXPECT_FALSE(f.isSymLink()) << nome.toStdString();
+        EXPECT_TRUE(f.permissions() & QFileDevice::ExeOwner) << nome.toStdString();
+        EXPECT_FALSE(f.permissions() & outros) << nome.toStdString();
+    }
+    if (c.links) {
+        EXPECT_EQ(LerArquivo(alheio), QByteArray("intocado"));
+        EXPECT_FALSE(QFileInfo::exists(inexistente));
+    }
+    QList<QString> pedidos = {QStringLiteral("GET ") + QString::fromLatin1(CaminhoVersao),
+                              QStringLiteral("GET ") + Download()};
+    if (!c.configurado)
+        pedidos << QStringLiteral("GET ") + Download() + QStringLiteral(".sha256");
+    EXPECT_EQ(servidor.Pedidos(), pedidos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntregaCompleta,
+    ::testing::Values(CasoEntrega{"ResumoConfigurado", Rota::Modo::Normal, "ERRADO", true, false},
+                      CasoEntrega{"ResumoPublicado", Rota::Modo::Normal, "CERTO", false, false},
+                      CasoEntrega{"SemResumo", Rota::Modo::Normal, nullptr, false, false},
+                      CasoEntrega{"EmBlocos", Rota::Modo::Blocos, nullptr, false, false},
+                      CasoEntrega{"LinksNoLugarDosArquivos", Rota::Modo::Normal, "CERTO", false, true}),
+    [](const ::testing::TestParamInfo<CasoEntrega>& i) { return std::string(i.param.nome); });
 
 struct CasoFalha {
     const char* nome;
     Rota rota;
-    bool resumoErrado;
+    bool resumoErrado;      // a wrong digest in the settings
+    const char* publicado;  // digest published beside the file (nullptr: none)
     const char* mensagem;
 };
 void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.nome; }
@@ -140,19 +216,25 @@ TEST_P(EntregaFalha, ProgramaAntigoFicaNenhumLauncherRodaEOErroEMostrado)
 {
     const CasoFalha c = GetParam();
     Rota rota = c.rota;
-    if (rota.corpo == "PROGRAMA")
-        rota.corpo = novo;
+    rota.corpo = Corpo(rota.corpo.constData(), novo);
     servidor.Definir(Download(), rota);
+    if (c.publicado)
+        servidor.Definir(Download() + QStringLiteral(".sha256"),
+                         Rota{200, Resumo(c.publicado, novo), "text/plain"});
     if (c.resumoErrado)
         inst.Sha256Atualizacao =
             QString::fromLatin1(QCryptographicHash::hash("outro", QCryptographicHash::Sha256).toHex());
 
     const bool isolado = NamespaceDisponivel();
     EXPECT_EQ(ExecutarGalvora(isolado), 0);
-    EXPECT_TRUE(erros.contains(QStringLiteral("Mensagem de erro: ") + QString::fromUtf8(c.mensagem)))
+    EXPECT_TRUE(
+        erros.contains(QStringLiteral("Mensagem de erro: Não foi possível baixar a atualização.")) ||
+        erros.contains(QStringLiteral("Mensagem de erro: O arquivo de atualização baixado não confere")))
         << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QString::fromUtf8(c.mensagem))) << erros.toStdString();
     EXPECT_EQ(LerArquivo(Caminho(NomePrograma())), original);
-    EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
+    EXPECT_FALSE(QFileInfo::exists(Caminho(NomeAtualizacao())));
+    EXPECT_FALSE(QFileInfo(Caminho(NomeAtualizacao())).isSymLink());
     EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("executou.txt"))));
     if (isolado) {
         const QString processos = QString::fromUtf8(LerArquivo(Caminho(QStringLiteral("processos.txt"))));
@@ -162,12 +244,23 @@ TEST_P(EntregaFalha, ProgramaAntigoFicaNenhumLauncherRodaEOErroEMostrado)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntregaFalha,
-    ::testing::Values(CasoFalha{"Cortada",
-                                Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, false,
-                                "Não foi possível baixar a atualização."},
-                      CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, false,
-                                "Não foi possível baixar a atualização."},
-                      CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"}, true,
-                                "O arquivo de atualização baixado não confere"}),
+    ::testing::Values(
+        CasoFalha{"Cortada", Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::Cortada}, false,
+                  nullptr, "Não foi possível baixar a atualização."},
+        CasoFalha{"SemTamanhoCortada",
+                  Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::SemTamanhoCortada}, false,
+                  nullptr, "não informou o tamanho do arquivo"},
+        CasoFalha{"EmBlocosCortada",
+                  Rota{200, "PROGRAMA", "application/octet-stream", Rota::Modo::BlocosCortada}, false,
+                  nullptr, "Não foi possível baixar a atualização."},
+        CasoFalha{"NaoEncontrado", Rota{404, "<html>no</html>", "text/html"}, false, nullptr, "código 404"},
+        CasoFalha{"PaginaHtml", Rota{200, "HTML", "text/html"}, false, nullptr, "não é um programa válido"},
+        CasoFalha{"ProgramaCurto", Rota{200, "ELF_CURTO"}, false, nullptr, "não é um programa válido"},
+        CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"}, true, "CERTO",
+                  "não confere com o resumo SHA-256"},
+        CasoFalha{"ResumoPublicadoDiferente", Rota{200, "PROGRAMA"}, false, "ERRADO",
+                  "não confere com o resumo SHA-256"},
+        CasoFalha{"ResumoPublicadoIlegivel", Rota{200, "PROGRAMA"}, false, "<html>erro</html>",
+                  "O resumo SHA-256 publicado com a atualização não pôde ser lido"}),
     [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 }  // namespace

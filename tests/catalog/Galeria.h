@@ -37,6 +37,8 @@ protected:
         janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        // The thumbnails of the tiles in view arrive from their worker.
+        QTRY_VERIFY_WITH_TIMEOUT(!janela->BuscandoMiniaturas(), 60000);
         Mensagens::LimparMostradas();
     }
     void TearDown() override

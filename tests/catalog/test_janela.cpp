@@ -6,16 +6,24 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "Fixture.h"
+#include "TesteMain.h"
+#include "uAplicacao.h"
 #include "uButtonGallery.h"
 #include "uCarregarReferencias.h"
+#include "uEncerramento.h"
 #include "uInicioLogin.h"
 #include "uItemGaleria.h"
 #include "uKvButton.h"
@@ -84,9 +92,9 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
         EXPECT_EQ(b->geometry(), QRect(0, 61 + 80 * i, 82, 80));
         EXPECT_EQ(b->Selected(), i == 0);
     }
-    ASSERT_EQ(janela.GalleryButtons().size(), 4);
-    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar"};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(janela.GalleryButtons().size(), 5);
+    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar", "importar_pasta"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(janela.GalleryButtons()[i]->ImageResource(), QString::fromUtf8(ferramentas[i]));
         EXPECT_EQ(janela.GalleryButtons()[i]->geometry(), QRect(0, 2 + 36 * i, 48, 36));
     }
@@ -260,3 +268,102 @@ TEST_F(Processo, ClosingTheMainWindowEndsTheProgram)
     EXPECT_EQ(frmGaleria(), nullptr);
 }
 }
+
+namespace {
+const QString TextoAoEncerrar = u"Guardado ao encerrar"_s;
+
+TfrmLogin* LoginVisivel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<TfrmLogin*>(w); l && w->isVisible())
+            return l;
+    return nullptr;
+}
+
+// SIGTERM (a logout, a service manager) and SIGINT (Ctrl+C) sent to a real process whose
+// catalog window is open, with a typed description not yet stored: the process ends with status
+// 0 and the description is in the database, as when the window is closed.
+TEST(Sinais, EndTheProgramAsClosingTheWindowDoes)
+{
+    for (const int sinal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sinal);
+        TInstalacaoTeste inst;
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {u"--processo-sinal"_s, inst.Dir()});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray saida;
+        while (!saida.contains("PRONTO") && p.waitForReadyRead(120000))
+            saida += p.readAllStandardOutput();
+        ASSERT_TRUE(saida.contains("PRONTO")) << p.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(p.processId()), sinal), 0);
+        const bool terminou = p.waitForFinished(120000);
+        if (!terminou) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(terminou) << "o programa continuou rodando depois do sinal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        const QByteArray erro = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << erro.toStdString();
+        TModulos m(inst.Dir());
+        EXPECT_EQ(
+            Teste::Valor(*m.Global.sqlConn,
+                         u"SELECT TEXT_PR FROM PRODUTO WHERE COD_PR = (SELECT MIN(COD_PR) FROM PRODUTO)"_s)
+                .toString(),
+            TextoAoEncerrar);
+    }
+}
+}  // namespace
+
+// test_catalog --processo-sinal DIR: the program's start (signals, data modules, login window,
+// message loop) on the installation in DIR; logs in, leaves a registered description edit focused
+// with text not yet stored, prints PRONTO and waits for a signal.
+namespace {
+int ProcessoSinal(const QString& dir)
+{
+    ServicosDeTeste servicos;
+    Encerramento::Instalar();
+    TdmGlobal global(dir);
+    TdmExterno externo(&global);
+    DefinirModulos(&global, &externo);
+    IniciarLogin();
+    QTimer::singleShot(0, [&global] {
+        TfrmLogin* login = LoginVisivel();
+        if (!login)
+            return QCoreApplication::exit(97);
+        QTest::keyClicks(login->edtUsuario, u"gerente"_s);
+        QTest::keyClicks(login->edtSenha, u"galvora"_s);
+        QTest::keyClick(login->edtSenha, Qt::Key_Return);
+        TfrmGaleria* g = login->Galeria();
+        if (!g) {
+            std::fprintf(stderr, "%s\n", qPrintable(Mensagens::UltimaMensagem()));
+            return QCoreApplication::exit(98);
+        }
+        QObject::connect(g, &TfrmGaleria::ReferenciasCarregadas, g, [g, &global] {
+            auto* edit = new QLineEdit(g->PaginaDetalhes());
+            g->RegistrarEdicao(edit, [&global](QObject* s) {
+                TKvQuery q(
+                    global.sqlConn,
+                    u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = (SELECT MIN(COD_PR) FROM PRODUTO)"_s);
+                q.SetParam(u"TEXTO"_s, static_cast<QLineEdit*>(s)->text());
+                q.ExecSQL();
+            });
+            edit->setText(TextoAoEncerrar);
+            g->setLastFocus(edit);
+            std::printf("PRONTO\n");
+            std::fflush(stdout);
+        });
+    });
+    const int rc = QApplication::exec();
+    DefinirModulos(nullptr, nullptr);
+    for (const auto& m : Mensagens::Mostradas())
+        std::fprintf(stderr, "%s\n", qPrintable(m.texto));
+    return rc;
+}
+
+const bool registrado = Teste::RegistrarComando([](int argc, char** argv) -> std::optional<int> {
+    if (argc == 3 && !std::strcmp(argv[1], "--processo-sinal"))
+        return ProcessoSinal(QString::fromLocal8Bit(argv[2]));
+    return std::nullopt;
+});
+}  // namespace

@@ -40,6 +40,8 @@ protected:
         janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        // The thumbnails of the tiles in view arrive from their worker.
+        QTRY_VERIFY_WITH_TIMEOUT(!janela->BuscandoMiniaturas(), 60000);
         ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
     }
     void TearDown() override

@@ -3,11 +3,15 @@
 #include "uKvImage.h"
 #include "uServicos.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 QImage Cheia(int w, int h, QRgb cor)
@@ -52,20 +56,6 @@ TEST_F(Editor, InitialSelectionHugsADarkObjectOnWhite)
     EXPECT_TRUE(ed.SelectionVisible());
     EXPECT_TRUE(ed.Cancel());
     EXPECT_EQ(ed.windowTitle(), QStringLiteral("Ajustar imagem"));
-}
-
-TEST_F(Editor, FindContentBoundsCases)
-{
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, 0xFFFFFFFF)), QRectF(0, 0, 300, 200));
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(Cheia(300, 200, qRgb(243, 243, 243))),
-              QRectF(0, 0, 300, 200));
-    QImage um = Cheia(300, 200, 0xFFFFFFFF);
-    um.setPixel(299, 0, 0xFF000000);
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(um), QRectF(299, 0, 1, 1));
-    QImage transparente(50, 40, QImage::Format_ARGB32);
-    transparente.fill(0x00000000);  // alpha ignored: transparent black is dark
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(transparente), QRectF(0, 0, 50, 40));
-    EXPECT_EQ(TfrmImageEditor::FindContentBounds(QImage()), QRectF(0, 0, 0, 0));
 }
 
 TEST_F(Editor, AllWhitePictureSelectsEverything)
@@ -114,27 +104,6 @@ TEST_F(Editor, SmallCropIsNeverEnlarged)
     EXPECT_TRUE(Branco(r.pixel(808, 450)));
     EXPECT_TRUE(Branco(r.pixel(600, 292)));
     EXPECT_TRUE(Branco(r.pixel(600, 608)));
-}
-
-TEST_F(Editor, CropToCanvasRule)
-{
-    const QImage pic = Cheia(3000, 1000, 0xFF000000);
-    // 3000 x 1000 -> 1200 x 400, then not taller than 900
-    QImage r = TfrmImageEditor::CropToCanvas(pic, QRectF(0, 0, 3000, 1000), QSize(1200, 900));
-    EXPECT_EQ(r.pixel(600, 250), 0xFF000000u);
-    EXPECT_TRUE(Branco(r.pixel(600, 249)));
-    EXPECT_TRUE(Branco(r.pixel(600, 650)));
-    // a tall crop is limited by the height
-    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 3000, 0xFF000000), QRectF(0, 0, 1000, 3000),
-                                      QSize(1200, 900));
-    EXPECT_EQ(r.pixel(600, 450), 0xFF000000u);
-    EXPECT_TRUE(Branco(r.pixel(449, 450)));
-    EXPECT_EQ(r.pixel(451, 450), 0xFF000000u);
-    // a selection hanging below the picture leaves white where there is no picture
-    r = TfrmImageEditor::CropToCanvas(Cheia(1000, 800, 0xFF000000), QRectF(0, 400, 1000, 800),
-                                      QSize(1200, 900));
-    EXPECT_EQ(r.pixel(600, 100), 0xFF000000u);
-    EXPECT_TRUE(Branco(r.pixel(600, 600)));
 }
 
 TEST_F(Editor, TransparentPictureIsFlattenedOnWhite)
@@ -319,3 +288,48 @@ TEST_F(Editor, SelectionsWithoutPictureCropNothing)
     EXPECT_TRUE(Branco(ed.Picture().pixel(380, 450)));
 }
 }  // namespace
+
+// The open and save dialogs show each filter's caption exactly as the program writes it, commas
+// and parenthesis included, and still list the files of its patterns.
+TEST(DialogoArquivos, ShowsCaptionsAsWrittenAndFiltersByThePatterns)
+{
+    const struct {
+        QString filtro;
+        bool salvar;
+        QStringList legendas;
+        QStringList padroes;  // of the first entry
+    } casos[] = {
+        {QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"),
+         false,
+         {QStringLiteral("Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)")},
+         {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp"),
+          QStringLiteral("*.jpeg")}},
+        {QStringLiteral("Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"),
+         true,
+         {QStringLiteral("Arquivos de imagem (*.png,*.jpg)")},
+         {QStringLiteral("*.png"), QStringLiteral("*.jpg")}},
+        {QStringLiteral("Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"),
+         false,
+         {QStringLiteral("Arquivos de video (*.avi,*.mp4)")},
+         {QStringLiteral("*.avi"), QStringLiteral("*.mp4")}},
+        {QStringLiteral("Arquivos JPG (*.jpg)|*.jpg|Todos|*.*"),
+         true,
+         {QStringLiteral("Arquivos JPG (*.jpg)"), QStringLiteral("Todos")},
+         {QStringLiteral("*.jpg")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.filtro.toStdString());
+        std::unique_ptr<QFileDialog> d(Arquivos::CriarDialogo(c.filtro, c.salvar));
+        EXPECT_EQ(d->acceptMode(), c.salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d->show();
+        auto* tipos = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(tipos, nullptr);
+        QStringList mostradas;
+        for (int i = 0; i < tipos->count(); ++i)
+            mostradas << tipos->itemText(i);
+        EXPECT_EQ(mostradas, c.legendas);
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        EXPECT_EQ(modelo->nameFilters(), c.padroes);
+    }
+}

@@ -1,8 +1,15 @@
 // Configuration files, installation settings and the byte routines of the login and ERP location.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <stdexcept>
 
 #include "uCp1252.h"
 #include "uDmGLobal.h"
@@ -162,6 +169,119 @@ TEST(Instalacao, DefaultListsFollowTheAlternationRules)
     }
     EXPECT_NE(TInstalacao::EscreverLista(TInstalacao::ListaPadraoA()),
               TInstalacao::EscreverLista(TInstalacao::ListaPadraoB()));
+}
+
+// A silent update server holds each request for the time-out: a value in the file never makes
+// that wait endless, nor too short to reach a server at all.
+TEST(Instalacao, TempoLimiteIsKeptWithinOneToThirtySeconds)
+{
+    QTemporaryDir dir;
+    const QString ini = QDir(dir.path()).filePath(u"Instalacao.ini"_s);
+    const struct {
+        const char* valor;
+        int esperado;
+    } casos[] = {{"2147483647", 30000}, {"30001", 30000}, {"30000", 30000}, {"5000", 5000},
+                 {"1000", 1000},        {"1", 1000},      {"0", 4000},      {"-5", 4000},
+                 {"-2147483648", 4000}, {"nada", 4000},   {nullptr, 4000}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor ? c.valor : "(missing)");
+        escrever(ini, c.valor ? "[Atualizacao]\r\nTempoLimiteMs=" + QByteArray(c.valor) + "\r\n"
+                              : QByteArray("[Atualizacao]\r\n"));
+        EXPECT_EQ(TInstalacao::Ler(dir.path()).TempoLimiteMs, c.esperado);
+    }
+}
+
+// Instalacao.ini holds the database passwords: it is owner-only from before its first byte, written
+// in one step, and a write that fails leaves nothing others can read.
+class InstalacaoGravada : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FUmask = umask(0);  // whatever the process would let others have
+        FSinal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &FLimite), 0);
+    }
+    void TearDown() override
+    {
+        setrlimit(RLIMIT_FSIZE, &FLimite);
+        std::signal(SIGXFSZ, FSinal);
+        umask(FUmask);
+    }
+    static TInstalacao Exemplo()
+    {
+        TInstalacao inst;
+        inst.Senhas = {u"um"_s, u"dois"_s, u"três"_s, u"quatro"_s};
+        inst.StartKey = 11;
+        inst.MultKey = 22;
+        inst.AddKey = 33;
+        inst.ListaA = TInstalacao::ListaPadraoA();
+        inst.ListaB = TInstalacao::ListaPadraoB();
+        inst.ServidorAtualizacao = u"http://atualizacoes.exemplo"_s;
+        inst.TempoLimiteMs = 7000;
+        inst.Sha256Atualizacao = QString(64, u'a');
+        return inst;
+    }
+    static constexpr QFileDevice::Permissions Outros =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QTemporaryDir FDir;
+    mode_t FUmask = 0;
+    void (*FSinal)(int) = nullptr;
+    rlimit FLimite{};
+};
+
+TEST_F(InstalacaoGravada, OwnerOnlyAndReadBackWhole)
+{
+    const QString ini = QDir(FDir.path()).filePath(u"Instalacao.ini"_s);
+    for (int vez = 0; vez < 2; ++vez) {
+        // The second time over an older copy that everyone could read.
+        if (vez == 1) {
+            ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::Permissions(0x6666)));
+        }
+        Exemplo().Gravar(FDir.path());
+        EXPECT_FALSE(QFile::permissions(ini) & Outros) << vez;
+        const TInstalacao lida = TInstalacao::Ler(FDir.path());
+        EXPECT_EQ(lida.Senhas, Exemplo().Senhas);
+        EXPECT_EQ(lida.StartKey, 11);
+        EXPECT_EQ(lida.MultKey, 22);
+        EXPECT_EQ(lida.AddKey, 33);
+        EXPECT_EQ(TInstalacao::EscreverLista(lida.ListaB),
+                  TInstalacao::EscreverLista(TInstalacao::ListaPadraoB()));
+        EXPECT_EQ(lida.ServidorAtualizacao, u"http://atualizacoes.exemplo"_s);
+        EXPECT_EQ(lida.TempoLimiteMs, 7000);
+        EXPECT_EQ(lida.Sha256Atualizacao, QString(64, u'a'));
+    }
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"Instalacao.ini"_s});
+}
+
+TEST_F(InstalacaoGravada, AFailedWriteLeavesNothingOthersCanRead)
+{
+    // Room for the first lines only, as on a disk that fills up halfway.
+    for (const rlim_t limite : {rlim_t(0), rlim_t(40), rlim_t(200)}) {
+        SCOPED_TRACE(limite);
+        QTemporaryDir dir;
+        const rlimit r{limite, FLimite.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+        EXPECT_THROW(Exemplo().Gravar(dir.path()), std::runtime_error);
+        setrlimit(RLIMIT_FSIZE, &FLimite);
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(f.permissions() & Outros) << f.fileName().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(u"Instalacao.ini"_s)));
+    }
+}
+
+// The same for every INI file written: a rewrite that runs out of room keeps the previous file.
+TEST_F(InstalacaoGravada, AnIniRewriteThatFailsKeepsThePreviousFile)
+{
+    const QString caminho = QDir(FDir.path()).filePath(u"Parametros.ini"_s);
+    const QByteArray antes = "[Paths]\r\nDB=" + QByteArray(100, 'a') + "\r\n";
+    escrever(caminho, antes);
+    const rlimit r{rlim_t(antes.size() + 20), FLimite.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    TIniFile ini(caminho);
+    EXPECT_THROW(ini.WriteString(u"Paths"_s, u"DB"_s, QString(200, u'b')), std::runtime_error);
+    setrlimit(RLIMIT_FSIZE, &FLimite);
+    EXPECT_EQ(ler(caminho), antes);
 }
 
 TEST(Cp1252, RoundTripsEveryByte)

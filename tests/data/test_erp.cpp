@@ -179,11 +179,17 @@ TEST_P(Erp, BoxEditsAndGridRows)
     EXPECT_EQ(e->InserirCaixaGrade(nova, faixa), 1);
     EXPECT_EQ(e->InserirCaixaGrade(1, faixa), 4);  // rows 1 and 3 exist
     e->AtualizarCaixaNumero(nova, 1, u"35"_s, 12);
-    e->AtualizarCaixaNumero(nova, 1, u"40"_s, 5);  // no such size in the row: nothing added
+    // A size without a row in the grid row gets one: the quantity is never dropped.
+    e->AtualizarCaixaNumero(nova, 1, u"40"_s, 5);
     EXPECT_EQ(Teste::Contar(
                   *e->sqlConn,
                   QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1").arg(nova)),
-              2);
+              3);
+    EXPECT_EQ(
+        Teste::Contar(*e->sqlConn, QStringLiteral("SELECT QUANTIDADE_GN FROM PADRONIZ_GRADE_NUMERO WHERE "
+                                                  "GRADE_GN=%1 AND ORDEM_GN=1 AND NUMERO_GN='40'")
+                                       .arg(nova)),
+        5);
     EXPECT_EQ(
         Teste::Contar(*e->sqlConn, QStringLiteral("SELECT QUANTIDADE_GN FROM PADRONIZ_GRADE_NUMERO WHERE "
                                                   "GRADE_GN=%1 AND NUMERO_GN='35'")
@@ -212,6 +218,47 @@ TEST_P(Erp, InserirCaixaSwallowsFailures)
 {
     e->sqlConn->ExecutarTexto(u"DROP SEQUENCE COD_PADRONIZ_GRADE"_s);
     EXPECT_EQ(e->InserirCaixa(u"P"_s, u"NOVA CAIXA"_s), -1);
+    // The caller that asks gets the driver's message.
+    QString erro;
+    EXPECT_EQ(e->InserirCaixa(u"P"_s, u"NOVA CAIXA"_s, &erro), -1);
+    EXPECT_TRUE(erro.contains(u"COD_PADRONIZ_GRADE"_s, Qt::CaseInsensitive)) << erro.toStdString();
+}
+
+TEST_P(Erp, BoxWritesAreAllOrNothing)
+{
+    auto linhas = [&](int caixa) {
+        return Teste::Contar(
+            *e->sqlConn,
+            QStringLiteral("SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=%1").arg(caixa));
+    };
+    // A grid row whose last size cannot be stored (longer than NUMERO_GN) leaves no row behind.
+    TNumeracao faixa = e->GradePadronizacao(u"P"_s, u""_s);
+    faixa.append({u"GRANDE"_s, 0, false});
+    EXPECT_THROW(e->InserirCaixaGrade(3, faixa), TErroBanco);
+    EXPECT_EQ(linhas(3), 0);
+
+    // A box the ERP refuses to delete keeps its grid rows.
+    e->sqlConn->ExecutarTexto(u"CREATE EXCEPTION CAIXA_EM_USO 'Caixa em uso'"_s);
+    e->sqlConn->ExecutarTexto(u"CREATE TRIGGER PADRONIZ_GRADE_BD FOR PADRONIZ_GRADE BEFORE DELETE AS "
+                              "BEGIN IF (OLD.COD_PG = 1) THEN EXCEPTION CAIXA_EM_USO; END"_s);
+    EXPECT_THROW(e->ExcluirCaixa(1), TErroBanco);
+    EXPECT_EQ(linhas(1), 4);
+    EXPECT_EQ(Teste::Contar(*e->sqlConn, u"SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE COD_PG=1"_s), 1);
+
+    // An empty kind stores the description and keeps the kind, whatever it is.
+    e->sqlConn->ExecutarTexto(u"UPDATE PADRONIZ_GRADE SET TIPO_PG='X' WHERE COD_PG=2"_s);
+    e->sqlConn->ExecutarTexto(u"UPDATE PADRONIZ_GRADE SET TIPO_PG=NULL WHERE COD_PG=3"_s);
+    e->AtualizarCaixa(2, u"DOIS"_s, QString());
+    e->AtualizarCaixa(3, u"TRES"_s, QString());
+    EXPECT_EQ(
+        Teste::Valor(*e->sqlConn, u"SELECT DESCRICAO_PG || TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=2"_s)
+            .toString(),
+        u"DOISX"_s);
+    EXPECT_EQ(
+        Teste::Valor(*e->sqlConn,
+                     u"SELECT DESCRICAO_PG || COALESCE(TIPO_PG, '-') FROM PADRONIZ_GRADE WHERE COD_PG=3"_s)
+            .toString(),
+        u"TRES-"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Erp, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);

@@ -323,7 +323,7 @@ TEST_P(Banco, SharedOperations)
     EXPECT_FALSE(g.tabelaExiste(u"RDB$RELATIONS"_s));
     EXPECT_TRUE(g.tabelaExisteAcesso(u"USUARIOS"_s));
     EXPECT_FALSE(g.tabelaExisteAcesso(u"PADRONIZ_PRODUTO"_s));
-    EXPECT_EQ(g.getSenha(), QString());
+    EXPECT_EQ(g.getSenha(), QByteArray());
 }
 
 TEST_P(Banco, ErpLocationComesFromStoredTextOnlyAfterF1)
@@ -345,6 +345,27 @@ TEST_P(Banco, ErpLocationComesFromStoredTextOnlyAfterF1)
         EXPECT_EQ(e.sqlConn->DatabaseName, enter ? local("erp.fdb") : outro);
         EXPECT_EQ(g.EnterModo, enter);
     }
+}
+
+// The ERP's own tool writes the scrambled location through a Windows-1252 connection; its bytes
+// may include the five values that code page leaves unassigned, and F1 must still open the
+// database it names.
+TEST_P(Banco, F1OpensTheStoredLocationWhateverItsBytes)
+{
+    instalar();
+    const QString outro = local("erp3.fdb");
+    Esquema::CriarBanco(outro, senha(), Esquema::ErpBase());
+    const QByteArray escuro = Teste::EmbaralharLocalNaoAtribuido(dir, outro);
+    ASSERT_FALSE(Cp1252::todosAtribuidos(escuro));
+    Teste::ExecutarComCharset(local("acesso.fdb"), senha(), "WIN1252",
+                              "INSERT INTO BD_PRINCIPAL (SENHA) VALUES ('" + escuro + "')");
+    TdmGlobal g(dir);
+    EXPECT_EQ(g.getSenha(), escuro);
+    TdmExterno e(&g);
+    g.EnterModo = false;
+    e.sqlConn->Open();
+    EXPECT_EQ(e.sqlConn->DatabaseName, outro);
+    EXPECT_TRUE(e.sqlConn->Connected());
 }
 
 TEST_P(Banco, WithoutStoredLocationEnterModoTurnsFalse)
@@ -431,6 +452,7 @@ TEST_P(Banco, LoginComparesStoredFormsAndPermissionsBySubstring)
     EXPECT_EQ(g.sqlLogin.AsString(u"GRUPOS_US"_s), u"MASTER"_s);
     EXPECT_FALSE(g.validarLogin(u"GERENTE"_s, u"outra"_s));
     // This form holds a byte Windows-1252 leaves unassigned: a plain "no", not a driver error.
+    EXPECT_FALSE(Cp1252::todosAtribuidos(g.FormatarSenhaInstalacao("GERENTE", "GALVORA")));
     EXPECT_FALSE(g.validarLogin(u"GERENTE"_s, u"GALVORA"_s));
     EXPECT_FALSE(g.validarLogin(u"gerente"_s, u"galvora"_s));
 
@@ -439,4 +461,68 @@ TEST_P(Banco, LoginComparesStoredFormsAndPermissionsBySubstring)
     EXPECT_FALSE(g.validarPermissao(u"VENDAS"_s));
     EXPECT_FALSE(g.validarPermissao(u"master"_s));
 }
+// Forms written by the legacy system through a Windows-1252 or a NONE connection, holding each of
+// the five byte values Windows-1252 leaves unassigned, in the column as the installation declared
+// it: the user logs in with the right password and only with it.
+TEST_P(Banco, LegacyFormsHoldingUnassignedBytesLogIn)
+{
+    instalar();
+    const unsigned char naoAtribuidos[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    const struct {
+        const char* caso;
+        const char* charset;
+        const char* coluna;  // declaration of SENHA_US; empty keeps the installation's own
+    } casos[] = {
+        {"coluna WIN1252, conexão WIN1252", "WIN1252", ""},
+        {"coluna NONE mais larga, conexão NONE", "NONE", "CHAR(40) CHARACTER SET NONE"},
+        {"coluna WIN1252 de outro tamanho, conexão NONE", "NONE", "VARCHAR(60) CHARACTER SET WIN1252"},
+    };
+    const QString acesso = local("acesso.fdb");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        if (*caso.coluna) {
+            Teste::ExecutarComCharset(acesso, senha(), "UTF8", "DROP TABLE USUARIOS");
+            Teste::ExecutarComCharset(
+                acesso, senha(), "UTF8",
+                QByteArray("CREATE TABLE USUARIOS (NOME_US VARCHAR(10) NOT NULL, SENHA_US ") + caso.coluna +
+                    ", GRUPOS_US VARCHAR(200))");
+        } else {
+            Teste::ExecutarComCharset(acesso, senha(), "UTF8", "DELETE FROM USUARIOS");
+        }
+        TdmGlobal g(dir);
+        // Natural names and passwords, the first pair whose form holds each byte.
+        const QList<QByteArray> nomes = {"ADMIN", "MARIA",  "JOAO",  "PEDRO",
+                                         "ANA",   "CARLOS", "LUCIA", "PAULO"};
+        const QList<QByteArray> senhas = {"admin",  "senha",    "1234", "maria",
+                                          "sapato", "bota2024", "abc",  "x"};
+        for (unsigned char b : naoAtribuidos) {
+            SCOPED_TRACE(b);
+            QByteArray nome, senhaUsuario, forma;
+            for (const QByteArray& n : nomes) {
+                for (const QByteArray& p : senhas) {
+                    const QByteArray f = g.FormatarSenhaInstalacao(n, p);
+                    if (f.contains(char(b)) && !f.contains('\0') && !f.contains('\'')) {
+                        nome = n;
+                        senhaUsuario = p;
+                        forma = f;
+                        break;
+                    }
+                }
+                if (!nome.isEmpty())
+                    break;
+            }
+            ASSERT_FALSE(nome.isEmpty());
+            Teste::ExecutarComCharset(acesso, senha(), "UTF8",
+                                      "DELETE FROM USUARIOS WHERE NOME_US = '" + nome + "'");
+            Teste::ExecutarComCharset(acesso, senha(), caso.charset,
+                                      "INSERT INTO USUARIOS (NOME_US, SENHA_US, GRUPOS_US) VALUES ('" + nome +
+                                          "', '" + forma + "', 'GRUPO;" + nome + "')");
+            const QString usuario = QString::fromLatin1(nome);
+            EXPECT_TRUE(g.validarLogin(usuario, QString::fromLatin1(senhaUsuario))) << nome.constData();
+            EXPECT_EQ(g.sqlLogin.AsString(u"GRUPOS_US"_s), u"GRUPO;"_s + usuario);
+            EXPECT_FALSE(g.validarLogin(usuario, QString::fromLatin1(senhaUsuario + "9")));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modos, Banco, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);

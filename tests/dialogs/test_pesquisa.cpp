@@ -145,6 +145,32 @@ TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
     }
 }
 
+// A catalog of 2,000 products: more than Firebird takes in one IN list. The search still leaves
+// out exactly the products already in the catalog.
+TEST_P(Pesquisa, ErpSearchLeavesOutALargeCatalog)
+{
+    Erp({"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
+         "INSERT INTO PRODUTO VALUES ('P' || LPAD(:I, 4, '0'), 'PRODUTO ' || :I, 'C1', 'G1', 'L1', 'M1', "
+         "'T1', "
+         "'33', '36', 'S', 'N', 'S'); I = :I + 1; END END",
+         "INSERT INTO PRODUTO VALUES ('P9999', 'FORA DO CATALOGO', 'C1', 'G1', 'L1', 'M1', 'T1', '33', '36', "
+         "'S', 'N', 'S')"});
+    QStringList catalogo;
+    for (int i = 1; i < 2000; ++i)
+        catalogo << u"P%1"_s.arg(i, 4, 10, QChar(u'0'));
+    catalogo << u"O'B"_s << u"12"_s;
+    ASSERT_EQ(catalogo.size(), 2001);
+    auto f = AbrirPesquisa();
+    f->setProdutos(TfrmPesquisaProduto::ListaLiteral(catalogo));
+    f->Pesquisar();
+    EXPECT_TRUE(Mostradas().isEmpty()) << Mostradas().join(u" | "_s).toStdString();
+    EXPECT_EQ(Codigos(*f), (QStringList{u"112"_s, u"200"_s, u"P0000"_s, u"P9999"_s}));
+    // A filter still applies on top.
+    Digitar(f->edtCodigo, u"P"_s);
+    f->Pesquisar();
+    EXPECT_EQ(Codigos(*f), (QStringList{u"P0000"_s, u"P9999"_s}));
+}
+
 TEST_P(Pesquisa, ResultShowsTheColumnsAndStartsOnTheFirstCode)
 {
     auto f = AbrirPesquisa();

@@ -188,9 +188,14 @@ TEST(ExecutarLauncher, ErrorsAreShownAndRunNoCommand)
         const char* mensagem;
     };
     const std::string valido = Hex(R"([{"command":"delete","source":"a"}])");
-    for (const Caso& caso : {Caso{valido + "ZZ", "'ZZ' não é um número hexadecimal válido."},
-                             Caso{Hex(R"([{"command":"delete","source":"a"})"), MsgJSONInvalido},
-                             Caso{Hex(R"({"command":"delete","source":"a"})"), MsgNaoEhLista}}) {
+    for (const Caso& caso :
+         {Caso{valido + "ZZ", "'ZZ' não é um número hexadecimal válido."},
+          Caso{Hex(R"([{"command":"delete","source":"a"})"), MsgJSONInvalido},
+          Caso{Hex(R"({"command":"delete","source":"a"})"), MsgNaoEhLista},
+          // A NUL ends nothing early: the list before it does not run on its own.
+          Caso{valido + "00" + Hex(R"([{"command":"delete","source":"b"}])"), MsgJSONInvalido},
+          Caso{valido + "00", MsgJSONInvalido},
+          Caso{Hex(R"([{"command":"delete","source":"a"},)") + "00" + Hex("]"), MsgJSONInvalido}}) {
         TServicosGravados so;
         const char* argv[] = {"SornelLauncher", caso.argumento.c_str()};
         EXPECT_EQ(ExecutarLauncher(2, argv, so), 1);

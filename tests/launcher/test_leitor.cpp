@@ -55,6 +55,43 @@ TEST(NormalizarListasVazias, ReplacesTheThreePrettyPrintedEmptyArrays)
               u"{\"a\":[],\"b\":[],\"c\":[]}");
     // Carriage returns are not part of the forms.
     EXPECT_EQ(NormalizarListasVazias(u"[\r\n  \r\n]"), u"[\r\n  \r\n]");
+    // Forms side by side, the blank of the first form after a bracket, and near misses.
+    EXPECT_EQ(NormalizarListasVazias(u"[\n  \n][\n  \n] [\n    \n  ][\n      \n    ]"), u"[][][][]");
+    EXPECT_EQ(NormalizarListasVazias(u"[ [\n    \n  ]]"), u"[[]]");
+    EXPECT_EQ(NormalizarListasVazias(u"[\n   \n]x[\n  \n"), u"[\n   \n]x[\n  \n");
+    EXPECT_EQ(NormalizarListasVazias(u""), u"");
+}
+
+// A list made of a million pretty-printed empty arrays is normalised in one pass; replacing each
+// occurrence in place moved the rest of the text every time and never finished such a list.
+TEST(NormalizarListasVazias, AMillionFormsInOnePass)
+{
+    constexpr int n = 1000000;
+    const std::u16string formas[] = {u" [\n    \n  ]", u"[\n  \n]", u"[\n      \n    ]"};
+    std::u16string texto = u"[", esperado = u"[";
+    texto.reserve(std::size_t(n) * 18);
+    for (int i = 0; i < n; ++i) {
+        texto += formas[i % 3];
+        texto += u',';
+        esperado += u"[],";
+    }
+    texto += u"[]]";
+    esperado += u"[]]";
+    EXPECT_TRUE(NormalizarListasVazias(texto) == esperado);
+    EXPECT_EQ(TJSONArray(texto).length(), std::size_t(n) + 1);
+}
+
+TEST(TJSONArray, ANulInTheTextIsInvalid)
+{
+    for (const std::u16string& texto : {std::u16string(u"[]\0[{\"command\":\"wait\",\"time\":1}]", 32),
+                                        std::u16string(u"[\0]", 3), std::u16string(u"\0", 1)}) {
+        try {
+            TJSONArray lista(texto);
+            ADD_FAILURE() << "accepted a text with a NUL of " << texto.size() << " characters";
+        } catch (const EJSONInvalido& erro) {
+            EXPECT_STREQ(erro.what(), MsgJSONInvalido);
+        }
+    }
 }
 
 TEST(TJSONArray, EmptyAndWhitespaceFormsGiveAnEmptyList)

@@ -28,6 +28,15 @@ std::unique_ptr<TKvConnection> Conectar(const QString& local, const QString& sen
 // (Windows-1252 leaves five byte values unassigned). The chosen start key is written into
 // DIR/Instalacao.ini; the scrambled text is returned as the column stores it.
 QString EmbaralharLocal(const QString& dir, const QString& local);
+// The same, but with a start key whose scrambled bytes include at least one of the five values
+// Windows-1252 leaves unassigned (none is NUL or a quote); returns the bytes themselves.
+QByteArray EmbaralharLocalNaoAtribuido(const QString& dir, const QString& local);
+
+// Runs one statement given as bytes on a connection of its own opened with the character set
+// charset ("WIN1252", "NONE", ...), as the legacy programs write: the bytes of text literals
+// reach the database exactly as given.
+void ExecutarComCharset(const QString& local, const QString& senha, const char* charset,
+                        const QByteArray& sql);
 
 // Runs a query with the given SQL and returns the first column of the first row (or invalid).
 QVariant Valor(TKvConnection& c, const QString& sql);

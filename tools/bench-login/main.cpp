@@ -1,12 +1,18 @@
-// bench-login [--referencias N]
+// bench-login [--referencias N] [--rtt MS]
 // Generates an installation (ERP of 4 x N products, catalogue of N references, every reference
 // with a thumbnail on its second variant), then measures:
-//   raw      one statement for all classifications and one for all first thumbnails (the rows the
-//            strip needs), read whole, on open connections;
+//   raw      the rows the strip needs to show its first screen, read whole on open connections:
+//            the catalogue's references, the ERP classification, which references have a thumbnail,
+//            and the thumbnails of the tiles on the first screen;
 //   login    from TfrmLogin::Login (fresh data modules: connections, upgrade check, loading window)
-//            to the catalog window shown, and to its first paint (visible thumbnails decoded);
+//            to the catalog window shown, and to its first paint with the first screen's
+//            thumbnails read and decoded;
 //   memory   VmRSS growth per reference, after the window is shown and after every tab was shown.
-// Embedded always; through a server when GALVORA_TEST_SERVER / GALVORA_TEST_SERVER_PASSWORD are set.
+// Embedded, and through a Firebird server on 127.0.0.1 reached through a TCP proxy of our own that
+// forwards each chunk after MS/2 ms in each direction, for 0 ms and MS ms (1 when not given); raw
+// and login go through the same proxy. The server is the one GALVORA_TEST_SERVER /
+// GALVORA_TEST_SERVER_PASSWORD name, or a private one started (and stopped) with scripts/fbserver.sh.
+// The last line reads "ratio R": login to first paint over raw, on the server at MS ms.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -25,13 +32,19 @@
 #include <stdexcept>
 
 #include "uAplicacao.h"
+#include "uCatalogo.h"
 #include "uCp1252.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
 #include "uImagens.h"
+#include "uIniFile.h"
+#include "uItemGaleria.h"
+#include "uKvHorzScrollBox.h"
 #include "uLogin.h"
+#include "uMiniaturas.h"
 #include "uPrincipal.h"
+#include "uProxyTcp.h"
 #include "uServicos.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -114,7 +127,7 @@ void Gerar(const QString& dir, const Esquema::TOpcoesInstalacao& opcoes, int n)
             "    INSERT INTO PRODUTO (COD_PR,DESC_PR,COLECAO_PR,GRUPO_PR,LINHA_PR,MARCA_PR,EMLINHA_PR) "
             "VALUES "
             "(:C, 'Produto '||:C, 'C'||MOD(:I,30), 'G'||MOD(:I,15), 'L'||MOD(:I,20), 'M'||MOD(:I,10), "
-            "CASE MOD(:I,10) WHEN 0 THEN 'N' WHEN 1 THEN 'A' ELSE 'S' END);\n"
+            "CASE MOD(:I,7) WHEN 0 THEN 'N' WHEN 1 THEN 'A' ELSE 'S' END);\n"
             "    I = I + 1;\n  END\nEND")
             .arg(4 * n));
     global.sqlConn->ExecutarTexto(
@@ -153,65 +166,34 @@ template <class F> double Tempo(F&& f)
     return t.nsecsElapsed() / 1e6;
 }
 
-int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
+struct TResultado {
+    double Bruto = 0, Pintada = 0;
+};
+
+// Points Parametros.ini of dir at the server through prefixo ("" leaves it as generated).
+void Redirecionar(const QString& dir, const QString& de, const QString& para)
 {
-    QTemporaryDir tmp;
-    const QString dir = QDir(tmp.path()).filePath(u"inst"_s);
-    std::printf("\n== %s: %d referências, ERP de %d produtos\n", modo, n, 4 * n);
-    const double geracao = Tempo([&] { Gerar(dir, opcoes, n); });
-    std::printf("geração da base           %9.0f ms\n", geracao);
-
-    // First run on fresh connections (as the login finds them) and best of three.
-    double cls = 1e18, thumb = 1e18, cls1 = 0, thumb1 = 0;
-    int linhasCls = 0, linhasThumb = 0;
-    {
-        TdmGlobal global(dir);
-        TdmExterno externo(&global);
-        global.sqlConn->Open();
-        externo.sqlConn->Open();
-        TKvQuery c(
-            externo.sqlConn,
-            u"SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, MARCA.DESC_TA AS MARCA_DESCRICAO, "
-            "LINHA.DESC_TA AS LINHA_DESCRICAO, COLECAO.DESC_TA AS COLECAO_DESCRICAO, GRUPO.DESC_TA AS "
-            "GRUPO_DESCRICAO, EMLINHA_PR FROM PRODUTO "
-            "LEFT OUTER JOIN TABELA MARCA ON (MARCA.NUM_TA = '70' AND MARCA.COD_TA=PRODUTO.MARCA_PR) "
-            "LEFT OUTER JOIN TABELA LINHA ON (LINHA.NUM_TA = '05' AND LINHA.COD_TA=PRODUTO.LINHA_PR) "
-            "LEFT OUTER JOIN TABELA COLECAO ON (COLECAO.NUM_TA = '03' AND "
-            "COLECAO.COD_TA=PRODUTO.COLECAO_PR) "
-            "LEFT OUTER JOIN TABELA GRUPO ON (GRUPO.NUM_TA = '06' AND GRUPO.COD_TA=PRODUTO.GRUPO_PR) "
-            "WHERE MOD(CAST(SUBSTRING(COD_PR FROM 2) AS INTEGER), 4) = 0"_s);
-        TKvQuery t(global.sqlConn,
-                   u"SELECT P.PRODUTO_PP, P.THUMB_PP FROM PADRONIZ_PRODUTO P JOIN (SELECT PRODUTO_PP, "
-                   "MIN(PADRONIZ_PP) AS PAD FROM PADRONIZ_PRODUTO WHERE NOT THUMB_PP IS NULL GROUP BY "
-                   "PRODUTO_PP) F "
-                   "ON F.PRODUTO_PP = P.PRODUTO_PP AND F.PAD = P.PADRONIZ_PP"_s);
-        for (int r = 0; r < 3; ++r) {
-            const double a = Tempo([&] { c.Reopen(); });
-            const double b = Tempo([&] { t.Reopen(); });
-            if (r == 0) {
-                cls1 = a;
-                thumb1 = b;
-            }
-            cls = std::min(cls, a);
-            thumb = std::min(thumb, b);
-        }
-        linhasCls = c.RecordCount();
-        linhasThumb = t.RecordCount();
-        c.Close();
-        t.Close();
+    TIniFile ini(QDir(dir).filePath(u"Parametros.ini"_s));
+    for (const QString& chave : {u"DB"_s, u"DB_ZIVOVERO"_s, u"ACESSO"_s}) {
+        QString v = ini.ReadString(u"Paths"_s, chave, QString());
+        if (v.startsWith(de))
+            v = para + v.mid(de.size());
+        ini.WriteString(u"Paths"_s, chave, v);
     }
-    const double bruto = cls1 + thumb1, brutoMin = cls + thumb;
-    std::printf("bruto: classificações     %9.1f ms primeira vez, %.1f ms melhor de 3 (%d linhas)\n", cls1,
-                cls, linhasCls);
-    std::printf("bruto: primeiras miniaturas %7.1f ms primeira vez, %.1f ms melhor de 3 (%d linhas)\n",
-                thumb1, thumb, linhasThumb);
+}
 
+int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
+{
+    std::printf("\n== %s\n", qPrintable(titulo));
+
+    // The login first: it tells how many tiles the first screen holds.
     TdmGlobal global(dir);
     TdmExterno externo(&global);
     DefinirModulos(&global, &externo);
     const double rss0 = RssKB();
-    double mostrada = 0, pintada = 0, rss1 = 0, rss2 = 0;
+    double logado = 0, mostrada = 0, pintada = 0, rss1 = 0, rss2 = 0;
     int refs = 0, abas = 0;
+    QStringList primeiraTela;
     {
         TfrmLogin login;
         login.edtUsuario->setText(u"GERENTE"_s);
@@ -223,6 +205,7 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
             DefinirModulos(nullptr, nullptr);
             return 1;
         }
+        logado = relogio.nsecsElapsed() / 1e6;
         TfrmGaleria* g = login.Galeria();
         QSignalSpy carregada(g, &TfrmGaleria::ReferenciasCarregadas);
         if (!carregada.wait(600000)) {
@@ -231,10 +214,30 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
             return 1;
         }
         mostrada = relogio.nsecsElapsed() / 1e6;
-        (void)QTest::qWaitForWindowExposed(g);
+        // The first screen's thumbnails arrive from the worker; then the window is painted.
+        const int largura = g->scrReferencia->viewport()->width();
+        auto naTela = [&] {
+            QList<TItemGaleria*> r;
+            for (TItemGaleria* t : g->ReferenciasVisiveis())
+                if (t->x() < largura)
+                    r << t;
+            return r;
+        };
+        auto pendentes = [&] {
+            for (TItemGaleria* t : naTela())
+                if (t->MiniaturaPendente())
+                    return true;
+            return false;
+        };
+        while (pendentes() && relogio.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         g->repaint();
         QCoreApplication::processEvents();
         pintada = relogio.nsecsElapsed() / 1e6;
+        for (TItemGaleria* t : naTela())
+            primeiraTela << t->Reference();
+        std::printf("primeira tela: %d miniaturas (%d referências na aba, faixa de %d px)\n",
+                    int(primeiraTela.size()), int(g->ReferenciasVisiveis().size()), largura);
         rss1 = RssKB();
         refs = int(g->RefList().size());
         abas = int(g->Abas().size());
@@ -246,16 +249,88 @@ int Medir(const char* modo, const Esquema::TOpcoesInstalacao& opcoes, int n)
     }
     DefinirModulos(nullptr, nullptr);
 
-    std::printf("login até a janela exibida %8.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor)\n",
-                mostrada, mostrada / bruto, mostrada / brutoMin);
-    std::printf("login até a primeira pintura %6.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor)\n",
-                pintada, pintada / bruto, pintada / brutoMin);
+    // The raw work on fresh connections, as the login finds them: first time, and best of three.
+    double bruto1 = 0, brutoMin = 1e18, conexoes = 0;
+    int linhasCls = 0, miniaturas = 0;
+    {
+        TdmGlobal g2(dir);
+        TdmExterno e2(&g2);
+        conexoes = Tempo([&] {
+            g2.sqlConn->Open();
+            e2.sqlConn->Open();
+        });
+        for (int k = 0; k < 3; ++k) {
+            const double t = Tempo([&] {
+                TKvQuery p = Catalogo::Produtos(g2);
+                p.Open();
+                TKvQuery tb = Catalogo::TabelasClassificacao(e2);
+                tb.Open();
+                TKvQuery c = Catalogo::ClassificacaoProdutos(e2);
+                c.Open();
+                TKvQuery f = Catalogo::PrimeirasPadronizacoesComMiniatura(g2);
+                f.Open();
+                linhasCls = c.RecordCount();
+                miniaturas = 0;
+                for (qsizetype i = 0; i < primeiraTela.size(); i += TBuscaMiniaturas::TamanhoLote) {
+                    TKvQuery m = Catalogo::PrimeirasMiniaturasDe(
+                        *g2.sqlConn, primeiraTela.mid(i, TBuscaMiniaturas::TamanhoLote));
+                    m.Open();
+                    miniaturas += m.RecordCount();
+                }
+            });
+            if (k == 0)
+                bruto1 = t;
+            brutoMin = std::min(brutoMin, t);
+        }
+    }
+    std::printf("bruto: classificações e %d miniaturas da primeira tela  %8.1f ms primeira vez, %.1f ms "
+                "melhor de 3 (%d linhas no ERP)\n",
+                miniaturas, bruto1, brutoMin, linhasCls);
+    std::printf("(abrir o catálogo e o ERP com suas atualizações: %.1f ms)\n", conexoes);
+    std::printf("login até a janela criada    %8.1f ms (acesso, permissões, conexões, atualizações)\n",
+                logado);
+    std::printf("login até a janela exibida   %8.1f ms\n", mostrada);
+    std::printf("login até a primeira pintura %8.1f ms  (%.2fx o bruto da primeira vez, %.2fx o melhor; "
+                "%.2fx o bruto com a abertura das conexões)\n",
+                pintada, pintada / bruto1, pintada / brutoMin, pintada / (bruto1 + conexoes));
     std::printf("referências %d, abas %d\n", refs, abas);
     std::printf("memória por referência    %9.1f KB (janela exibida)\n", (rss1 - rss0) / std::max(1, refs));
     std::printf("memória por referência    %9.1f KB (depois de exibir todas as abas)\n",
                 (rss2 - rss0) / std::max(1, refs));
+    (void)n;
+    r.Bruto = bruto1;
+    r.Pintada = pintada;
     return 0;
 }
+
+// The private server of scripts/fbserver.sh, stopped however the benchmark ends.
+struct TServidorProprio {
+    QTemporaryDir Pasta;
+    QString Script = QStringLiteral(GALVORA_SOURCE_DIR "/scripts/fbserver.sh");
+    bool Iniciado = false;
+    bool Iniciar(uint16_t& porta, QString& senha)
+    {
+        QProcess p;
+        p.start(u"bash"_s, {Script, u"start"_s, Pasta.path()});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "o servidor privado não iniciou: %s\n",
+                         p.readAllStandardError().constData());
+            return false;
+        }
+        const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(u' ');
+        if (partes.size() != 2)
+            return false;
+        porta = uint16_t(partes[0].toUInt());
+        senha = partes[1];
+        Iniciado = true;
+        return true;
+    }
+    ~TServidorProprio()
+    {
+        if (Iniciado)
+            QProcess::execute(u"bash"_s, {Script, u"stop"_s, Pasta.path()});
+    }
+};
 }
 
 int main(int argc, char** argv)
@@ -263,26 +338,51 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TAplicacao app(argc, argv);
-    int n = 5000;
-    for (int i = 1; i + 1 < argc; ++i)
+    int n = 5000, rtt = 1;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--referencias"))
             n = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--rtt"))
+            rtt = std::max(0, std::atoi(argv[i + 1]));
+    }
     ServicosDeTeste servicos;
     int rc = 0;
+    double razao = 0;
     try {
-        rc |= Medir("embutido", {}, n);
-        if (!qEnvironmentVariableIsEmpty("GALVORA_TEST_SERVER")) {
-            Esquema::TOpcoesInstalacao s;
-            s.Prefixo = qEnvironmentVariable("GALVORA_TEST_SERVER") + u':';
-            s.Senha = qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD");
-            rc |= Medir("servidor", s, n);
-        } else {
-            std::printf(
-                "\n(servidor: defina GALVORA_TEST_SERVER e GALVORA_TEST_SERVER_PASSWORD para medir)\n");
+        QTemporaryDir tmp;
+        std::printf("%d referências, ERP de %d produtos\n", n, 4 * n);
+        const QString embutido = QDir(tmp.path()).filePath(u"embutido"_s);
+        std::printf("geração da base embutida   %9.0f ms\n", Tempo([&] { Gerar(embutido, {}, n); }));
+        TResultado r;
+        rc |= Medir(u"embutido"_s, embutido, n, r);
+
+        TServidorProprio proprio;
+        uint16_t porta = 0;
+        QString senha;
+        const QString dado = qEnvironmentVariable("GALVORA_TEST_SERVER");  // "127.0.0.1/PORT"
+        if (!dado.isEmpty()) {
+            porta = uint16_t(dado.section(u'/', 1).toUInt());
+            senha = qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD");
+        } else if (!proprio.Iniciar(porta, senha)) {
+            return 1;
+        }
+        const QString prefixo = u"127.0.0.1/%1:"_s.arg(porta);
+        const QString servidor = QDir(tmp.path()).filePath(u"servidor"_s);
+        Esquema::TOpcoesInstalacao s;
+        s.Prefixo = prefixo;
+        s.Senha = senha;
+        std::printf("geração da base no servidor %8.0f ms\n", Tempo([&] { Gerar(servidor, s, n); }));
+        for (const int ms : {0, rtt}) {
+            TProxyTcp proxy(porta, int64_t(ms) * 500);
+            Redirecionar(servidor, prefixo, proxy.Local(QString()));
+            rc |= Medir(u"servidor, ida e volta de %1 ms pelo proxy"_s.arg(ms), servidor, n, r);
+            Redirecionar(servidor, proxy.Local(QString()), prefixo);
+            razao = r.Pintada / r.Bruto;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "erro: %s\n", e.what());
         return 1;
     }
+    std::printf("\nratio %.2f\n", razao);
     return rc;
 }

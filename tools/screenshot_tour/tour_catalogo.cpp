@@ -14,9 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
@@ -59,6 +61,13 @@ TfrmGaleria* Galeria(int pagina)
     g->CarregarReferencias();
     g->showNormal();
     g->resize(1280, 800);
+    // The strip's thumbnails arrive from their worker once the tiles are on screen.
+    (void)QTest::qWaitForWindowExposed(g);
+    QCoreApplication::processEvents();
+    QElapsedTimer espera;
+    espera.start();
+    while (g->BuscandoMiniaturas() && espera.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (pagina > 0)
         QTest::mouseClick(g->TabButtons()[pagina], Qt::LeftButton, {}, QPoint(40, 40));
     return g;
@@ -88,8 +97,8 @@ QImage TileFoto(QColor cor)
 
 static RegistrarJanela rLogin("catalogo_login", [] {
     auto* l = new TfrmLogin;
-    l->edtUsuario->setText(u"GERENTE"_s);
-    l->edtSenha->setText(u"galvora"_s);
+    l->edtUsuario->setText(u"ADMIN"_s);
+    l->edtSenha->setText(u"admin"_s);
     return l;
 });
 

@@ -6,15 +6,18 @@
 //                               places a shoot folder's photos on the variants named by the files
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
+#include "uBanco.h"
 #include "uDMExterno.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
 #include "uImportarPasta.h"
+#include "uIniFile.h"
 
 namespace {
 int uso()
@@ -109,6 +112,24 @@ int upgrade(const QString& dir)
                      qPrintable(QDir::toNativeSeparators(dir)));
         return 1;
     }
+    // A database file cut short (a failed copy, a full disk) opens, and fails only where the
+    // missing pages are read: refuse it before any script writes into it.
+    {
+        const TIniFile parametros(QDir(dir).filePath(QStringLiteral("Parametros.ini")));
+        int danificados = 0;
+        for (const char* chave : {"DB_ZIVOVERO", "DB", "ACESSO"}) {
+            const QString dano = Esquema::ConferirArquivo(
+                parametros.ReadString(QStringLiteral("Paths"), QString::fromLatin1(chave), QString()));
+            if (!dano.isEmpty()) {
+                ++danificados;
+                std::fprintf(stderr, "%s\n", qPrintable(dano));
+            }
+        }
+        if (danificados) {
+            std::fprintf(stderr, "Nenhum banco foi atualizado.\n");
+            return 1;
+        }
+    }
     TdmGlobal global(QDir(dir).absolutePath());
     int falhas = 0;
     global.FalhaScript = [&](int, const QString& msg, const QString& detalhe) {
@@ -118,6 +139,11 @@ int upgrade(const QString& dir)
     TdmExterno externo(&global);
     global.sqlConn->Open();
     externo.sqlConn->Open();
+    if (Firebird::ParadaPedida()) {
+        // The scripts not yet applied stay pending for the next run.
+        std::fprintf(stderr, "Interrompido a pedido.\n");
+        return 0;
+    }
     if (falhas) {
         std::fprintf(stderr, "%d script(s) falharam.\n", falhas);
         return 1;
@@ -125,6 +151,50 @@ int upgrade(const QString& dir)
     std::printf("Bancos atualizados.\n");
     return 0;
 }
+
+// What a new installation's run creates, so that a failed run leaves nothing behind and a rerun
+// finds things as they were: the folder and any missing parent folders, or, when the folder
+// already existed empty, everything put inside it.
+class TNovaInstalacao {
+public:
+    explicit TNovaInstalacao(const QString& dir) : FDir(QDir(dir).absolutePath())
+    {
+        for (QString p = FDir; !QFileInfo(p).exists() && !QFileInfo(p).isSymLink();) {
+            FCriadas << p;
+            const QString pai = QFileInfo(p).absolutePath();
+            if (pai == p)
+                break;
+            p = pai;
+        }
+        FJaTinhaConteudo = FCriadas.isEmpty() && !QDir(FDir).isEmpty();
+    }
+
+    void Desfazer() const
+    {
+        // A folder that was not empty is refused before anything is written, and stays untouched.
+        if (FJaTinhaConteudo)
+            return;
+        if (FCriadas.isEmpty()) {
+            const QDir d(FDir);
+            for (const QFileInfo& f :
+                 d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+                if (f.isDir() && !f.isSymLink())
+                    QDir(f.absoluteFilePath()).removeRecursively();
+                else
+                    QFile::remove(f.absoluteFilePath());
+            }
+            return;
+        }
+        QDir(FDir).removeRecursively();
+        for (const QString& p : FCriadas)
+            QDir().rmdir(p);
+    }
+
+private:
+    QString FDir;
+    QStringList FCriadas;  // deepest first
+    bool FJaTinhaConteudo = false;
+};
 }  // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +203,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // SIGINT and SIGTERM stop the work at the next statement (what was committed stays, nothing
+    // is half-written) and the command ends, leaving no half-made installation behind.
+    Firebird::AssumirSinais([](int) { Firebird::PedirParada(); });
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
         return photos(args.mid(2));
@@ -140,29 +213,34 @@ int main(int argc, char** argv)
         return uso();
     const QString cmd = args[1];
     const QString dir = args[2];
-    try {
-        if (cmd == QStringLiteral("init")) {
-            Esquema::CriarInstalacao(dir);
-            std::printf("Instalação criada em %s\n", qPrintable(QDir::toNativeSeparators(dir)));
+    // A run stopped by SIGINT/SIGTERM ends with status 0, as asked; any other failure with 1.
+    const auto falhou = [](const std::exception& e) {
+        if (Firebird::ParadaPedida()) {
+            std::fprintf(stderr, "Interrompido a pedido.\n");
             return 0;
         }
-        if (cmd == QStringLiteral("demo")) {
-            Esquema::CriarInstalacao(dir);
-            try {
-                Demo::Popular(dir);
-            } catch (...) {
-                // The folder was created empty by this command: leave nothing half-filled behind.
-                QDir(dir).removeRecursively();
-                throw;
-            }
-            std::printf("Demonstração criada em %s\n", qPrintable(QDir::toNativeSeparators(dir)));
-            return 0;
-        }
-        if (cmd == QStringLiteral("upgrade"))
-            return upgrade(dir);
-    } catch (const std::exception& e) {
         std::fprintf(stderr, "Erro: %s\n", e.what());
         return 1;
+    };
+    if (cmd == QStringLiteral("init") || cmd == QStringLiteral("demo")) {
+        const TNovaInstalacao nova(dir);
+        try {
+            Esquema::CriarInstalacao(dir);
+            if (cmd == QStringLiteral("demo"))
+                Demo::Popular(dir);
+        } catch (const std::exception& e) {
+            nova.Desfazer();
+            return falhou(e);
+        }
+        std::printf("%s criada em %s\n", cmd == QStringLiteral("init") ? "Instalação" : "Demonstração",
+                    qPrintable(QDir::toNativeSeparators(dir)));
+        return 0;
     }
-    return uso();
+    if (cmd != QStringLiteral("upgrade"))
+        return uso();
+    try {
+        return upgrade(dir);
+    } catch (const std::exception& e) {
+        return falhou(e);
+    }
 }

@@ -201,12 +201,16 @@ void PopularErp(TdmExterno& externo, const TAmostra& a)
 void PopularAcesso(TdmGlobal& global, const TAmostra& a)
 {
     TKvConnection* c = global.sqlConnAcesso;
-    TKvQuery usuario(c, u"INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,:SENHA,:GRUPOS)"_s);
+    // The stored form is bytes, as the legacy programs write it: it goes in as OCTETS, so a form
+    // holding a byte Windows-1252 leaves unassigned is stored as it is.
+    TKvQuery usuario(c,
+                     u"INSERT INTO USUARIOS (NOME_US,SENHA_US,GRUPOS_US) VALUES (:NOME,"
+                     "CAST(CAST(:SENHA AS BLOB SUB_TYPE 0) AS VARCHAR(30) CHARACTER SET OCTETS),:GRUPOS)"_s);
     for (const TUsuario& u : a.Usuarios) {
         const QByteArray forma =
             global.FormatarSenhaInstalacao(Cp1252::encode(u.Nome), Cp1252::encode(u.Senha));
         usuario.SetParam(u"NOME"_s, u.Nome);
-        usuario.SetParam(u"SENHA"_s, Cp1252::decode(forma));
+        usuario.SetParam(u"SENHA"_s, forma);
         usuario.SetParam(u"GRUPOS"_s, u.Grupos);
         usuario.ExecSQL();
     }
@@ -216,8 +220,7 @@ void PopularAcesso(TdmGlobal& global, const TAmostra& a)
         opcao.SetParam(u"OPCAO"_s, o.Opcao);
         opcao.ExecSQL();
     }
-    // The stored form goes through the column's WIN1252 character set: make sure each demo user
-    // really logs in with the password the README gives.
+    // Make sure each demo user really logs in with the password the README gives.
     for (const TUsuario& u : a.Usuarios) {
         if (!global.validarLogin(u.Nome, u.Senha))
             throw std::runtime_error(

@@ -351,10 +351,10 @@ TAmostra Gerar()
         }
     }
 
-    // Names and passwords whose stored form fits the WIN1252 column (some names, such as ADMIN, can
-    // never be stored: two of their own letters add up to a byte that WIN1252 leaves undefined).
+    // ADMIN's stored form holds bytes Windows-1252 leaves unassigned, as most forms of a real
+    // installation do.
     a.Usuarios = {
-        {QStringLiteral("GERENTE"), QStringLiteral("galvora"), QStringLiteral("MASTER"), true},
+        {QStringLiteral("ADMIN"), QStringLiteral("admin"), QStringLiteral("MASTER"), true},
         {QStringLiteral("ESTUDIO"), QStringLiteral("foto2027"), QStringLiteral("CATALOGO;FOTOGRAFIA"), true},
         {QStringLiteral("VENDEDOR"), QStringLiteral("vendas"), QStringLiteral("COMERCIAL"), false},
     };

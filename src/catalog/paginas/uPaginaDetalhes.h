@@ -149,7 +149,8 @@ private:
     void CriarInformativos360();
     TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheInfo* Info);
     void PreencherExibir(TDetalheTipo Tipo, const QString& Exibir);
-    void MostrarVideo(int Codigo);
+    // Writes a stored video to the videos folder and plays it.
+    void MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao);
     void AtualizarBotaoPlay(bool Tocando);
     bool PaginaAtiva() const;
 

@@ -214,7 +214,7 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
         imgDetalhe->hide();
         movControl->show();
         if (!midia.Bytes.isNull())
-            MostrarVideo(codigo);
+            MostrarVideo(codigo, midia.Bytes, midia.Extensao);
         return;
     }
     movControl->hide();

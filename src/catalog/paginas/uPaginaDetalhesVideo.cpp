@@ -75,15 +75,12 @@ void TPaginaDetalhes::AtualizarBotaoPlay(bool Tocando)
     btVideoPlay->setImage(Tocando ? u"stop"_s : u"play"_s);
 }
 
-void TPaginaDetalhes::MostrarVideo(int Codigo)
+void TPaginaDetalhes::MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao)
 {
-    // The row is read again here, so only the selected video's bytes are held while it is written.
-    const Catalogo::TDetalheMidia midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), Codigo);
-    if (midia.Bytes.isNull())
-        return;
+    // Nothing may hold the file while it is replaced.
     MovPlayer->Liberar();
     const QString arquivo =
-        GravarArquivoVideo(FGaleria->Global()->AppDir(), u"detalhe"_s, Codigo, midia.Bytes, midia.Extensao);
+        GravarArquivoVideo(FGaleria->Global()->AppDir(), u"detalhe"_s, Codigo, Video, Extensao);
     MovPlayer->Carregar(arquivo);
     MovPlayer->Tocar();
 }

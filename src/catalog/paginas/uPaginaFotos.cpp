@@ -158,7 +158,7 @@ void TPaginaFotos::CriarMenus()
     popupPadron->setObjectName(u"popupPadron"_s);
     for (QAction* a :
          {g->acRemoverImagem, g->acOcultarZivovero, g->acExibirZivovero, g->acImportarPadronizacoes,
-          g->acCopiarImagemPadronizacao, g->acExcluirPadronizacoesBloqueadas})
+          g->acCopiarImagemPadronizacao, g->acExcluirPadronizacoesBloqueadas, g->acImportarPasta})
         popupPadron->addAction(a);
 
     popupImagem = new QMenu(this);
@@ -213,6 +213,8 @@ void TPaginaFotos::CriarMenus()
             [this] { acImportarPadronizacoesExecute(); });
     connect(g->acExcluirPadronizacoesBloqueadas, &QAction::triggered, this,
             [this] { acExcluirPadronizacoesBloqueadasExecute(); });
+    connect(g->acImportarPasta, &QAction::triggered, this, [this] { acImportarPastaExecute(); });
+    setAcceptDrops(true);
 }
 
 void TPaginaFotos::ReferenciaSelecionada(TItemGaleria* Referencia)
@@ -344,6 +346,7 @@ void TPaginaFotos::popupPadronPopup(TItemGaleria* Item)
     }
     mostrar(g->acCopiarImagemPadronizacao, temFoto);
     mostrar(g->acExcluirPadronizacoesBloqueadas, true);
+    mostrar(g->acImportarPasta, true);
 }
 
 void TPaginaFotos::acRemoverImagemExecute()

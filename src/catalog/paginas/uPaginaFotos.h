@@ -5,7 +5,7 @@
 // variants, copy the photo to variants without one, delete blocked variants). It follows the
 // frame's reference selection and tells the frame which variant is selected.
 // Files: uPaginaFotos.cpp (controls, variant column, menus) and uPaginaFotosImportar.cpp (photo
-// intake, cache.jpg and the picture menu's handlers).
+// intake, cache.jpg and the picture menu's handlers, the shoot-folder intake).
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -50,6 +50,10 @@ public:
     void acCopiarImagemPadronizacaoExecute();
     void acImportarPadronizacoesExecute();
     void acExcluirPadronizacoesBloqueadasExecute();
+    // "Importar pasta...": a folder chosen by the user goes through the review window.
+    void acImportarPastaExecute();
+    // The review window on a folder's files (also what a folder dropped on the page opens).
+    void ImportarPastaDe(const QString& Pasta);
     // Copies one variant's photo to the variants of the same product that have none.
     void CopiarImagemPadron(const QString& Produto, const QString& Padron);
     void edtRefDescricaoEnter();
@@ -75,8 +79,14 @@ public:
     QMenu* popupImagem = nullptr;
     QAction *mnuImportar = nullptr, *mnuSalvarImagem = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
 private:
     void CriarComponentes();
+    void FotoDaPastaGravada(const QString& Referencia, const QString& Padronizacao, bool Primeira,
+                            const QByteArray& Thumb);
     void CriarMenus();
     void ImportarImagem(QObject* Target, QImage Picture);
 

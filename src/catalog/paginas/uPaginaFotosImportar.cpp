@@ -2,6 +2,8 @@
 // storing into the variant), the cache file and the picture menu (open, save, copy, paste).
 #include "uCatalogo.h"
 #include "uDmGLobal.h"
+#include "uFrmImportarPasta.h"
+#include "uImportarPasta.h"
 #include "uImageEditor.h"
 #include "uImagens.h"
 #include "uItemGaleria.h"
@@ -12,6 +14,9 @@
 #include "uServicos.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,4 +157,83 @@ void TPaginaFotos::mnuColarClick()
     if (img.isNull())
         return;
     ImportarImagem(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto, std::move(img));
+}
+
+// ---- shoot-folder intake ---------------------------------------------------------------------
+
+namespace {
+// The one local folder a drag carries, or "".
+QString PastaArrastada(const QMimeData* m)
+{
+    if (!m || !m->hasUrls() || m->urls().size() != 1 || !m->urls().first().isLocalFile())
+        return {};
+    const QString caminho = m->urls().first().toLocalFile();
+    return QFileInfo(caminho).isDir() ? caminho : QString();
+}
+}
+
+void TPaginaFotos::acImportarPastaExecute()
+{
+    const QString pasta = Arquivos::Pasta(this, u"Importar pasta"_s);
+    if (!pasta.isEmpty())
+        ImportarPastaDe(pasta);
+}
+
+void TPaginaFotos::ImportarPastaDe(const QString& Pasta)
+{
+    const QStringList arquivos = ImportarPasta::ArquivosDaPasta(Pasta);
+    if (arquivos.isEmpty()) {
+        Mensagens::Informacao(u"A pasta \"%1\" não tem arquivos."_s.arg(QDir::toNativeSeparators(Pasta)),
+                              this);
+        return;
+    }
+    TfrmImportarPasta janela(FGaleria->Global(), FGaleria->Externo(), Pasta, arquivos, FGaleria);
+    janela.OnGravada = [this](const ImportarPasta::TArquivo& a, const QByteArray& thumb) {
+        FotoDaPastaGravada(a.Referencia, a.Padronizacao, a.Primeira, thumb);
+    };
+    janela.exec();
+    // The selected variant shows its photo as stored now.
+    if (TItemGaleria* pad = FGaleria->SelectedPad(); pad && FPadronList.contains(pad))
+        SelecionarPadronizacao(pad);
+}
+
+void TPaginaFotos::FotoDaPastaGravada(const QString& Referencia, const QString& Padronizacao, bool Primeira,
+                                      const QByteArray& Thumb)
+{
+    // As the single import: the variant's tile, and the reference's tile for its first variant.
+    for (TItemGaleria* pad : std::as_const(FPadronList))
+        if (pad->Reference() == Referencia && pad->KeyValue().trimmed() == Padronizacao) {
+            pad->setThumbnailData(Thumb);
+            Primeira = pad == FPadronList.first();
+        }
+    if (!Primeira)
+        return;
+    for (TItemGaleria* ref : FGaleria->RefList())
+        if (ref->Reference() == Referencia)
+            ref->setThumbnailData(Thumb);
+}
+
+void TPaginaFotos::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!PastaArrastada(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TPaginaFotos::dropEvent(QDropEvent* e)
+{
+    const QString pasta = PastaArrastada(e->mimeData());
+    if (pasta.isEmpty())
+        return;
+    e->acceptProposedAction();
+    // The drop returns first; the review window opens right after.
+    QMetaObject::invokeMethod(
+        this,
+        [this, pasta] {
+            try {
+                ImportarPastaDe(pasta);
+            } catch (const std::exception& ex) {
+                Mensagens::Erro(QString::fromUtf8(ex.what()), this);
+            }
+        },
+        Qt::QueuedConnection);
 }

@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 #include "uBanco.h"
 #include "uDMExterno.h"
+#include "uCp1252.h"
 #include "uDmGLobal.h"
 #include "uImagens.h"
 #include "uIniFile.h"
@@ -316,17 +318,19 @@ TEST_P(DemoLoginTest, UsersLogInWithTheirPermission)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoLoginTest,
-                         ::testing::Values(TCasoLogin{"Mestre", "GERENTE", "galvora", true, true},
+                         ::testing::Values(TCasoLogin{"Mestre", "ADMIN", "admin", true, true},
                                            TCasoLogin{"PermitidoPorOpcao", "ESTUDIO", "foto2027", true, true},
                                            TCasoLogin{"SemPermissao", "VENDEDOR", "vendas", true, false},
-                                           TCasoLogin{"SenhaDeOutro", "GERENTE", "vendas", false, false},
-                                           TCasoLogin{"NomeMinusculo", "gerente", "galvora", false, false}),
+                                           TCasoLogin{"SenhaDeOutro", "ADMIN", "vendas", false, false},
+                                           TCasoLogin{"NomeMinusculo", "admin", "admin", false, false}),
                          [](const ::testing::TestParamInfo<TCasoLogin>& i) {
                              return std::string(i.param.nome);
                          });
 
 TEST_F(DemoTest, AccessHasMasterUserAndNoStoredErpLocation)
 {
+    // The master user's stored form holds bytes Windows-1252 leaves unassigned, and it logs in.
+    EXPECT_FALSE(Cp1252::todosAtribuidos(FGlobal->FormatarSenhaInstalacao("ADMIN", "admin")));
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE GRUPOS_US = 'MASTER'")),
               1);
     EXPECT_EQ(Contar(Acesso(), QStringLiteral("SELECT COUNT(*) FROM BD_PRINCIPAL")), 0);
@@ -447,6 +451,34 @@ TEST_F(AdminTest, BadArgumentsFailWithoutTouchingAnything)
     }
 }
 
+// SIGTERM while the demo is being filled in: the command stops at the next statement, leaves no
+// half-made installation behind and ends with status 0, instead of running on after the client
+// library has shut its connections down.
+TEST_F(AdminTest, TermDuringDemoEndsCleanly)
+{
+    const QString dir = Pasta("demo");
+    QProcess p;
+    p.start(QStringLiteral(GALVORA_ADMIN_EXE), {QStringLiteral("demo"), dir});
+    ASSERT_TRUE(p.waitForStarted());
+    const QString parametros = QDir(dir).filePath(QStringLiteral("Parametros.ini"));
+    while (p.state() == QProcess::Running && !QFileInfo::exists(parametros))
+        p.waitForFinished(20);
+    if (p.state() != QProcess::Running)
+        GTEST_SKIP() << "a demonstração terminou antes do sinal";
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+    const bool terminou = p.waitForFinished(180000);
+    if (!terminou) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(terminou) << "galvora-admin continuou rodando depois do sinal";
+    const QByteArray erro = p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << erro.toStdString();
+    EXPECT_TRUE(erro.contains("Interrompido")) << erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir));
+}
+
 TEST_F(AdminTest, InitAndDemoRefuseANonEmptyFolder)
 {
     const QString dir = Pasta("ocupada");
@@ -500,6 +532,111 @@ TEST_F(AdminTest, UpgradeOnFreshInstallationAppliesEveryScriptOnce)
                                   "RDB$RELATION_NAME = 'PADRONIZ_GRADE' AND RDB$FIELD_NAME = 'TIPO_PG'")),
             1);
     }
+}
+// A run that fails halfway (a disk that fills up, no inodes left) removes what it created, so
+// that a rerun starts from the same place; a folder that was there before stays. The disk is a
+// small tmpfs in a private user and mount namespace, made bigger again for the rerun.
+const QStringList ArgumentosUnshare = {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                       QStringLiteral("--mount")};
+
+bool NamespaceDeMontagem()
+{
+    static const bool disponivel = [] {
+        QTemporaryDir d;
+        QProcess p;
+        p.start(QStringLiteral("unshare"),
+                ArgumentosUnshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                                                QStringLiteral("mount -t tmpfs tmpfs \"$0\""), d.path()});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    return disponivel;
+}
+
+TEST_F(AdminTest, FailedInitOrDemoRemovesWhatItCreatedAndARerunWorks)
+{
+    if (!NamespaceDeMontagem())
+        GTEST_SKIP() << "no private mount namespace (unshare) for a small disk";
+    struct Caso {
+        const char* nome;
+        const char* comando;
+        const char* disco;  // tmpfs options of the disk that fills up
+        const char* alvo;   // the installation folder on that disk ("" = the disk's own, existing, folder)
+    } casos[] = {{"init sem espaco", "init", "size=1m", "nova/sub/instalacao"},
+                 {"init sem inodes", "init", "size=64m,nr_inodes=4", "instalacao"},
+                 {"demo sem espaco em pasta existente", "demo", "size=8m", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir base;
+        const QString disco = QDir(base.path()).filePath(QStringLiteral("disco"));
+        const QString saida = QDir(base.path()).filePath(QStringLiteral("saida"));
+        const QString trava = QDir(base.path()).filePath(QStringLiteral("trava"));
+        for (const QString& d : {disco, saida, trava})
+            ASSERT_TRUE(QDir().mkpath(d));
+        const QString alvo = *c.alvo ? QDir(disco).filePath(QString::fromLatin1(c.alvo)) : disco;
+        const QString script =
+            QStringLiteral("mount -t tmpfs -o \"$OPCOES\" tmpfs \"$DISCO\" || exit 90\n"
+                           "\"$ADMIN\" \"$COMANDO\" \"$ALVO\" 2> \"$SAIDA/erro1\"; echo $? > \"$SAIDA/rc1\"\n"
+                           "ls -A \"$DISCO\" > \"$SAIDA/depois\"\n"
+                           "mount -o remount,size=256m,nr_inodes=100000 \"$DISCO\" || exit 91\n"
+                           "\"$ADMIN\" init \"$ALVO\" 2> \"$SAIDA/erro2\"; echo $? > \"$SAIDA/rc2\"\n");
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("OPCOES"), QString::fromLatin1(c.disco));
+        amb.insert(QStringLiteral("DISCO"), disco);
+        amb.insert(QStringLiteral("ALVO"), alvo);
+        amb.insert(QStringLiteral("SAIDA"), saida);
+        amb.insert(QStringLiteral("COMANDO"), QString::fromLatin1(c.comando));
+        amb.insert(QStringLiteral("ADMIN"), QStringLiteral(GALVORA_ADMIN_EXE));
+        // The engine's lock files somewhere the namespace's root may write.
+        amb.insert(QStringLiteral("FIREBIRD_LOCK"), trava);
+        QProcess p;
+        p.setProcessEnvironment(amb);
+        p.start(QStringLiteral("unshare"),
+                ArgumentosUnshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script});
+        ASSERT_TRUE(p.waitForFinished(240000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const auto ler = [&](const char* nome) {
+            QFile f(QDir(saida).filePath(QString::fromLatin1(nome)));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed()
+                                               : QStringLiteral("?");
+        };
+        EXPECT_NE(ler("rc1"), QStringLiteral("0"));
+        EXPECT_TRUE(ler("erro1").contains(QStringLiteral("Erro:"))) << ler("erro1").toStdString();
+        EXPECT_EQ(ler("depois"), QString()) << "what the failed run created is gone; the disk's folder stays";
+        EXPECT_EQ(ler("rc2"), QStringLiteral("0")) << ler("erro2").toStdString();
+    }
+}
+
+// A database file cut short (a failed copy, a full disk) opens and fails only where the missing
+// pages are read: upgrade reports it and writes nothing.
+TEST_F(AdminTest, UpgradeReportsACatalogFileCutShort)
+{
+    const QString dir = Pasta("cortada");
+    ASSERT_EQ(Executar({QStringLiteral("init"), dir}).Codigo, 0);
+    const QString catalogo = QDir(dir).filePath(QStringLiteral("catalogo.fdb"));
+    const qint64 inteiro = QFileInfo(catalogo).size();
+    QFile f(catalogo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    // Cut at a page boundary (64 KiB is a multiple of every page size) and in the middle of a page.
+    for (const qint64 tamanho : {(inteiro / 2) & ~qint64(0xFFFF), inteiro - 100}) {
+        SCOPED_TRACE(tamanho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original.left(tamanho));
+        f.close();
+        const TSaida s = Executar({QStringLiteral("upgrade"), dir});
+        EXPECT_NE(s.Codigo, 0);
+        EXPECT_TRUE(s.Erro.contains(QStringLiteral("danificado")) &&
+                    s.Erro.contains(QStringLiteral("catalogo.fdb")))
+            << s.Erro.toStdString();
+        EXPECT_EQ(QFileInfo(catalogo).size(), tamanho) << "nothing was written into the damaged file";
+    }
+    // The whole file again: upgrade works.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(original);
+    f.close();
+    const TSaida s = Executar({QStringLiteral("upgrade"), dir});
+    EXPECT_EQ(s.Codigo, 0) << s.Erro.toStdString();
 }
 
 // Registered before the shared main runs the tests.

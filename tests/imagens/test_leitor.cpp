@@ -1,4 +1,4 @@
-#include "Auxiliares.h"
+#include "ArquivosImagem.h"
 #include "uLeitorImagem.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,8 @@
 #pragma once
-// Safe decoding of pictures from files, streams and bytes. Every failure (missing file, data
-// that is not a picture, truncated JPEG, 0 x 0 picture, a picture too large to hold) raises
-// EImagemInvalida with a Portuguese message; nothing is decoded past the size limits.
+// Safe decoding of pictures from files, streams and bytes. Only JPEG, PNG and BMP are read,
+// told by their first bytes whatever the name says. Every failure (missing file, data that is
+// not one of those pictures, a cut JPEG or BMP, 0 x 0 picture, a picture or file too large)
+// raises EImagemInvalida with a Portuguese message; nothing is read or decoded past the limits.
 #include <QImage>
 #include <QString>
 #include <stdexcept>
@@ -16,6 +17,8 @@ public:
 
 // Largest picture accepted, in pixels (100 megapixels: about 400 MB once decoded).
 constexpr qint64 MaxPixelsImagem = 100'000'000;
+// Largest file or stream read, in bytes: the largest picture above as a 24-bit BMP fits.
+constexpr qint64 MaxBytesImagem = 320LL * 1024 * 1024;
 
 QImage LerImagem(const QString& Arquivo);
 // Origem names the data in messages ("área de transferência", a file name, ...).
@@ -24,3 +27,5 @@ QImage LerImagemDeDados(const QByteArray& Dados, const QString& Origem);
 
 // True when JPEG bytes end before their end-of-image marker (a cut-off download or copy).
 bool JpegTruncado(const QByteArray& Dados);
+// True when BMP bytes end before the pixel rows their header declares.
+bool BmpTruncado(const QByteArray& Dados);

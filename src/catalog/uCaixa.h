@@ -1,0 +1,143 @@
+#pragma once
+// The boxes page's two controls: TCaixa, the 100 x 50 tile of one packing box, and TGradeLayout,
+// one size grid row of a box made of TGradeCol columns (a size title over a whole-number quantity).
+// A grid row is "selected" exactly while one of its quantity boxes holds the window's focus.
+// User-interface thread only.
+#include <QColor>
+#include <QList>
+#include <QSpinBox>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "uDMExterno.h"
+
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QMenu;
+class TGradeLayout;
+
+class TCaixa : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCaixa(QWidget* parent = nullptr);
+
+    QString Text() const { return FText; }
+    void setText(const QString& Value);  // also the label
+    QColor BorderColor() const { return FBorderColor; }
+    void setBorderColor(QColor Value);
+    QColor SelectedColor() const { return FSelectedColor; }
+    void setSelectedColor(QColor Value);
+    QColor Color() const { return FColor; }
+    void setColor(QColor Value);
+    int Codigo() const { return FCodigo; }  // COD_PG
+    void setCodigo(int Value) { FCodigo = Value; }
+    QMenu* Popup() const { return FPopup; }  // not used
+    bool Selected() const { return FSelected; }
+    // true: the selected fill, then OnSelect (every time); false: the plain fill, nothing fired.
+    void setSelected(bool Value);
+    TCaixaInfo& Info() { return FInfo; }
+    const TCaixaInfo& Info() const { return FInfo; }
+    void setInfo(const TCaixaInfo& Value) { FInfo = Value; }
+
+    std::function<void(TCaixa*)> OnSelect;
+
+    QLabel* LabelPart() const { return FLabel; }
+    QColor Fill() const { return FSelected ? FSelectedColor : FColor; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QGraphicsDropShadowEffect* FShadow = nullptr;
+    QLabel* FLabel = nullptr;
+    QString FText;
+    QColor FBorderColor{0xFF314B6A};
+    QColor FSelectedColor{0xFFB9CFF3};
+    QColor FColor{0xFF8FAACB};
+    int FCodigo = 0;
+    QMenu* FPopup = nullptr;
+    bool FSelected = false;
+    TCaixaInfo FInfo;
+};
+
+// The quantity box of a column: whole numbers, no spin buttons; reports focus in and out.
+class TQuantidadeEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TQuantidadeEdit(QWidget* parent = nullptr);
+    std::function<void()> OnEnter, OnExit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+class TGradeCol : public QWidget {
+    Q_OBJECT
+public:
+    // The quantity box's range: what a grid row of the ERP (and TNumero) can hold.
+    static constexpr int QuantidadeMaxima = 2147483647;
+
+    TGradeCol(QWidget* parent, int Altura);
+
+    QString Title() const { return FTitle; }
+    void setTitle(const QString& Value);  // also the label
+    double Quantidade() const;            // 0 without a quantity box
+    void setQuantidade(double Value);
+    void setFocus();  // the column, then its quantity box
+
+    std::function<void(TGradeCol*)> OnChange;
+
+    QWidget* TitleRect() const { return FTitleRect; }
+    QLabel* TitleLabel() const { return FTitleLabel; }
+    QWidget* ValueRect() const { return FValueRect; }
+    TQuantidadeEdit* Edit() const { return FEdit; }
+
+private:
+    void EditChange();
+    void EditEnter();
+    void EditExit();
+    TGradeLayout* Linha() const;
+
+    QWidget* FTitleRect = nullptr;
+    TQuantidadeEdit* FEdit = nullptr;
+    QWidget* FValueRect = nullptr;
+    QLabel* FTitleLabel = nullptr;
+    QString FTitle;
+};
+
+class TGradeLayout : public QWidget {
+    Q_OBJECT
+public:
+    // Sender (the row), Numero (the size) and Quantidade (the new quantity).
+    using TGradeChangeEvent = std::function<void(TGradeLayout*, const QString&, double)>;
+
+    explicit TGradeLayout(QWidget* parent = nullptr);
+
+    int ColWidth() const { return FColWidth; }
+    void setColWidth(int Value) { FColWidth = Value; }
+    const TNumeracao& Numeracao() const { return FNumeracao; }
+    TNumeracao& Numeracao() { return FNumeracao; }
+    void setNumeracao(const TNumeracao& Value);  // rebuilds the columns
+    int Ordem() const { return FOrdem; }
+    void setOrdem(int Value) { FOrdem = Value; }
+    bool Selected() const { return FSelected; }
+    void setSelected(bool Value);
+    void setFocus();  // the row, then the first column's quantity box
+    void ColChange(TGradeCol* Col);
+
+    const QList<TGradeCol*>& ColList() const { return FColList; }
+    TGradeChangeEvent OnChange;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QList<TGradeCol*> FColList;
+    int FColWidth = 50;
+    TNumeracao FNumeracao;
+    int FOrdem = 0;
+    bool FSelected = false;
+};
