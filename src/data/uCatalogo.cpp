@@ -215,6 +215,13 @@ void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString
                  u"UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = :VALOR WHERE PROD_DT = :PRODUTO AND "
                  "PADRONIZ_DT = :PADRON AND ENVIAR_ZIVOVERO_DT IS DISTINCT FROM :VALOR"_s,
                  p);
+        // The same for the callouts of those details: the database passes a detail's flag on only
+        // when it changes from a value, so callouts of a detail whose flag was empty stay behind.
+        Executar(db,
+                 u"UPDATE DETALHE_INFORMATIVO SET ENVIAR_ZIVOVERO_IF = :VALOR WHERE DETALHE_IF IN (SELECT "
+                 "COD_DT FROM DETALHE WHERE PROD_DT = :PRODUTO AND PADRONIZ_DT = :PADRON) AND "
+                 "ENVIAR_ZIVOVERO_IF IS DISTINCT FROM :VALOR"_s,
+                 p);
     });
 }
 

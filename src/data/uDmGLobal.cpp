@@ -11,7 +11,8 @@
 #include <cstdio>
 
 TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
-    : QObject(parent), FAppDir(appDir), FInstalacao(TInstalacao::Ler(appDir))
+    : QObject(parent), Versao(QStringLiteral(GALVORA_VERSAO)), FAppDir(appDir),
+      FInstalacao(TInstalacao::Ler(appDir))
 {
     static int instancia = 0;
     ++instancia;

@@ -19,7 +19,8 @@ public:
     explicit TdmGlobal(const QString& appDir, QObject* parent = nullptr);
     ~TdmGlobal() override;
 
-    const QString Versao = QStringLiteral("2.0.36");
+    // The program's version: the project version of the build (CMakeLists.txt).
+    const QString Versao;
     bool EnterModo = true;
 
     QString AppDir() const { return FAppDir; }

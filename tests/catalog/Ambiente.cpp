@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "TesteMain.h"
 
 #include "uAplicacao.h"
 #include "uCp1252.h"
@@ -7,6 +8,7 @@
 #include "uIniFile.h"
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -191,3 +193,14 @@ void TInstalacaoTeste::Executar(const char* banco, const QString& sql, const QVa
 TModulos::TModulos(const QString& dir) : Global(dir), Externo(&Global) { DefinirModulos(&Global, &Externo); }
 
 TModulos::~TModulos() { DefinirModulos(nullptr, nullptr); }
+
+namespace {
+// test_catalog --criar-modelos DIR: the ready installations every test process copies.
+[[maybe_unused]] const bool comandoModelos =
+    Teste::RegistrarComando([](int argc, char** argv) -> std::optional<int> {
+        if (argc != 3 || std::strcmp(argv[1], "--criar-modelos") != 0)
+            return std::nullopt;
+        CriarModelos(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    });
+}  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "TesteMain.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -35,10 +36,11 @@ struct Ambiente {
     std::unique_ptr<TdmExterno> externo;
 };
 
-// One installation per mode for the whole run; main() frees them before the application ends.
+// One installation per mode for the whole run, freed after the tests while the application exists.
 inline std::map<Modo, std::unique_ptr<Ambiente>>& Ambientes()
 {
     static std::map<Modo, std::unique_ptr<Ambiente>> a;
+    [[maybe_unused]] static const bool liberar = RegistrarAoTerminar([] { a.clear(); });
     return a;
 }
 

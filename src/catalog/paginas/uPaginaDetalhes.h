@@ -1,28 +1,142 @@
 #pragma once
-// TPaginaDetalhes: the details page: detail images, videos and 360-degree sequences of the selected reference
-// and variant, their callouts and the layout presets. The page owns its controls, state and handlers; it
-// reads the shared selection (reference, variant) from the frame and follows the frame's selection signals.
+// TPaginaDetalhes: the details page: detail images, videos and 360-degree sequences of the selected
+// reference and variant, their callouts and the layout presets. The page owns its controls, state and
+// handlers; it reads the shared selection (reference, variant) from the frame and follows the frame's
+// selection signals.
+// Files: uPaginaDetalhes.cpp (controls, presets, variant picker), uPaginaDetalhesLista.cpp (the list:
+// loading, selecting, adding, describing, visibility, removing, picture intake) and
+// uPaginaDetalhesVideo.cpp (video loading and playback).
+// Hooks for the 360 strip and the callouts: CarregarFrames360, LimparInformativos,
+// CarregarInformativos, AtualizarDetalheInfo and acDetalhe360Execute; they live in this class and are
+// filled by the units that build those parts.
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
-class TfrmGaleria;
+#include "uDetalheInfo.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSlider;
+class QTimer;
+class QVideoWidget;
 class TItemGaleria;
+class TKvButton;
+class TKvControle;
+class TKvImage;
+class TKvLayoutManager;
+class TKvPlayer;
+class TfrmGaleria;
 
 class TPaginaDetalhes : public QWidget {
     Q_OBJECT
 public:
     explicit TPaginaDetalhes(TfrmGaleria* Galeria, QWidget* parent = nullptr);
+    ~TPaginaDetalhes() override;
 
-    // Loads the details of the selected reference and variant and selects the one at Index.
+    // Rebuilds the detail list of the selected variant and selects the one at Index.
     void CarregarDetalhes(int Index);
+    // Selects a tile and shows its media (the OnClick of every detail tile).
+    void SelecionarDetalhe(TItemGaleria* Tile);
+    TItemGaleria* SelectedDetail() const { return FSelectedDetail; }
+    void SetSelectedDetail(TItemGaleria* Value);
+    // Inserts an image or 360 detail under the selected variant, adds and selects its tile; returns its
+    // code, -1 without a selected variant.
+    int InserirDetalhe(TDetalheTipo Tipo);
+    // The editing controls are enabled when details exist; with none the picture shows "detalhe".
+    void AtualizarEstadoDetalhes();
+    const QList<TItemGaleria*>& Detalhes() const { return FDetalhes; }
+    TDetalheInfo* Info(const TItemGaleria* Tile) const;
+
+    void btDetalheAdicionarClick();
+    QPoint PosicaoPopupDetalhes() const;  // where popupDetalhes opens (screen)
+    void acDetalheImagemExecute();
+    void acDetalheVideoExecute();
+    void acDetalhe360Execute();
+    void btDetalheExcluirClick();
+    void edtDetalheDescricaoChange(const QString& Texto);
+    void cbDetalheExibirChange(int Indice);
+    // Double click on imgDetalhe (and the picture menu's "Abrir"): a picture from a file.
+    void imgDetalheDblClick();
+    // Stores Picture (any size: other sizes go through the image editor) into the selected detail.
+    void ImportarImagemDetalhe(QImage Picture, const QString& Arquivo = QString());
+
+    // The video player.
+    void btVideoLoadClick();
+    void btVideoStopClick();  // btVideoPlay
+    void btVideoVoltarClick();
+    void KvButton5Click();  // forward
+    void DetalheTrackChange(int Valor);
+    void TrackUpdateTimer();
+    TKvPlayer* Player() const { return MovPlayer; }
+
+    // The variant picker.
+    void popupPadronizacaoClick();
+    void PadronizacaoPopupClick(TItemGaleria* Entrada);
+    QWidget* PopupPadronizacao() const { return FPopupPadronizacao; }
+
+    // Hooks of the 360 strip and the callouts (empty until those parts fill them).
+    void CarregarFrames360();
+    void LimparInformativos();
+    void CarregarInformativos();
     // Stores a callout after it was moved or configured.
     void AtualizarDetalheInfo(QObject* Info);
     // Stops the 360-degree rotation (page hidden, window closing).
     void PararAnimacao360();
+    TItemGaleria* SelectedFrame() const { return FSelectedFrame; }
 
     // The frame's selection changed (connected to TfrmGaleria's signals; null: nothing selected).
     void ReferenciaSelecionada(TItemGaleria* Referencia);
     void PadronizacaoSelecionada(TItemGaleria* Padronizacao);
 
+    // Components (object names as the form names them).
+    QWidget* layDetalhes = nullptr;  // right: the list
+    QLabel* lblDetalhes = nullptr;
+    TKvButton *btDetalheAdicionar = nullptr, *btDetalheExcluir = nullptr;
+    QScrollArea* srcDetalhe = nullptr;
+    QWidget* layDetalheLista = nullptr;    // content of srcDetalhe
+    QWidget* layoutDetalheInfo = nullptr;  // left: picker, editing panel, callouts, player
+    TKvControle* rectDetalhe = nullptr;
+    TKvImage* imgDetalhePad = nullptr;
+    QLabel* lblDetalhePad = nullptr;
+    TKvImage* imgSetaBaixo = nullptr;
+    TKvControle* layDetalheInfo = nullptr;
+    QLabel* lblDetalheTipo = nullptr;
+    QLineEdit* edtDetalheDescricao = nullptr;
+    QComboBox* cbDetalheExibir = nullptr;
+    TKvControle* layPlayer360 = nullptr;
+    TKvControle* layDetalheInformativo = nullptr;
+    TKvControle* layPlayer = nullptr;
+    TKvButton *btVideoLoad = nullptr, *btVideoPlay = nullptr, *btVideoVoltar = nullptr, *KvButton5 = nullptr;
+    QSlider* DetalheTrack = nullptr;
+    QWidget* layResource = nullptr;  // middle: the media
+    QVideoWidget* movControl = nullptr;
+    TKvImage* imgDetalhe = nullptr;
+    QScrollArea* src360 = nullptr;
+    QWidget* lay360 = nullptr;  // content of src360
+    TKvPlayer* MovPlayer = nullptr;
+    QTimer* TrackUpdate = nullptr;
+    TKvLayoutManager* LayoutManager = nullptr;
+
 private:
+    void CriarComponentes();
+    void CriarPainelEsquerdo();
+    void CriarPlayer();
+    void CriarPresets();
+    TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheInfo* Info);
+    void PreencherExibir(TDetalheTipo Tipo, const QString& Exibir);
+    void MostrarVideo(int Codigo);
+    void AtualizarBotaoPlay(bool Tocando);
+    bool PaginaAtiva() const;
+
     TfrmGaleria* FGaleria;
+    QList<TItemGaleria*> FDetalhes;
+    TItemGaleria* FSelectedDetail = nullptr;
+    TItemGaleria* FSelectedFrame = nullptr;
+    QPointer<QWidget> FPopupPadronizacao;
+    QString FArquivoAbrir;
 };

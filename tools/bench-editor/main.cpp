@@ -1,4 +1,4 @@
-// bench_editor [WIDTHxHEIGHT]: opens the image editor on a camera-sized JPEG (6000 x 4000 by
+// bench-editor [WIDTHxHEIGHT]: opens the image editor on a camera-sized JPEG (6000 x 4000 by
 // default), finds the content and crops it; compares load + FindContentBounds + crop with a bare
 // QImageReader decode plus a smooth scale to 1200 x 900, and reports the peak memory.
 #include "uImageEditor.h"

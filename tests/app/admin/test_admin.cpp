@@ -501,12 +501,7 @@ TEST_F(AdminTest, UpgradeOnFreshInstallationAppliesEveryScriptOnce)
             1);
     }
 }
-}  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new TAmbiente);
-    return RUN_ALL_TESTS();
-}
+// Registered before the shared main runs the tests.
+[[maybe_unused]] const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new TAmbiente);
+}  // namespace

@@ -1,0 +1,355 @@
+// The detail list of the details page: loading, selecting, adding, describing, choosing who sees a
+// detail, removing, and the picture intake of imgDetalhe.
+#include "uCatalogoDetalhes.h"
+#include "uDmGLobal.h"
+#include "uImageEditor.h"
+#include "uImagens.h"
+#include "uItemGaleria.h"
+#include "uKvButton.h"
+#include "uKvImage.h"
+#include "uKvLayoutManager.h"
+#include "uKvPlayer.h"
+#include "uLeitorImagem.h"
+#include "uPaginaDetalhes.h"
+#include "uPrincipal.h"
+#include "uResources.h"
+#include "uServicos.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVideoWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QImage& Imagem(const QString& nome)
+{
+    static QHash<QString, QImage> cache;
+    auto it = cache.find(nome);
+    if (it == cache.end())
+        it = cache.insert(nome, LoadBitmapFromResource(nome));
+    return *it;
+}
+
+QString CodigoTipo(TDetalheTipo Tipo)
+{
+    switch (Tipo) {
+    case TDetalheTipo::tpVideo:
+        return u"V"_s;
+    case TDetalheTipo::tp360:
+        return u"3"_s;
+    default:
+        return u"I"_s;
+    }
+}
+
+// Layout updates of a widget suspended for a scope (also when it is left by an error).
+struct TSemAtualizar {
+    QWidget* w;
+    explicit TSemAtualizar(QWidget* a) : w(a) { w->setUpdatesEnabled(false); }
+    ~TSemAtualizar() { w->setUpdatesEnabled(true); }
+};
+
+}  // namespace
+
+TDetalheInfo* TPaginaDetalhes::Info(const TItemGaleria* Tile) const
+{
+    return Tile ? qobject_cast<TDetalheInfo*>(Tile->Data()) : nullptr;
+}
+
+TItemGaleria* TPaginaDetalhes::NovoTile(int Codigo, const QString& Titulo, TDetalheInfo* Info)
+{
+    const int largura = srcDetalhe->viewport()->width() > 20
+                            ? srcDetalhe->viewport()->width()
+                            : srcDetalhe->width() - srcDetalhe->verticalScrollBar()->sizeHint().width();
+    const int altura = largura * 900 / 1200;
+    auto* tile = new TItemGaleria(layDetalheLista);
+    tile->setObjectName(u"detalhe%1"_s.arg(Codigo));
+    tile->setGeometry(0, altura * int(FDetalhes.size()), largura, altura);
+    tile->setTitulo(Titulo);
+    tile->setKeyValue(QString::number(Codigo));
+    Info->setParent(tile);
+    tile->setData(Info);
+    tile->setBitmapReserva(Imagem(u"detalhe_thumb"_s));
+    tile->OnClick = [this](TItemGaleria* t) { SelecionarDetalhe(t); };
+    FDetalhes.append(tile);
+    layDetalheLista->setFixedSize(largura, altura * int(FDetalhes.size()));
+    tile->show();
+    return tile;
+}
+
+void TPaginaDetalhes::CarregarDetalhes(int Index)
+{
+    src360->hide();
+    TSemAtualizar suspenso(srcDetalhe);
+    FSelectedFrame = nullptr;
+    if (Index < 0)
+        Index = 0;
+    SetSelectedDetail(nullptr);
+    LimparInformativos();
+    const QList<TItemGaleria*> antigos = FDetalhes;
+    FDetalhes.clear();
+    qDeleteAll(antigos);
+    layDetalheLista->setFixedSize(srcDetalhe->viewport()->width(), 0);
+
+    struct TFinalmente {
+        TPaginaDetalhes* p;
+        ~TFinalmente() { p->AtualizarEstadoDetalhes(); }
+    } finalmente{this};
+
+    TItemGaleria* pad = FGaleria->SelectedPad();
+    if (!pad)
+        return;
+    const QList<Catalogo::TDetalheLinha> linhas =
+        Catalogo::ListarDetalhes(*FGaleria->Global(), pad->Reference(), pad->KeyValue());
+    for (const Catalogo::TDetalheLinha& l : linhas) {
+        const TDetalheTipo tipo = TipoDetalhe(l.Tipo);
+        TItemGaleria* tile = NovoTile(l.Codigo, l.Descricao, new TDetalheInfo(l.Exibir, tipo, nullptr));
+        if (tipo == TDetalheTipo::tp360)
+            tile->setBitmap(Imagem(u"rotate"_s));
+        else if (l.Thumb.isEmpty())
+            tile->setBitmap(Imagem(u"detalhe_thumb"_s));
+        else
+            tile->setThumbnailData(l.Thumb);
+    }
+    if (Index < FDetalhes.size())
+        SelecionarDetalhe(FDetalhes.at(Index));
+}
+
+void TPaginaDetalhes::AtualizarEstadoDetalhes()
+{
+    const bool tem = !FDetalhes.isEmpty();
+    edtDetalheDescricao->setEnabled(tem);
+    cbDetalheExibir->setEnabled(tem);
+    if (!tem) {
+        edtDetalheDescricao->clear();
+        {
+            const QSignalBlocker b(cbDetalheExibir);
+            cbDetalheExibir->clear();
+        }
+        movControl->hide();
+        imgDetalhe->show();
+        imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
+    }
+}
+
+void TPaginaDetalhes::SetSelectedDetail(TItemGaleria* Value)
+{
+    if (FSelectedDetail) {
+        if (edtDetalheDescricao->hasFocus())
+            edtDetalheDescricao->clearFocus();
+        if (TDetalheInfo* i = Info(FSelectedDetail); i && i->Tipo == TDetalheTipo::tpVideo) {
+            MovPlayer->Liberar();
+            TrackUpdate->stop();
+        }
+    }
+    FSelectedDetail = Value;
+}
+
+void TPaginaDetalhes::PreencherExibir(TDetalheTipo Tipo, const QString& Exibir)
+{
+    // Filling the list is not a choice of the user: nothing is stored.
+    const QSignalBlocker b(cbDetalheExibir);
+    cbDetalheExibir->clear();
+    if (Tipo == TDetalheTipo::tpVideo) {
+        cbDetalheExibir->addItems({u"Referência"_s, u"Linha"_s, u"Todas referências"_s});
+        cbDetalheExibir->setCurrentIndex(Exibir == u"N"_s ? 0 : Exibir == u"S"_s ? 1 : 2);
+    } else {
+        cbDetalheExibir->addItems({u"Padronização"_s, u"Referência"_s});
+        // A code these kinds don't offer ('I', written by another program) shows the widest entry.
+        cbDetalheExibir->setCurrentIndex(Exibir == u"N"_s ? 0 : 1);
+    }
+}
+
+void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
+{
+    if (!Tile || !FDetalhes.contains(Tile))
+        return;
+    if (FSelectedDetail && FSelectedDetail != Tile)
+        FSelectedDetail->setSelected(false);
+    SetSelectedDetail(Tile);
+    Tile->setSelected(true);
+    srcDetalhe->ensureWidgetVisible(Tile, 0, 0);
+    if (!PaginaAtiva())
+        return;
+    PararAnimacao360();
+    edtDetalheDescricao->setText(Tile->Titulo());
+    edtDetalheDescricao->setFocus();
+    AtualizarEstadoDetalhes();
+    TDetalheInfo* info = Info(Tile);
+    const int codigo = Tile->KeyValue().toInt();
+    const Catalogo::TDetalheMidia midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), codigo);
+
+    const TDetalheTipo tipo = info->Tipo;
+    if (tipo == TDetalheTipo::tpVideo)
+        TrackUpdate->start();
+    else
+        TrackUpdate->stop();
+    src360->setVisible(tipo == TDetalheTipo::tp360);
+    switch (tipo) {
+    case TDetalheTipo::tpImagem:
+        LayoutManager->Layouts().Items(0)->Load();
+        break;
+    case TDetalheTipo::tpVideo:
+        LayoutManager->Layouts().Items(1)->Load();
+        break;
+    case TDetalheTipo::tp360:
+        LimparInformativos();
+        LayoutManager->Layouts().Items(3)->Load();
+        CarregarFrames360();
+        break;
+    }
+    PreencherExibir(tipo, info->Exibir);
+    if (!midia.Encontrado)
+        return;
+    if (tipo == TDetalheTipo::tpVideo) {
+        imgDetalhe->hide();
+        movControl->show();
+        if (!midia.Bytes.isNull())
+            MostrarVideo(codigo);
+        return;
+    }
+    movControl->hide();
+    imgDetalhe->show();
+    if (tipo == TDetalheTipo::tpImagem) {
+        // Bytes that are not a whole picture (written by another program) show the placeholder.
+        QImage foto;
+        if (!midia.Bytes.isEmpty()) {
+            try {
+                foto = LerImagemDeDados(midia.Bytes, u"imagem do detalhe"_s);
+            } catch (const EImagemInvalida&) {
+            }
+        }
+        if (foto.isNull())
+            imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
+        else
+            imgDetalhe->setBitmap(std::move(foto));
+        imgDetalhe->UpdateBitmap();
+        LimparInformativos();
+        CarregarInformativos();
+    }
+}
+
+int TPaginaDetalhes::InserirDetalhe(TDetalheTipo Tipo)
+{
+    TItemGaleria* pad = FGaleria->SelectedPad();
+    if (!pad)
+        return -1;
+    const QString titulo = u"Detalhe %1"_s.arg(FDetalhes.size() + 1);
+    const QString exibir = Tipo == TDetalheTipo::tpVideo ? u"S"_s : u"N"_s;
+    QByteArray thumb;
+    if (Tipo == TDetalheTipo::tpVideo) {
+        QBuffer buf(&thumb);
+        buf.open(QIODevice::WriteOnly);
+        Imagem(u"video"_s).save(&buf, "PNG");
+    }
+    const int codigo = Catalogo::InserirDetalhe(*FGaleria->Global(), pad->Reference(), pad->KeyValue(),
+                                                titulo, CodigoTipo(Tipo), exibir, thumb);
+    TItemGaleria* tile = NovoTile(codigo, titulo, new TDetalheInfo(exibir, Tipo, nullptr));
+    tile->setBitmap(Imagem(Tipo == TDetalheTipo::tpVideo ? u"video"_s : u"detalhe_thumb"_s));
+    SelecionarDetalhe(tile);
+    layDetalheLista->update();
+    return codigo;
+}
+
+void TPaginaDetalhes::btDetalheAdicionarClick() { FGaleria->popupDetalhes->popup(PosicaoPopupDetalhes()); }
+
+QPoint TPaginaDetalhes::PosicaoPopupDetalhes() const
+{
+    return btDetalheAdicionar->mapToGlobal(QPoint(0, btDetalheAdicionar->height() + 30));
+}
+
+void TPaginaDetalhes::acDetalheImagemExecute() { InserirDetalhe(TDetalheTipo::tpImagem); }
+
+void TPaginaDetalhes::acDetalheVideoExecute() { InserirDetalhe(TDetalheTipo::tpVideo); }
+
+void TPaginaDetalhes::edtDetalheDescricaoChange(const QString& Texto)
+{
+    TItemGaleria* tile = FSelectedDetail;
+    if (!tile)
+        return;
+    const QString titulo = Texto.isEmpty() ? u"Detalhe %1"_s.arg(FDetalhes.indexOf(tile) + 1) : Texto;
+    Catalogo::GravarDescricaoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), titulo);
+    tile->setTitulo(titulo);
+}
+
+void TPaginaDetalhes::cbDetalheExibirChange(int Indice)
+{
+    TItemGaleria* tile = FSelectedDetail;
+    TDetalheInfo* info = Info(tile);
+    if (!info || Indice < 0 || Indice > 2)
+        return;
+    const QString codigo = Indice == 0 ? u"N"_s : Indice == 1 ? u"S"_s : u"I"_s;
+    Catalogo::GravarExibicaoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), codigo);
+    info->Exibir = codigo;
+}
+
+void TPaginaDetalhes::btDetalheExcluirClick()
+{
+    TItemGaleria* tile = FSelectedDetail;
+    if (!tile)
+        return;
+    if (!Mensagens::Pergunta(u"Deseja excluir o detalhe \"%1\" ?"_s.arg(tile->Titulo()), this))
+        return;
+    const int p = int(FDetalhes.indexOf(tile));
+    const int codigo = tile->KeyValue().toInt();
+    // The video of this detail may be playing: release its file before the row goes.
+    SetSelectedDetail(nullptr);
+    Catalogo::ExcluirDetalhe(*FGaleria->Global(), codigo);
+    CarregarDetalhes(p - 1);
+}
+
+// --- Picture intake ---
+
+void TPaginaDetalhes::imgDetalheDblClick()
+{
+    if (FDetalhes.isEmpty() || !FSelectedDetail) {
+        Mensagens::Informacao(u"É necessário selecionar um detalhe antes de inserir a imagem."_s, this);
+        return;
+    }
+    TDetalheInfo* info = Info(FSelectedDetail);
+    if (info->Tipo == TDetalheTipo::tpVideo)
+        return;
+    const QString arquivo =
+        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this);
+    if (arquivo.isEmpty())
+        return;
+    FArquivoAbrir = arquivo;
+    ImportarImagemDetalhe(LerImagem(arquivo), arquivo);
+}
+
+void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arquivo)
+{
+    TItemGaleria* tile = FSelectedDetail;
+    TDetalheInfo* info = Info(tile);
+    if (!info || info->Tipo != TDetalheTipo::tpImagem)
+        return;
+    if (Picture.size() != TamanhoImagem) {
+        TfrmImageEditor editor(FGaleria);
+        editor.setTamanhoImagem(TamanhoImagem);
+        editor.LoadBitmap(Picture);
+        editor.setFileName(Arquivo);
+        editor.exec();
+        if (editor.Cancel())
+            return;
+        Picture = editor.Picture();
+    }
+    if (Picture.size() != TamanhoImagem) {
+        Mensagens::Informacao(
+            u"A imagem deve ter as medidas %1x%2"_s.arg(TamanhoImagem.width()).arg(TamanhoImagem.height()),
+            this);
+        return;
+    }
+    const QByteArray thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(Picture));
+    const QByteArray jpeg = Imagens::ComprimirJpeg(Picture);
+    Catalogo::GravarImagemDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), jpeg, thumb);
+    tile->setThumbnailData(thumb);
+    SelecionarDetalhe(tile);
+}

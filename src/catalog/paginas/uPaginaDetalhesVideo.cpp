@@ -1,0 +1,148 @@
+// The video player of the details page: its panel (layPlayer), loading a video into the selected
+// detail, writing a stored video to the "videos" folder to play it, and the playback controls.
+#include "uCatalogoDetalhes.h"
+#include "uDmGLobal.h"
+#include "uItemGaleria.h"
+#include "uKvButton.h"
+#include "uKvControle.h"
+#include "uKvPlayer.h"
+#include "uPaginaDetalhes.h"
+#include "uPrincipal.h"
+#include "uServicos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QVideoWidget>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+void TPaginaDetalhes::CriarPlayer()
+{
+    layPlayer->setStyleSheet(u"#layPlayer { background: white; border: 1px solid #D0D0D0; }"_s);
+    layPlayer->setAttribute(Qt::WA_StyledBackground);
+    DetalheTrack = new QSlider(Qt::Horizontal, layPlayer);
+    DetalheTrack->setObjectName(u"DetalheTrack"_s);
+    DetalheTrack->setGeometry(6, 8, 149, 22);
+    DetalheTrack->setRange(0, 0);
+    const struct {
+        TKvButton*& botao;
+        QString nome, imagem;
+    } botoes[] = {{btVideoLoad, u"btVideoLoad"_s, u"subir"_s},
+                  {btVideoVoltar, u"btVideoVoltar"_s, u"voltar"_s},
+                  {btVideoPlay, u"btVideoPlay"_s, u"play"_s},
+                  {KvButton5, u"KvButton5"_s, u"avancar"_s}};
+    int x = 6;
+    for (const auto& b : botoes) {
+        b.botao = new TKvButton(layPlayer);
+        b.botao->setObjectName(b.nome);
+        b.botao->setImage(b.imagem);
+        b.botao->setImageAlign(TKvImageAlign::Center);
+        b.botao->setImageSize(28);
+        b.botao->setGeometry(x, 40, 36, 36);
+        x += 38;
+    }
+    btVideoLoad->setToolTip(u"Carregar vídeo"_s);
+    btVideoVoltar->setToolTip(u"Voltar"_s);
+    btVideoPlay->setToolTip(u"Reproduzir / parar"_s);
+    KvButton5->setToolTip(u"Avançar"_s);
+
+    MovPlayer = new TKvPlayer(this);
+    MovPlayer->setObjectName(u"MovPlayer"_s);
+    MovPlayer->setVideoOutput(movControl);
+    MovPlayer->setJanela(this);
+    TrackUpdate = new QTimer(this);
+    TrackUpdate->setObjectName(u"TrackUpdate"_s);
+    TrackUpdate->setInterval(500);
+
+    connect(btVideoLoad, &TKvButton::OnClick, this, [this](QObject*) { btVideoLoadClick(); });
+    connect(btVideoPlay, &TKvButton::OnClick, this, [this](QObject*) { btVideoStopClick(); });
+    connect(btVideoVoltar, &TKvButton::OnClick, this, [this](QObject*) { btVideoVoltarClick(); });
+    connect(KvButton5, &TKvButton::OnClick, this, [this](QObject*) { KvButton5Click(); });
+    connect(DetalheTrack, &QSlider::valueChanged, this, [this](int v) { DetalheTrackChange(v); });
+    connect(TrackUpdate, &QTimer::timeout, this, [this] { TrackUpdateTimer(); });
+    // The button shows what the player does: the end of the clip and an error put "play" back.
+    connect(MovPlayer, &TKvPlayer::TocandoMudou, this, [this](bool t) { AtualizarBotaoPlay(t); });
+}
+
+void TPaginaDetalhes::AtualizarBotaoPlay(bool Tocando)
+{
+    btVideoPlay->setImage(Tocando ? u"stop"_s : u"play"_s);
+}
+
+void TPaginaDetalhes::MostrarVideo(int Codigo)
+{
+    // The row is read again here, so only the selected video's bytes are held while it is written.
+    const Catalogo::TDetalheMidia midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), Codigo);
+    if (midia.Bytes.isNull())
+        return;
+    MovPlayer->Liberar();
+    const QString arquivo =
+        GravarArquivoVideo(FGaleria->Global()->AppDir(), u"detalhe"_s, Codigo, midia.Bytes, midia.Extensao);
+    MovPlayer->Carregar(arquivo);
+    MovPlayer->Tocar();
+}
+
+void TPaginaDetalhes::btVideoLoadClick()
+{
+    TItemGaleria* tile = FSelectedDetail;
+    TDetalheInfo* info = Info(tile);
+    if (!info || info->Tipo != TDetalheTipo::tpVideo)
+        return;
+    const QString arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, this);
+    if (arquivo.isEmpty())
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
+                                     .arg(QDir::toNativeSeparators(arquivo), f.errorString())
+                                     .toStdString());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
+                                     .arg(QDir::toNativeSeparators(arquivo), f.errorString())
+                                     .toStdString());
+    f.close();
+    if (bytes.isEmpty()) {
+        Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(arquivo).fileName()), this);
+        return;
+    }
+    const QString sufixo = QFileInfo(arquivo).suffix();
+    const QString extensao = sufixo.isEmpty() ? QString() : u"."_s + sufixo;
+    Catalogo::GravarVideoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), bytes, extensao);
+    MovPlayer->Carregar(arquivo);
+    {
+        const QSignalBlocker b(DetalheTrack);
+        DetalheTrack->setValue(0);
+    }
+    MovPlayer->Tocar();
+}
+
+void TPaginaDetalhes::btVideoStopClick() { MovPlayer->Alternar(); }
+
+void TPaginaDetalhes::btVideoVoltarClick() { MovPlayer->Voltar(); }
+
+void TPaginaDetalhes::KvButton5Click() { MovPlayer->Avancar(); }
+
+void TPaginaDetalhes::DetalheTrackChange(int Valor) { MovPlayer->Posicionar(Valor); }
+
+void TPaginaDetalhes::TrackUpdateTimer()
+{
+    if (!MovPlayer->TemMidia())
+        return;
+    {
+        const QSignalBlocker b(DetalheTrack);
+        DetalheTrack->setMaximum(int(qMin<qint64>(MovPlayer->Duracao(), INT_MAX)));
+        DetalheTrack->setValue(int(qMin<qint64>(MovPlayer->Posicao(), INT_MAX)));
+    }
+    // The end normally comes from the player itself; a back-end that stops short of the status is caught
+    // here.
+    if (MovPlayer->Tocando() && MovPlayer->Duracao() > 0 && MovPlayer->Posicao() >= MovPlayer->Duracao() &&
+        MovPlayer->Player()->playbackState() != QMediaPlayer::PlayingState)
+        btVideoStopClick();
+}

@@ -1,0 +1,316 @@
+#include "uPainelInformativos.h"
+
+#include "uConfigurarInformativo.h"
+#include "uDmGLobal.h"
+#include "uImagens.h"
+#include "uInformativo.h"
+#include "uInformativos.h"
+#include "uKvButton.h"
+#include "uKvImage.h"
+#include "uServicos.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+TKvInformativo* DoItem(const QListWidgetItem* item)
+{
+    return item ? qobject_cast<TKvInformativo*>(item->data(Qt::UserRole).value<QObject*>()) : nullptr;
+}
+}  // namespace
+
+TPainelInformativos::TPainelInformativos(TdmGlobal& Global, TKvImage* img, QWidget* parent)
+    : QWidget(parent), FGlobal(Global), imgDetalhe(img)
+{
+    setObjectName(u"painelInformativos"_s);
+    auto* titulo = new QLabel(u"Informações"_s, this);
+    titulo->setObjectName(u"lblInformacoes"_s);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    lblInformacoes = titulo;
+
+    auto botao = [this](const QString& nome, const QString& texto, const QString& imagem) {
+        auto* b = new TKvButton(this);
+        b->setObjectName(nome);
+        b->setText(texto);
+        b->setImage(imagem);
+        b->setImageAlign(TKvImageAlign::Left);
+        b->setImageSize(16);
+        return b;
+    };
+    btAdicionarInfo = botao(u"btAdicionarInfo"_s, u"Adicionar"_s, u"adicionar_pequeno"_s);
+    btRemoverInfo = botao(u"btRemoverInfo"_s, u"Remover"_s, u"excluir_pequeno"_s);
+    connect(btAdicionarInfo, &TKvButton::OnClick, this, [this] { btAdicionarInfoClick(); });
+    connect(btRemoverInfo, &TKvButton::OnClick, this, [this] { btRemoverInfoClick(); });
+
+    listInformacoes = new QListWidget(this);
+    listInformacoes->setObjectName(u"listInformacoes"_s);
+    connect(listInformacoes, &QListWidget::itemDoubleClicked, this, [this] { listInformacoesDblClick(); });
+
+    imgDetalhe->setMouseTracking(true);
+    imgDetalhe->installEventFilter(this);
+    connect(imgDetalhe, &TKvImage::OnChange, this, [this] { imgDetalheChange(); });
+}
+
+TPainelInformativos::~TPainelInformativos()
+{
+    if (FConfiguracao)
+        delete FConfiguracao.data();
+}
+
+void TPainelInformativos::resizeEvent(QResizeEvent*)
+{
+    const int w = width();
+    lblInformacoes->setGeometry(8, 2, w - 16, 20);
+    const int metade = (w - 20) / 2;
+    btAdicionarInfo->setGeometry(8, 24, metade, 26);
+    btRemoverInfo->setGeometry(12 + metade, 24, w - 20 - metade, 26);
+    listInformacoes->setGeometry(8, 54, w - 16, qMax(0, height() - 58));
+}
+
+double TPainelInformativos::FatorZoomDetalhe()
+{
+    const double largura = imgDetalhe->ImageRect().width();
+    if (largura > 0)
+        FUltimoZoom = TamanhoImagem.width() / largura;
+    return FUltimoZoom;
+}
+
+QList<TKvInformativo*> TPainelInformativos::Informativos() const
+{
+    QList<TKvInformativo*> r;
+    for (int i = 0; i < listInformacoes->count(); ++i)
+        if (TKvInformativo* info = DoItem(listInformacoes->item(i)))
+            r.append(info);
+    return r;
+}
+
+int TPainelInformativos::Linha(TKvInformativo* Info) const
+{
+    for (int i = 0; i < listInformacoes->count(); ++i)
+        if (DoItem(listInformacoes->item(i)) == Info)
+            return i;
+    return -1;
+}
+
+void TPainelInformativos::Conectar(TKvInformativo* Info)
+{
+    connect(Info, &TKvInformativo::OnMouseDown, this, &TPainelInformativos::InformativoMouseDown);
+    connect(Info, &TKvInformativo::OnMouseMove, this,
+            [this](TKvInformativo* s, Qt::MouseButtons b, QPointF p) { DetalheMouseMove(s, b, p); });
+    connect(Info, &TKvInformativo::OnMouseUp, this, [this](TKvInformativo* s, Qt::MouseButton b, QPointF p) {
+        // The release of a drag that started on the marker reaches the marker, not the picture.
+        if (b == Qt::RightButton)
+            DetalheMouseUp(s, b, p);
+    });
+    connect(Info, &TKvInformativo::OnDblClick, this, &TPainelInformativos::InformativoDblClick);
+}
+
+TKvInformativo* TPainelInformativos::CriarInformativo(int Codigo, int Alinhamento, const QString& Titulo,
+                                                      const QString& Texto, double Tamanho, double X,
+                                                      double Y, double LarguraCaixa, double AlturaCaixa,
+                                                      quint32 CorMarcador, quint32 CorCaixa, quint32 CorFonte,
+                                                      int FontSize)
+{
+    auto* info = new TKvInformativo(imgDetalhe);
+    info->setAlinhamento(Alinhamento);
+    info->setTitulo(Titulo);
+    info->setInformation(Texto);
+    info->setCodigo(Codigo);
+    info->SetSize(Tamanho);
+    info->SetZoomFactor(FatorZoomDetalhe());
+    info->SetImagePosX(X);
+    info->SetImagePosY(Y);
+    info->SetImageSize(imgDetalhe->ImageRect().topLeft());
+    info->SetColor(CorMarcador);
+    info->setBoxColor(CorCaixa);
+    info->setFontColor(CorFonte);
+    info->setBoxWidth(LarguraCaixa);
+    info->setBoxHeight(AlturaCaixa);
+    info->setFontSize(FontSize);
+    Conectar(info);
+    info->show();
+    auto* item = new QListWidgetItem(Titulo, listInformacoes);
+    item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(info));
+    return info;
+}
+
+void TPainelInformativos::MostrarInformativos(int Detalhe)
+{
+    LimparInformativos();
+    const auto linhas = Informativos::Ler(FGlobal, Detalhe);
+    const double z = FatorZoomDetalhe();
+    for (const Informativos::TInformativoDados& d : linhas)
+        CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
+                         d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
+}
+
+void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)
+{
+    auto* info = qobject_cast<TKvInformativo*>(Info);
+    if (!info)
+        return;
+    Informativos::TInformativoDados d;
+    d.Codigo = info->Codigo();
+    d.Cor = info->Color();
+    d.CorCaixa = info->BoxColor();
+    d.CorFonte = info->FontColor();
+    d.CaixaLargura = info->BoxWidth();
+    d.CaixaAltura = info->BoxHeight();
+    d.Tamanho = info->Size();
+    d.PosX = info->ImagePosX();
+    d.PosY = info->ImagePosY();
+    d.Texto = info->Information();
+    d.Titulo = info->Titulo();
+    d.Alinhamento = info->Alinhamento();
+    d.FontSize = info->FontSize();
+    Informativos::Gravar(FGlobal, d, DetalheSelecionado ? DetalheSelecionado() : -1);
+}
+
+void TPainelInformativos::LimparInformativos()
+{
+    FMover = nullptr;
+    const QList<TKvInformativo*> lista = Informativos();
+    listInformacoes->clear();
+    qDeleteAll(lista);
+    // Callouts left on the picture by anyone else; the picture's other children stay.
+    const auto restantes = imgDetalhe->findChildren<TKvInformativo*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(restantes);
+}
+
+void TPainelInformativos::imgDetalheChange()
+{
+    const double z = FatorZoomDetalhe();
+    const QPointF origem = imgDetalhe->ImageRect().topLeft();
+    for (TKvInformativo* info : Informativos()) {
+        info->SetZoomFactor(z);
+        info->SetImageSize(origem);
+    }
+}
+
+void TPainelInformativos::btAdicionarInfoClick()
+{
+    const int detalhe = DetalheSelecionado ? DetalheSelecionado() : -1;
+    if (detalhe < 0)
+        return;
+    const QRectF r = imgDetalhe->ImageRect();
+    const int codigo = Informativos::NovoCodigo(FGlobal);
+    TKvInformativo* info =
+        CriarInformativo(codigo, 1, u"Informativo"_s + QString::number(listInformacoes->count() + 1),
+                         u"Texto a ser exibido."_s, 21, (r.width() - 21) / 2, (r.height() - 21) / 2, 250, 28,
+                         0xFFFFFFFF, 0xFF525D5F, 0xFFFFFFFF, 16);
+    AtualizarDetalheInfo(info);
+}
+
+void TPainelInformativos::btRemoverInfoClick()
+{
+    QListWidgetItem* item = listInformacoes->currentItem();
+    TKvInformativo* info = DoItem(item);
+    if (!info)
+        return;
+    if (!Mensagens::Pergunta(u"Deseja excluir a informação \"%1\" ?"_s.arg(info->Titulo()), window()))
+        return;
+    Informativos::Excluir(FGlobal, info->Codigo());
+    if (FMover == info)
+        FMover = nullptr;
+    delete item;
+    delete info;
+}
+
+void TPainelInformativos::listInformacoesDblClick()
+{
+    TKvInformativo* info = DoItem(listInformacoes->currentItem());
+    if (!info || FConfiguracao)
+        return;
+    info->ShowInformation();
+    auto* dlg = new TfrmConfigurarInformativo(window());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setInformativo(info);
+    QPointer<TKvInformativo> alvo(info);
+    dlg->AoSalvar = [this, alvo] {
+        if (!alvo)
+            return;
+        if (QListWidgetItem* item = listInformacoes->item(Linha(alvo)))
+            item->setText(alvo->Titulo());
+        AtualizarDetalheInfo(alvo);
+    };
+    connect(dlg, &QDialog::finished, this, [this] { FMover = nullptr; });
+    FConfiguracao = dlg;
+    dlg->open();
+}
+
+void TPainelInformativos::InformativoMouseDown(TKvInformativo* Sender, Qt::MouseButton, Qt::MouseButtons,
+                                               QPointF Pos)
+{
+    FMover = Sender;
+    FInfoPos = Pos;
+    const int linha = Linha(Sender);
+    if (linha >= 0)
+        listInformacoes->setCurrentRow(linha);
+}
+
+void TPainelInformativos::InformativoDblClick(TKvInformativo* Sender)
+{
+    const int linha = Linha(Sender);
+    if (linha < 0)
+        return;
+    listInformacoes->setCurrentRow(linha);
+    listInformacoesDblClick();
+}
+
+void TPainelInformativos::Armazenar()
+{
+    TKvInformativo* info = FMover;
+    FMover = nullptr;
+    if (info)
+        AtualizarDetalheInfo(info);
+}
+
+void TPainelInformativos::DetalheMouseMove(QObject* Sender, Qt::MouseButtons Buttons, QPointF Pos)
+{
+    if (!FMover)
+        return;
+    if (!(Buttons & Qt::RightButton)) {
+        Armazenar();
+        return;
+    }
+    // The pointer in the picture control's coordinates, whichever control reports it.
+    QPointF p = Pos;
+    if (Sender != imgDetalhe) {
+        auto* info = qobject_cast<TKvInformativo*>(Sender);
+        if (!info)
+            return;
+        p = info->Bounds().topLeft() + Pos;
+    }
+    const QRectF r = imgDetalhe->ImageRect();
+    FMover->SetImagePosX(p.x() - FInfoPos.x() - r.left());
+    FMover->SetImagePosY(p.y() - FInfoPos.y() - r.top());
+}
+
+void TPainelInformativos::DetalheMouseUp(QObject*, Qt::MouseButton, QPointF)
+{
+    if (FMover)
+        Armazenar();
+}
+
+bool TPainelInformativos::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == imgDetalhe) {
+        if (e->type() == QEvent::Resize) {
+            // The picture's rectangle follows the new size now, not at the next paint, so the
+            // markers move with it before anything is drawn.
+            imgDetalhe->UpdateBitmap();
+        } else if (e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            DetalheMouseMove(imgDetalhe, m->buttons(), m->position());
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            DetalheMouseUp(imgDetalhe, m->button(), m->position());
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

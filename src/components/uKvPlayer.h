@@ -1,0 +1,91 @@
+#pragma once
+// TKvPlayer: the video player shared by the details page and the marketing page. It wraps a
+// QMediaPlayer with an explicit QAudioOutput and plays into any video output (a QVideoWidget or a
+// QVideoSink). On top of the bare player it:
+//  - tells the end of a clip from the media status (EndOfMedia), not only from position >= duration;
+//  - keeps a seek asked for while the media is still loading and applies it once it is loaded;
+//  - shows a playback error to the user once per file (Mensagens::Erro) and reports it with Falhou;
+//  - releases the file (setSource(QUrl())) on Liberar, so the file can be overwritten or removed.
+// Tocando() is the state a play/stop button shows: true from Tocar until Parar, the end of the clip,
+// an error or Liberar. User-interface thread only.
+//
+// GravarArquivoVideo writes a stored video under "videos" of the installation folder.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QWidget;
+
+class TKvPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit TKvPlayer(QObject* parent = nullptr);
+    ~TKvPlayer() override;
+
+    // Where the frames go: a QVideoWidget, a QGraphicsVideoItem or a QVideoSink (null: nowhere).
+    void setVideoOutput(QObject* Saida);
+    // Parent of the error message box (may be null).
+    void setJanela(QWidget* Janela) { FJanela = Janela; }
+    QMediaPlayer* Player() const { return FPlayer; }
+    QAudioOutput* Audio() const { return FAudio; }
+
+    // Opens a local file (the previous one is released first); does not start playing.
+    void Carregar(const QString& Arquivo);
+    // Stops and releases the current file; the player is empty afterwards.
+    void Liberar();
+    QString Arquivo() const { return FArquivo; }
+    // A file is set and it has not failed.
+    bool TemMidia() const;
+    // The media is loaded (duration and seeking available).
+    bool Carregado() const;
+
+    void Tocar();
+    void Parar();
+    // Play when stopped, stop when playing (the play/stop button).
+    void Alternar();
+    bool Tocando() const { return FTocando; }
+
+    // Position and duration in milliseconds.
+    qint64 Posicao() const;
+    qint64 Duracao() const;
+    // Moves to Posicao (ms); before the media is loaded the move waits for it.
+    void Posicionar(qint64 Posicao);
+    // Back and forward a tenth of the duration (truncated); nothing before the media is loaded.
+    void Voltar();
+    void Avancar();
+
+signals:
+    // Tocando() changed (play, stop, end, error, release).
+    void TocandoMudou(bool Tocando);
+    // The clip played to its end.
+    void Terminou();
+    // Playback failed; Mensagem is the text shown to the user.
+    void Falhou(const QString& Mensagem);
+
+private:
+    void DefinirTocando(bool Valor);
+    void StatusMudou(int Status);
+    void ErroOcorreu(int Erro, const QString& Texto);
+
+    QMediaPlayer* FPlayer;
+    QAudioOutput* FAudio;
+    QWidget* FJanela = nullptr;
+    QString FArquivo;
+    bool FTocando = false;
+    bool FFalhou = false;
+    qint64 FPosicaoPendente = -1;
+};
+
+// Writes Bytes to "<Pasta>/videos/<Prefixo>_<Codigo><ext>" and returns the file's path. The folder
+// is created when missing. ext is Extensao when it is a plain extension such as ".mp4" (with or
+// without the dot), ".avi" otherwise. The file is replaced whole or not at all. Throws
+// std::runtime_error with a Portuguese message when the folder or the file can't be written.
+// Prefixo names the kind ("detalhe", "marketing") so codes of different sequences never share a file.
+QString GravarArquivoVideo(const QString& Pasta, const QString& Prefixo, qint64 Codigo,
+                           const QByteArray& Bytes, const QString& Extensao);
+// The path GravarArquivoVideo writes to, without writing.
+QString CaminhoArquivoVideo(const QString& Pasta, const QString& Prefixo, qint64 Codigo,
+                            const QString& Extensao);

@@ -1,0 +1,153 @@
+#include "uCatalogoDetalhes.h"
+
+#include "uDmGLobal.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QSqlQuery Preparar(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    TKvConnection::Verificar(q, q.prepare(sql));
+    return q;
+}
+
+void Executar(QSqlQuery& q) { TKvConnection::Verificar(q, q.exec()); }
+
+// One statement with its parameters in a transaction of its own.
+void ExecutarSozinho(TdmGlobal& Global, const QString& sql, const QList<QPair<QString, QVariant>>& parametros)
+{
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        QSqlQuery q = Preparar(db, sql);
+        for (const auto& p : parametros)
+            q.bindValue(p.first, p.second);
+        Executar(q);
+    });
+}
+
+QVariant Blob(const QByteArray& b)
+{
+    return b.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(b);
+}
+
+}  // namespace
+
+namespace Catalogo {
+
+QList<TDetalheLinha> ListarDetalhes(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao)
+{
+    TKvQuery& q = Global.sqlDetalhes;
+    q.Close();
+    q.SetParam(u"PRODUTO"_s, Produto);
+    q.SetParam(u"PADRON"_s, Padronizacao);
+    q.Open();
+    QList<TDetalheLinha> linhas;
+    linhas.reserve(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        TDetalheLinha l;
+        l.Codigo = q.AsInteger(u"COD_DT"_s);
+        l.Produto = q.AsString(u"PROD_DT"_s);
+        l.Padronizacao = q.AsString(u"PADRONIZ_DT"_s);
+        l.Descricao = q.AsString(u"DESCRICAO_DT"_s);
+        l.Exibir = q.AsString(u"TODAS_PADRONIZACOES_DT"_s);
+        l.Tipo = q.AsString(u"TIPO_DT"_s).trimmed();
+        l.Thumb = q.AsBytes(u"THUMB_DT"_s);
+        linhas.append(l);
+    }
+    q.Close();
+    return linhas;
+}
+
+TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
+{
+    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_DT, EXTENSAO_DT FROM DETALHE WHERE COD_DT=:CODIGO"_s);
+    q.SetParam(u"CODIGO"_s, Codigo);
+    q.Open();
+    TDetalheMidia m;
+    if (!q.IsEmpty()) {
+        m.Encontrado = true;
+        if (!q.IsNull(u"IMAGEM_DT"_s)) {
+            m.Bytes = q.AsBytes(u"IMAGEM_DT"_s);
+            if (m.Bytes.isNull())
+                m.Bytes = QByteArray("");
+        }
+        m.Extensao = q.AsString(u"EXTENSAO_DT"_s).trimmed();
+    }
+    q.Close();
+    return m;
+}
+
+int InserirDetalhe(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
+                   const QString& Descricao, const QString& Tipo, const QString& Exibir,
+                   const QByteArray& Thumb)
+{
+    int codigo = -1;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        QSqlQuery g = Preparar(
+            db, u"SELECT GEN_ID(DETALHE,1) AS CODIGO, CURRENT_TIMESTAMP AS AGORA FROM RDB$DATABASE"_s);
+        Executar(g);
+        TKvConnection::Verificar(g, g.next());
+        codigo = g.value(0).toInt();
+        const QVariant agora = g.value(1);
+        g.finish();
+        QSqlQuery q = Preparar(
+            db,
+            u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
+            "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT, THUMB_DT) VALUES (:CODIGO, :PRODUTO, "
+            ":PADRON, :DESCRICAO, :EXIBIR, :AGORA, 'S', 1, :TIPO, :THUMB)"_s);
+        q.bindValue(u":CODIGO"_s, codigo);
+        q.bindValue(u":PRODUTO"_s, Produto);
+        q.bindValue(u":PADRON"_s, Padronizacao);
+        q.bindValue(u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe));
+        q.bindValue(u":EXIBIR"_s, Exibir);
+        q.bindValue(u":AGORA"_s, agora);
+        q.bindValue(u":TIPO"_s, Tipo);
+        q.bindValue(u":THUMB"_s, Blob(Thumb));
+        Executar(q);
+    });
+    return codigo;
+}
+
+void GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Descricao)
+{
+    ExecutarSozinho(Global, u"UPDATE DETALHE SET DESCRICAO_DT=:DESCRICAO WHERE COD_DT=:CODIGO"_s,
+                    {{u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe)}, {u":CODIGO"_s, Codigo}});
+}
+
+void GravarExibicaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Exibir)
+{
+    ExecutarSozinho(Global, u"UPDATE DETALHE SET TODAS_PADRONIZACOES_DT=:EXIBIR WHERE COD_DT=:CODIGO"_s,
+                    {{u":EXIBIR"_s, Exibir}, {u":CODIGO"_s, Codigo}});
+}
+
+void GravarImagemDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb)
+{
+    ExecutarSozinho(Global, u"UPDATE DETALHE SET IMAGEM_DT=:IMAGEM, THUMB_DT=:THUMB WHERE COD_DT=:CODIGO"_s,
+                    {{u":IMAGEM"_s, Blob(Imagem)}, {u":THUMB"_s, Blob(Thumb)}, {u":CODIGO"_s, Codigo}});
+}
+
+void GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao)
+{
+    ExecutarSozinho(
+        Global, u"UPDATE DETALHE SET IMAGEM_DT=:IMAGEM, EXTENSAO_DT=:EXTENSAO WHERE COD_DT=:CODIGO"_s,
+        {{u":IMAGEM"_s, Blob(Video)}, {u":EXTENSAO"_s, Extensao.left(5)}, {u":CODIGO"_s, Codigo}});
+}
+
+void ExcluirDetalhe(TdmGlobal& Global, int Codigo)
+{
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        for (const QString& sql : {u"DELETE FROM DETALHE WHERE COD_DT=:CODIGO"_s,
+                                   u"DELETE FROM DETALHE_INFORMATIVO WHERE DETALHE_IF=:CODIGO"_s,
+                                   u"DELETE FROM DETALHE360 WHERE DETALHE=:CODIGO"_s}) {
+            QSqlQuery q = Preparar(db, sql);
+            q.bindValue(u":CODIGO"_s, Codigo);
+            Executar(q);
+        }
+    });
+}
+
+}  // namespace Catalogo

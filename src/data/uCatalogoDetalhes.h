@@ -1,0 +1,54 @@
+#pragma once
+// Catalogue operations of the detail media (table DETALHE): listing a variant's details, reading one
+// detail's picture or video, inserting, describing, choosing who sees it, storing its picture or video
+// and removing it with its callouts and 360 frames. Values always travel as parameters; a write of
+// several rows runs in one transaction. Errors are thrown as TErroBanco. User-interface thread only.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class TdmGlobal;
+
+namespace Catalogo {
+
+// Width of DESCRICAO_DT.
+constexpr int TamanhoDescricaoDetalhe = 100;
+
+// One row of the detail list (thumbnail included; the full picture is read on selection).
+struct TDetalheLinha {
+    int Codigo = 0;
+    QString Produto, Padronizacao, Descricao;
+    QString Exibir;    // TODAS_PADRONIZACOES_DT: 'N', 'S' or 'I' (as stored)
+    QString Tipo;      // TIPO_DT: 'I', 'V' or '3' (as stored; may be empty)
+    QByteArray Thumb;  // empty when NULL or empty
+};
+
+// The details a variant shows, in COD_DT order: those created under it, those of any variant of the
+// same product with 'S' and those of any product with 'I'.
+QList<TDetalheLinha> ListarDetalhes(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
+
+// The stored picture or video of one detail.
+struct TDetalheMidia {
+    bool Encontrado = false;  // the row exists
+    QByteArray Bytes;         // IMAGEM_DT; isNull() when NULL
+    QString Extensao;         // EXTENSAO_DT
+};
+TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo);
+
+// Inserts a detail under the variant with the next value of sequence DETALHE and the server's time;
+// returns its code. Tipo 'I', 'V' or '3'; Exibir its visibility code; Thumb may be empty (NULL).
+int InserirDetalhe(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
+                   const QString& Descricao, const QString& Tipo, const QString& Exibir,
+                   const QByteArray& Thumb = QByteArray());
+// DESCRICAO_DT, cut to the column's width.
+void GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Descricao);
+// TODAS_PADRONIZACOES_DT ('N', 'S' or 'I').
+void GravarExibicaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Exibir);
+// The picture and its thumbnail (encoded).
+void GravarImagemDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb);
+// The video file's bytes and its extension (".mp4"; EXTENSAO_DT keeps five characters).
+void GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao);
+// Removes the detail, its callouts and its 360 frames, in one transaction.
+void ExcluirDetalhe(TdmGlobal& Global, int Codigo);
+
+}  // namespace Catalogo

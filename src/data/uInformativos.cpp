@@ -1,0 +1,244 @@
+#include "uInformativos.h"
+
+#include "uCp1252.h"
+#include "uDmGLobal.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+using TParametros = QList<QPair<QString, QVariant>>;
+
+QSqlQuery Preparar(QSqlDatabase& db, const QString& sql, const TParametros& parametros)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    TKvConnection::Verificar(q, q.prepare(sql));
+    for (const auto& p : parametros)
+        q.bindValue(p.first, p.second);
+    TKvConnection::Verificar(q, q.exec());
+    return q;
+}
+
+int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros)
+{
+    QSqlQuery q = Preparar(db, sql, parametros);
+    const int afetadas = q.numRowsAffected();
+    q.finish();
+    return afetadas;
+}
+
+// The text is read as bytes (a cast to a binary BLOB) so that rows the old program wrote in
+// Windows-1252 are not mangled by the connection's character set.
+const QString SelecaoInformativo =
+    u"SELECT COD_IF, DETALHE_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, POSX_IF, POSY_IF, CAIXA_LARGURA_IF, "
+    "CAIXA_ALTURA_IF, TAMANHO_IF, CAST(TEXTO_IF AS BLOB SUB_TYPE 0) AS TEXTO_IF, TITULO_IF, ALINHAMENTO_IF, "
+    "FONT_SIZE_IF FROM DETALHE_INFORMATIVO "_s;
+
+Informativos::TInformativoDados DoRegistro(const QSqlRecord& r)
+{
+    Informativos::TInformativoDados d;
+    auto inteiro = [&](const char* campo, int padrao) {
+        const QVariant v = r.value(QLatin1StringView(campo));
+        return v.isNull() ? padrao : v.toInt();
+    };
+    auto real = [&](const char* campo, double padrao) {
+        const QVariant v = r.value(QLatin1StringView(campo));
+        return v.isNull() ? padrao : v.toDouble();
+    };
+    auto cor = [&](const char* campo, quint32 padrao) {
+        const QVariant v = r.value(QLatin1StringView(campo));
+        return v.isNull() ? padrao : Informativos::CorDeColuna(v.toLongLong());
+    };
+    d.Codigo = inteiro("COD_IF", 0);
+    d.Detalhe = inteiro("DETALHE_IF", 0);
+    d.Cor = cor("COR_IF", d.Cor);
+    d.CorCaixa = cor("COR_CAIXA_IF", d.CorCaixa);
+    d.CorFonte = cor("COR_FONT_IF", d.CorFonte);
+    d.PosX = real("POSX_IF", 0);
+    d.PosY = real("POSY_IF", 0);
+    d.CaixaLargura = real("CAIXA_LARGURA_IF", d.CaixaLargura);
+    d.CaixaAltura = real("CAIXA_ALTURA_IF", d.CaixaAltura);
+    d.Tamanho = real("TAMANHO_IF", d.Tamanho);
+    d.Texto = Informativos::DecodificarTexto(r.value(u"TEXTO_IF"_s).toByteArray());
+    d.Titulo = r.value(u"TITULO_IF"_s).toString();
+    d.Alinhamento = inteiro("ALINHAMENTO_IF", 0);
+    d.FontSize = inteiro("FONT_SIZE_IF", d.FontSize);
+    return d;
+}
+
+TParametros ParametrosInformativo(const Informativos::TInformativoDados& d)
+{
+    return {
+        {u":COR"_s, qint64(d.Cor)},
+        {u":COR_CAIXA"_s, qint64(d.CorCaixa)},
+        {u":COR_FONT"_s, qint64(d.CorFonte)},
+        {u":POSX"_s, d.PosX},
+        {u":POSY"_s, d.PosY},
+        {u":LARGURA"_s, d.CaixaLargura},
+        {u":ALTURA"_s, d.CaixaAltura},
+        {u":TAMANHO"_s, d.Tamanho},
+        {u":TEXTO"_s, d.Texto.toUtf8()},
+        {u":TITULO"_s, d.Titulo.left(Informativos::TamanhoMaximoTitulo)},
+        {u":ALINHAMENTO"_s, d.Alinhamento},
+        {u":FONT_SIZE"_s, d.FontSize},
+    };
+}
+}  // namespace
+
+namespace Informativos {
+
+quint32 CorDeColuna(qint64 Valor) { return quint32(quint64(Valor) & 0xFFFFFFFFu); }
+
+QString DecodificarTexto(const QByteArray& Bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8(Bytes);
+    if (!utf8.hasError())
+        return texto;
+    return Cp1252::decode(Bytes);
+}
+
+QList<TInformativoDados> Ler(TdmGlobal& Global, int Detalhe)
+{
+    QList<TInformativoDados> r;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        r.clear();
+        QSqlQuery q = Preparar(db, SelecaoInformativo + u"WHERE DETALHE_IF = :DETALHE ORDER BY COD_IF"_s,
+                               {{u":DETALHE"_s, Detalhe}});
+        while (q.next())
+            r.append(DoRegistro(q.record()));
+        q.finish();
+    });
+    return r;
+}
+
+std::optional<TInformativoDados> LerUm(TdmGlobal& Global, int Codigo)
+{
+    std::optional<TInformativoDados> r;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        QSqlQuery q =
+            Preparar(db, SelecaoInformativo + u"WHERE COD_IF = :CODIGO"_s, {{u":CODIGO"_s, Codigo}});
+        if (q.next())
+            r = DoRegistro(q.record());
+        q.finish();
+    });
+    return r;
+}
+
+int NovoCodigo(TdmGlobal& Global) { return Global.Generator(u"DETALHE_INFORMATIVO"_s, 1); }
+
+void Gravar(TdmGlobal& Global, const TInformativoDados& Dados, int DetalheNovo)
+{
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        TParametros p = ParametrosInformativo(Dados);
+        p.append({u":CODIGO"_s, Dados.Codigo});
+        const int alteradas = Executar(
+            db,
+            u"UPDATE DETALHE_INFORMATIVO SET COR_IF = :COR, COR_CAIXA_IF = :COR_CAIXA, COR_FONT_IF = "
+            u":COR_FONT, "
+            "POSX_IF = :POSX, POSY_IF = :POSY, CAIXA_LARGURA_IF = :LARGURA, CAIXA_ALTURA_IF = :ALTURA, "
+            "TAMANHO_IF = :TAMANHO, TEXTO_IF = :TEXTO, TITULO_IF = :TITULO, ALINHAMENTO_IF = :ALINHAMENTO, "
+            "FONT_SIZE_IF = :FONT_SIZE, ENVIAR_ZIVOVERO_IF = COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM "
+            "DETALHE D WHERE D.COD_DT = DETALHE_INFORMATIVO.DETALHE_IF), 'S') WHERE COD_IF = :CODIGO"_s,
+            p);
+        // A new row needs the detail it belongs to.
+        if (alteradas > 0 || DetalheNovo < 0)
+            return;
+        p.append({u":DETALHE"_s, DetalheNovo});
+        p.append({u":DONO"_s, DetalheNovo});
+        Executar(db,
+                 u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, "
+                 "POSX_IF, POSY_IF, CAIXA_LARGURA_IF, CAIXA_ALTURA_IF, TAMANHO_IF, TEXTO_IF, TITULO_IF, "
+                 "ALINHAMENTO_IF, FONT_SIZE_IF, ENVIAR_ZIVOVERO_IF) VALUES (:CODIGO, :DETALHE, :COR, "
+                 ":COR_CAIXA, :COR_FONT, :POSX, :POSY, :LARGURA, :ALTURA, :TAMANHO, :TEXTO, :TITULO, "
+                 ":ALINHAMENTO, :FONT_SIZE, COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM DETALHE D WHERE "
+                 "D.COD_DT = :DONO), 'S'))"_s,
+                 p);
+    });
+}
+
+int Excluir(TdmGlobal& Global, int Codigo)
+{
+    int afetadas = 0;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        afetadas = Executar(db, u"DELETE FROM DETALHE_INFORMATIVO WHERE COD_IF = :CODIGO"_s,
+                            {{u":CODIGO"_s, Codigo}});
+    });
+    return afetadas;
+}
+
+}  // namespace Informativos
+
+namespace Detalhes360 {
+
+int Criar(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, const QString& Descricao,
+          const QByteArray& Thumb, const QByteArray& Imagem)
+{
+    int codigo = -1;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        {
+            QSqlQuery q = Preparar(db, u"SELECT GEN_ID(DETALHE, 1) FROM RDB$DATABASE"_s, {});
+            if (!q.next())
+                throw TErroBanco(u"A sequência DETALHE não respondeu."_s);
+            codigo = q.value(0).toInt();
+            q.finish();
+        }
+        Executar(
+            db,
+            u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
+            "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT) VALUES (:CODIGO, :PRODUTO, :PADRON, "
+            ":DESCRICAO, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
+            {{u":CODIGO"_s, codigo},
+             {u":PRODUTO"_s, Produto},
+             {u":PADRON"_s, Padronizacao},
+             {u":DESCRICAO"_s, Descricao}});
+        for (int coluna = 1; coluna <= NumFrames; ++coluna)
+            Executar(db,
+                     u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, THUMB, IMAGEM) VALUES "
+                     "(GEN_ID(DETALHE360, 1), :DETALHE, 1, :COLUNA, :THUMB, :IMAGEM)"_s,
+                     {{u":DETALHE"_s, codigo},
+                      {u":COLUNA"_s, coluna},
+                      {u":THUMB"_s, Thumb},
+                      {u":IMAGEM"_s, Imagem}});
+    });
+    return codigo;
+}
+
+QList<TFrame360Dados> LerFrames(TdmGlobal& Global, int Detalhe)
+{
+    QList<TFrame360Dados> r;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        r.clear();
+        QSqlQuery q =
+            Preparar(db,
+                     u"SELECT ID, COLUNA, IMAGEM, THUMB FROM DETALHE360 WHERE DETALHE = :DETALHE AND "
+                     "LINHA = 1 ORDER BY COLUNA, ID"_s,
+                     {{u":DETALHE"_s, Detalhe}});
+        while (r.size() < NumFrames && q.next()) {
+            TFrame360Dados f;
+            f.ID = q.value(0).toInt();
+            f.Coluna = q.value(1).toInt();
+            f.Imagem = q.value(2).toByteArray();
+            f.Thumb = q.value(3).toByteArray();
+            r.append(std::move(f));
+        }
+        q.finish();
+    });
+    return r;
+}
+
+void GravarFrame(TdmGlobal& Global, int ID, const QByteArray& Imagem, const QByteArray& Thumb)
+{
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        if (Executar(db, u"UPDATE DETALHE360 SET IMAGEM = :IMAGEM, THUMB = :THUMB WHERE ID = :CODIGO"_s,
+                     {{u":IMAGEM"_s, Imagem}, {u":THUMB"_s, Thumb}, {u":CODIGO"_s, ID}}) == 0)
+            throw TErroBanco(u"O quadro do detalhe 360º não existe mais no banco de dados."_s);
+    });
+}
+
+}  // namespace Detalhes360

@@ -1,0 +1,237 @@
+// The 360-degree strip and player on a real catalog database: a new detail's 25 placeholder
+// frames, the timer's turn with the strip following, the first and last buttons, importing into
+// one frame, details with fewer frames than tiles, frames that don't decode, and playing without
+// the database. The timer handler is called directly; nothing waits on the clock.
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "Ambiente.h"
+#include "uFrame360.h"
+#include "uImagens.h"
+#include "uInformativos.h"
+#include "uKvButton.h"
+#include "uKvHorzScrollBox.h"
+#include "uKvImage.h"
+#include "uPlayer360.h"
+#include "uResources.h"
+#include "uServicos.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QImage Cor(QColor c, QSize s = TamanhoImagem)
+{
+    QImage i(s, QImage::Format_RGB32);
+    i.fill(c);
+    return i;
+}
+
+class Player360 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        instalacao = std::make_unique<TInstalacaoTeste>(false);
+        modulos = std::make_unique<TModulos>(instalacao->Dir());
+        janela = std::make_unique<QWidget>();
+        janela->resize(900, 640);
+        img = new TKvImage(janela.get());
+        img->setGeometry(0, 0, 656, 492);
+        tira = new TKvHorzScrollBox(janela.get());
+        tira->setObjectName(u"src360"_s);
+        tira->setGeometry(5, 500, 656, 121);
+        player = new TPlayer360(tira, img, janela.get());
+        player->move(700, 20);
+        player->CriarFrames360();
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        Mensagens::LimparMostradas();
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        modulos.reset();
+        instalacao.reset();
+    }
+    int Novo()
+    {
+        return Detalhes360::Criar(modulos->Global, u"P01"_s, u"A"_s, u"Detalhe 1"_s,
+                                  TPlayer360::ThumbSemImagemCodificado(), LoadResourceData(u"semimagem"_s));
+    }
+    int Selecionado() const
+    {
+        int r = -1;
+        for (TFrame360* f : player->Frames())
+            if (f->Selected()) {
+                EXPECT_EQ(r, -1) << "mais de um quadro selecionado";
+                r = f->Index();
+            }
+        EXPECT_EQ(player->SelectedFrame() ? player->SelectedFrame()->Index() : -1, r);
+        return r;
+    }
+    // The selected tile lies wholly inside the strip's visible part.
+    bool Visivel(TFrame360* f) const
+    {
+        const int vx = tira->ViewportPositionX();
+        return f->x() >= vx && f->x() + f->width() <= vx + tira->viewport()->width();
+    }
+    QList<QByteArray> Imagens360(int detalhe)
+    {
+        QList<QByteArray> r;
+        for (const auto& f : Detalhes360::LerFrames(modulos->Global, detalhe))
+            r << f.Imagem + "|" + f.Thumb;
+        return r;
+    }
+
+    ServicosDeTeste servicos;
+    std::unique_ptr<TInstalacaoTeste> instalacao;
+    std::unique_ptr<TModulos> modulos;
+    std::unique_ptr<QWidget> janela;
+    TKvImage* img = nullptr;
+    TKvHorzScrollBox* tira = nullptr;
+    TPlayer360* player = nullptr;
+};
+}  // namespace
+
+TEST_F(Player360, ANewDetailShowsTwentyFivePlaceholderFramesWithTheFirstSelected)
+{
+    ASSERT_EQ(player->Frames().size(), 25);
+    player->CarregarFrames360(modulos->Global, Novo());
+    QSet<int> ids;
+    for (TFrame360* f : player->Frames()) {
+        EXPECT_EQ(f->size(), QSize(106, 121));
+        EXPECT_EQ(f->Title()->text(), QString::number(f->Index() + 1));
+        EXPECT_GT(f->ID(), 0);
+        ids.insert(f->ID());
+        EXPECT_EQ(f->Stream(), LoadResourceData(u"semimagem"_s));
+        EXPECT_EQ(f->Image()->Bitmap().size(), TamanhoThumb);
+    }
+    EXPECT_EQ(ids.size(), 25);
+    EXPECT_EQ(Selecionado(), 0);
+    EXPECT_EQ(player->Slider()->value(), 0);
+    EXPECT_EQ(player->Slider()->maximum(), 24);
+    EXPECT_EQ(img->Bitmap().size(), TamanhoImagem);
+    EXPECT_EQ(player->Timer()->interval(), 80);
+    EXPECT_FALSE(player->Timer()->isActive());
+}
+
+TEST_F(Player360, TheTimerTurnsThroughEveryFrameAndBackWithTheStripFollowing)
+{
+    // Frames of distinct colours written directly, so each shown picture tells its frame.
+    for (int c = 1; c <= 25; ++c)
+        instalacao->Executar("DB_ZIVOVERO",
+                             u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, IMAGEM, THUMB) VALUES "
+                             "(:P0, 7, 1, :P1, :P2, NULL)"_s,
+                             {1000 + c, c, Imagens::ComprimirJpeg(Cor(QColor::fromHsv(c * 14, 255, 255)))});
+    player->CarregarFrames360(modulos->Global, 7);
+    for (int passo = 1; passo <= 26; ++passo) {
+        player->timer360Timer();
+        const int esperado = passo % 25;
+        EXPECT_EQ(player->Slider()->value(), esperado);
+        EXPECT_EQ(Selecionado(), esperado);
+        EXPECT_TRUE(Visivel(player->SelectedFrame())) << passo;
+        const QColor visto = img->Bitmap().pixelColor(600, 450);
+        EXPECT_NEAR(visto.hsvHue(), ((esperado + 1) * 14) % 360, 4) << passo;
+    }
+    // Moving right put the last tile's right edge at the strip's right edge; the wrap went back.
+    EXPECT_EQ(tira->ViewportPositionX(), 0);
+
+    QTest::mouseClick(player->findChild<TKvButton*>(u"bt360Avancar"_s), Qt::LeftButton);
+    EXPECT_EQ(player->Slider()->value(), 24);
+    EXPECT_EQ(Selecionado(), 24);
+    EXPECT_EQ(tira->ViewportPositionX() + tira->viewport()->width(), 25 * 106);
+    QTest::mouseClick(player->findChild<TKvButton*>(u"bt360Voltar"_s), Qt::LeftButton);
+    EXPECT_EQ(player->Slider()->value(), 0);
+    EXPECT_EQ(Selecionado(), 0);
+    EXPECT_EQ(tira->ViewportPositionX(), 0);
+
+    auto* play = player->findChild<TKvButton*>(u"bt360Play"_s);
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(player->Timer()->isActive());
+    EXPECT_EQ(play->Image(), u"stop"_s);
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(player->Timer()->isActive());
+    EXPECT_EQ(play->Image(), u"play"_s);
+}
+
+TEST_F(Player360, ImportingIntoTheSeventhFrameReplacesOnlyItsRow)
+{
+    const int det = Novo();
+    player->CarregarFrames360(modulos->Global, det);
+    const QList<QByteArray> antes = Imagens360(det);
+    TFrame360* setimo = player->Frames()[6];
+    QTest::mouseClick(setimo, Qt::LeftButton);
+    EXPECT_EQ(Selecionado(), 6);
+    EXPECT_EQ(player->Slider()->value(), 0);  // a click does not move the bar
+
+    const QByteArray jpeg = Imagens::ComprimirJpeg(Cor(Qt::red));
+    const QByteArray thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(Cor(Qt::red)));
+    ASSERT_TRUE(player->GravarQuadroSelecionado(modulos->Global, jpeg, thumb));
+    const QList<QByteArray> depois = Imagens360(det);
+    ASSERT_EQ(depois.size(), 25);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(depois[i], i == 6 ? jpeg + "|" + thumb : antes[i]) << i;
+    EXPECT_EQ(setimo->Stream(), jpeg);
+    EXPECT_EQ(qRed(setimo->Image()->Bitmap().pixel(128, 96)), 254);
+    EXPECT_GT(qRed(img->Bitmap().pixel(600, 450)), 240);
+}
+
+TEST_F(Player360, TilesWithoutARowAreResetAndRefuseAnImport)
+{
+    player->CarregarFrames360(modulos->Global, Novo());
+    // Another detail with only three frames, one of which doesn't decode.
+    for (int c = 1; c <= 3; ++c)
+        instalacao->Executar(
+            "DB_ZIVOVERO",
+            u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, IMAGEM, THUMB) VALUES "
+            "(:P0, 8, 1, :P1, :P2, :P3)"_s,
+            {2000 + c, c,
+             c == 2 ? QByteArray("isto não é uma imagem") : Imagens::ComprimirJpeg(Cor(Qt::blue)),
+             QByteArray("nem isto")});
+    player->CarregarFrames360(modulos->Global, 8);
+    for (TFrame360* f : player->Frames()) {
+        EXPECT_EQ(f->ID(), f->Index() < 3 ? 2001 + f->Index() : 0) << f->Index();
+        EXPECT_EQ(f->Stream().isEmpty(), f->Index() >= 3);
+        EXPECT_EQ(f->Image()->Bitmap(), TPlayer360::ThumbSemImagem()) << f->Index();
+    }
+    // A frame that doesn't decode, reached by the timer, shows the placeholder without a word.
+    player->timer360Timer();
+    EXPECT_EQ(Selecionado(), 1);
+    EXPECT_EQ(img->Bitmap(), TPlayer360::ImagemSemImagem());
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+
+    QTest::mouseClick(player->Frames()[9], Qt::LeftButton);
+    const QList<QByteArray> antes = Imagens360(8);
+    EXPECT_FALSE(player->GravarQuadroSelecionado(modulos->Global, "x", "y"));
+    EXPECT_FALSE(Mensagens::UltimaMensagem().isEmpty());
+    EXPECT_EQ(Imagens360(8), antes);
+}
+
+TEST_F(Player360, TheBarDoesNothingBeforeFramesAndPlayingNeedsNoDatabase)
+{
+    img->setBitmap(Cor(Qt::green, QSize(40, 30)));
+    player->Slider()->setValue(5);
+    EXPECT_EQ(player->SelectedFrame(), nullptr);
+    EXPECT_EQ(img->Bitmap().size(), QSize(40, 30));
+
+    player->CarregarFrames360(modulos->Global, Novo());
+    // The database goes away: the turn goes on from the frames in memory.
+    modulos->Global.sqlConn->Close();
+    modulos->Global.sqlConn->DatabaseName = instalacao->Dir() + u"/nao-existe.fdb"_s;
+    for (int i = 0; i < 30; ++i)
+        player->timer360Timer();
+    EXPECT_EQ(Selecionado(), 5);
+    EXPECT_EQ(img->Bitmap().size(), TamanhoImagem);
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
+
+    // Rebuilding the list forgets the frames.
+    player->Esquecer();
+    EXPECT_EQ(player->SelectedFrame(), nullptr);
+    player->Slider()->setValue(3);
+    EXPECT_EQ(player->SelectedFrame(), nullptr);
+}

@@ -1,0 +1,204 @@
+// The shared video player on real playback (Qt Multimedia's GStreamer back-end, offscreen) with
+// clips made here from pictures, and the file naming of stored videos.
+#include "ClipeAvi.h"
+#include "uKvPlayer.h"
+#include "uServicos.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Runs the event loop until Condicao holds or the time-out passes; returns Condicao().
+bool Esperar(const std::function<bool()>& Condicao, int LimiteMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Condicao() && t.elapsed() < LimiteMs)
+        QTest::qWait(20);
+    return Condicao();
+}
+
+class Player : public ::testing::Test {
+protected:
+    QString Gravar(const QString& Nome, const QByteArray& Bytes)
+    {
+        const QString caminho = pasta.filePath(Nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+        return caminho;
+    }
+    ServicosDeTeste servicos;
+    QTemporaryDir pasta;
+};
+
+TEST_F(Player, PlaysAClipToItsEndAndReleasesTheFile)
+{
+    const QString arquivo = Gravar(u"clipe.avi"_s, CriarClipeAvi(QuadrosDeTeste(12), 12));
+    TKvPlayer player;
+    QVideoSink sink;
+    player.setVideoOutput(&sink);
+    int quadrosValidos = 0;
+    QSize tamanho;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame& q) {
+        if (q.isValid()) {
+            ++quadrosValidos;
+            tamanho = q.size();
+        }
+    });
+    QSignalSpy tocando(&player, &TKvPlayer::TocandoMudou);
+    QSignalSpy fim(&player, &TKvPlayer::Terminou);
+
+    player.Carregar(arquivo);
+    // A move asked for while loading waits for the media instead of being lost.
+    player.Posicionar(250);
+
+    ASSERT_TRUE(Esperar([&] { return player.Carregado(); })) << player.Player()->errorString().toStdString();
+    EXPECT_GT(player.Duracao(), 0);
+    EXPECT_TRUE(Esperar([&] { return player.Posicao() >= 200; }));
+
+    player.Tocar();
+    EXPECT_TRUE(player.Tocando());
+    ASSERT_TRUE(Esperar([&] { return quadrosValidos >= 3; }));
+    EXPECT_EQ(tamanho, QSize(160, 120));
+    // The end comes from the media status and resets the play/stop state.
+    ASSERT_TRUE(Esperar([&] { return fim.count() == 1; }));
+    EXPECT_FALSE(player.Tocando());
+    ASSERT_EQ(tocando.count(), 2);
+    EXPECT_TRUE(tocando.at(0).at(0).toBool());
+    EXPECT_FALSE(tocando.at(1).at(0).toBool());
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+
+    // Playing an ended clip starts it again.
+    player.Tocar();
+    EXPECT_TRUE(Esperar([&] { return player.Player()->playbackState() == QMediaPlayer::PlayingState; }));
+    player.Parar();
+    EXPECT_FALSE(player.Tocando());
+
+    // Released: the file is no longer the player's and can be replaced.
+    player.Liberar();
+    EXPECT_TRUE(player.Player()->source().isEmpty());
+    EXPECT_FALSE(player.TemMidia());
+    EXPECT_TRUE(QFile::remove(arquivo));
+}
+
+TEST_F(Player, BackAndForwardATenth)
+{
+    const QString arquivo = Gravar(u"clipe.avi"_s, CriarClipeAvi(QuadrosDeTeste(20), 10));
+    TKvPlayer player;
+    QVideoSink sink;
+    player.setVideoOutput(&sink);
+    player.Voltar();  // nothing loaded: nothing happens
+    player.Carregar(arquivo);
+    ASSERT_TRUE(Esperar([&] { return player.Carregado(); }));
+    const qint64 decimo = player.Duracao() / 10;
+    ASSERT_GT(decimo, 0);
+    player.Avancar();
+    player.Avancar();
+    EXPECT_TRUE(Esperar([&] { return qAbs(player.Posicao() - 2 * decimo) <= 150; })) << player.Posicao();
+    player.Voltar();
+    EXPECT_TRUE(Esperar([&] { return qAbs(player.Posicao() - decimo) <= 150; })) << player.Posicao();
+    player.Voltar();
+    player.Voltar();  // before the start: stays at the start
+    EXPECT_TRUE(Esperar([&] { return player.Posicao() <= 150; })) << player.Posicao();
+}
+
+TEST_F(Player, AFileThatIsNotAVideoShowsAnErrorAndResetsTheButton)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        bool criar;
+    };
+    const Caso casos[] = {
+        {"texto.avi", QByteArray("isto não é um vídeo, apenas texto qualquer\n").repeated(200), true},
+        {"vazio.mp4", QByteArray(), true},
+        {"cortado.avi", CriarClipeAvi(QuadrosDeTeste(5)).left(60), true},
+        {"inexistente.avi", QByteArray(), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Mensagens::LimparMostradas();
+        const QString arquivo =
+            c.criar ? Gravar(QString::fromUtf8(c.nome), c.bytes) : pasta.filePath(QString::fromUtf8(c.nome));
+        TKvPlayer player;
+        QVideoSink sink;
+        player.setVideoOutput(&sink);
+        QSignalSpy falhou(&player, &TKvPlayer::Falhou);
+        player.Carregar(arquivo);
+        player.Tocar();
+        ASSERT_TRUE(Esperar([&] { return falhou.count() > 0; }));
+        EXPECT_FALSE(player.Tocando());
+        EXPECT_FALSE(player.TemMidia());
+        ASSERT_EQ(Mensagens::Mostradas().size(), 1);
+        EXPECT_EQ(Mensagens::Mostradas().first().tipo, Mensagens::Tipo::Erro);
+        EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(
+            u"Não foi possível reproduzir o vídeo \"%1\"."_s.arg(QString::fromUtf8(c.nome))))
+            << Mensagens::UltimaMensagem().toStdString();
+        // Play on a failed file does nothing (no frozen "stop").
+        player.Tocar();
+        EXPECT_FALSE(player.Tocando());
+    }
+}
+
+TEST(ArquivoVideo, NamesByKindCodeAndExtension)
+{
+    struct Caso {
+        QString prefixo;
+        qint64 codigo;
+        QString extensao;
+        QString nome;
+    };
+    const Caso casos[] = {
+        {u"detalhe"_s, 1, u".avi"_s, u"detalhe_1.avi"_s},
+        {u"marketing"_s, 1, u".avi"_s, u"marketing_1.avi"_s},
+        {u"detalhe"_s, 42, u".MP4"_s, u"detalhe_42.mp4"_s},
+        {u"detalhe"_s, 7, u"mp4"_s, u"detalhe_7.mp4"_s},
+        {u"detalhe"_s, 7, QString(), u"detalhe_7.avi"_s},
+        {u"detalhe"_s, 7, u"/../../x.avi"_s, u"detalhe_7.avi"_s},
+        {u"detalhe"_s, 7, u".a b"_s, u"detalhe_7.avi"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        EXPECT_EQ(CaminhoArquivoVideo(u"/inst"_s, c.prefixo, c.codigo, c.extensao),
+                  u"/inst/videos/"_s + c.nome);
+    }
+}
+
+TEST(ArquivoVideo, WritesUnderVideosAndReportsAFolderItCannotWrite)
+{
+    QTemporaryDir pasta;
+    const QString caminho = GravarArquivoVideo(pasta.path(), u"detalhe"_s, 3, QByteArray("abc"), u".avi"_s);
+    EXPECT_EQ(caminho, pasta.filePath(u"videos/detalhe_3.avi"_s));
+    const QString novo = GravarArquivoVideo(pasta.path(), u"detalhe"_s, 3, QByteArray("novo"), u".avi"_s);
+    QFile f(novo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("novo"));
+
+    // A file where the folder should be: the folder can't be made.
+    QTemporaryDir outra;
+    QFile bloqueio(outra.filePath(u"videos"_s));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    try {
+        GravarArquivoVideo(outra.path(), u"detalhe"_s, 3, QByteArray("abc"), u".avi"_s);
+        ADD_FAILURE() << "sem erro";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"Não foi possível criar a pasta de vídeos"_s))
+            << e.what();
+    }
+}
+
+}  // namespace
