@@ -27,8 +27,9 @@ inline QImage CortarNoTamanho(const QImage& img, const QRectF&, QSize t)
 {
     QImage c(t, QImage::Format_RGB32);
     c.fill(Qt::white);
-    const QImage r =
-        img.width() > t.width() ? img.scaled(t, Qt::KeepAspectRatio, Qt::SmoothTransformation) : img;
+    const QImage r = img.width() > t.width() || img.height() > t.height()
+                         ? img.scaled(t, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         : img;
     QPainter(&c).drawImage((t.width() - r.width()) / 2, (t.height() - r.height()) / 2, r);
     return c;
 }
@@ -79,7 +80,7 @@ TProcessado Processar(const QString& caminho, bool codificar)
         if (!codificar || r.Resultado == TResultado::PrecisaCorte)
             return r;
         if (r.Resultado == TResultado::Ajustada)
-            img = Imagens::CortarNoTamanho(img, QRectF(img.rect()), TamanhoImagem);
+            img = Ajustar(img);
         r.Codificada = Codificar(img);
     } catch (const EImagemInvalida& e) {
         r.Resultado = TResultado::NaoImagem;
@@ -270,6 +271,11 @@ QList<TArquivo> Relacionar(const TMapa& mapa, const QStringList& caminhos)
 QList<TArquivo> Relacionar(TdmGlobal& global, TdmExterno& externo, const QStringList& caminhos)
 {
     return Relacionar(CarregarMapa(global, externo, caminhos), caminhos);
+}
+
+QImage Ajustar(const QImage& imagem)
+{
+    return Imagens::CortarNoTamanho(imagem, QRectF(imagem.rect()), TamanhoImagem);
 }
 
 TCodificada Codificar(const QImage& foto)

@@ -98,6 +98,9 @@ struct TOpcoes {
 bool Executar(TdmGlobal& Global, QList<TArquivo>& Arquivos, const TOpcoes& Opcoes = {});
 
 TCodificada Codificar(const QImage& Foto);
+// A picture of another size fitted into 1200 x 900 on white without enlarging, as the editor's
+// crop of the whole picture fits it.
+QImage Ajustar(const QImage& Imagem);
 // Stores an encoded picture on a variant (the single import's statement).
 void Gravar(TdmGlobal& Global, const TArquivo& Arquivo, const TCodificada& Codificada);
 
