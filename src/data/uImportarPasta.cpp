@@ -5,6 +5,7 @@
 #include "uDmGLobal.h"
 #include "uImagens.h"
 #include "uLeitorImagem.h"
+#include "uRecorte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,21 +20,6 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
-
-// Fits a 4:3 picture into the photo size on white without enlarging it, as the editor's crop of
-// the whole picture does (provisional: the editor's own routine moves to the pictures library).
-namespace Imagens {
-inline QImage CortarNoTamanho(const QImage& img, const QRectF&, QSize t)
-{
-    QImage c(t, QImage::Format_RGB32);
-    c.fill(Qt::white);
-    const QImage r = img.width() > t.width() || img.height() > t.height()
-                         ? img.scaled(t, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                         : img;
-    QPainter(&c).drawImage((t.width() - r.width()) / 2, (t.height() - r.height()) / 2, r);
-    return c;
-}
-}
 
 namespace ImportarPasta {
 
@@ -275,7 +261,8 @@ QList<TArquivo> Relacionar(TdmGlobal& global, TdmExterno& externo, const QString
 
 QImage Ajustar(const QImage& imagem)
 {
-    return Imagens::CortarNoTamanho(imagem, QRectF(imagem.rect()), TamanhoImagem);
+    // The editor's crop of the whole picture: fitted on white without enlarging.
+    return Imagens::CropToCanvas(imagem, QRectF(imagem.rect()), TamanhoImagem);
 }
 
 TCodificada Codificar(const QImage& foto)
