@@ -1,6 +1,7 @@
 #include "uCaixa.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,16 @@ void TCaixa::setText(const QString& Value)
 {
     FText = Value;
     FLabel->setText(Value);
+    // 14 points as long as the description fits the tile; a long one gets a smaller type, never cut.
+    QFont f = FLabel->font();
+    for (int pontos = 14; pontos >= 7; --pontos) {
+        f.setPointSize(pontos);
+        const QRect r =
+            QFontMetrics(f).boundingRect(FLabel->rect(), Qt::AlignCenter | Qt::TextWordWrap, Value);
+        if (r.width() <= FLabel->width() && r.height() <= FLabel->height())
+            break;
+    }
+    FLabel->setFont(f);
 }
 
 void TCaixa::setBorderColor(QColor Value)

@@ -264,6 +264,18 @@ TEST_F(Caixas, DescriptionAndKindOfEveryReachAreStored)
     }
     // The description column holds 60 characters.
     EXPECT_EQ(pagina->edtCaixaDescricao->maxLength(), 60);
+
+    // A description another program stored in lower case keeps it; only what is typed is upper case.
+    Executar("DB", "UPDATE PADRONIZ_GRADE SET DESCRICAO_PG='Caixa mista', TIPO_PG='G' WHERE COD_PG=2");
+    Mostrar(u"P01"_s);
+    Clicar(Caixa(2));
+    QLineEdit* e = pagina->edtCaixaDescricao;
+    EXPECT_EQ(e->text(), u"Caixa mista"_s);
+    e->setFocus();
+    e->setCursorPosition(5);
+    QTest::keyClicks(e, u" g"_s);
+    EXPECT_EQ(Descricao(2), u"Caixa G mista"_s);
+    EXPECT_EQ(e->cursorPosition(), 7);
 }
 
 TEST_F(Caixas, RenamingAfterMovingBetweenBoxesRenamesTheRightBox)

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,16 +30,19 @@ const QString SemNome = u"SEM NOME"_s;      // shown and stored for an empty des
 const QColor CorPainel(0xFFF8F8FF);
 const QColor CorBorda(0xFFB7B7B7);
 
-// Descriptions are kept in capitals, whether typed or pasted.
-class TValidadorMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
+// What the user put into Anterior to make Novo (typed, pasted or dropped), in capitals; the text that
+// was already there stays as it is.
+QString MaiusculasNoEditado(const QString& Anterior, const QString& Novo)
+{
+    const qsizetype max = std::min(Anterior.size(), Novo.size());
+    qsizetype p = 0;
+    while (p < max && Anterior[p] == Novo[p])
+        ++p;
+    qsizetype s = 0;
+    while (s < max - p && Anterior[Anterior.size() - 1 - s] == Novo[Novo.size() - 1 - s])
+        ++s;
+    return Novo.left(p) + Novo.mid(p, Novo.size() - p - s).toUpper() + Novo.right(s);
+}
 
 QLabel* Titulo(QWidget* pai, const QString& nome, const QString& texto)
 {
@@ -123,7 +125,6 @@ void TPaginaCaixas::CriarComponentes()
     edtCaixaDescricao = new QLineEdit(esquerda);
     edtCaixaDescricao->setObjectName(u"edtCaixaDescricao"_s);
     edtCaixaDescricao->setMaxLength(MaxDescricaoCaixa);
-    edtCaixaDescricao->setValidator(new TValidadorMaiusculas(edtCaixaDescricao));
     edtCaixaDescricao->setEnabled(false);
     campos->addWidget(edtCaixaDescricao);
     campos->addSpacing(6);
@@ -197,7 +198,16 @@ void TPaginaCaixas::CriarComponentes()
             return false;
         }));
 
-    connect(edtCaixaDescricao, &QLineEdit::textEdited, this, [this] { edtCaixaDescricaoChange(); });
+    connect(edtCaixaDescricao, &QLineEdit::textEdited, this, [this](const QString& Texto) {
+        const QString maiusculas = MaiusculasNoEditado(FTextoDescricao, Texto).left(MaxDescricaoCaixa);
+        if (maiusculas != Texto) {
+            const int cursor = edtCaixaDescricao->cursorPosition();
+            edtCaixaDescricao->setText(maiusculas);
+            edtCaixaDescricao->setCursorPosition(std::min(cursor, int(maiusculas.size())));
+        }
+        FTextoDescricao = maiusculas;
+        edtCaixaDescricaoChange();
+    });
     connect(cbTipoCaixa, &QComboBox::currentIndexChanged, this, [this] { cbTipoCaixaChange(); });
     connect(btCaixaAdicionar, &TKvButton::OnClick, this, [this] { btCaixaAdicionarClick(); });
     connect(btCaixaRemover, &TKvButton::OnClick, this, [this] { btCaixaRemoverClick(); });
@@ -245,6 +255,7 @@ void TPaginaCaixas::PadronizacaoSelecionada(TItemGaleria*) {}
 void TPaginaCaixas::LimparEdicao()
 {
     edtCaixaDescricao->clear();
+    FTextoDescricao.clear();
     edtCaixaDescricao->setEnabled(false);
     const QSignalBlocker b(cbTipoCaixa);
     cbTipoCaixa->setCurrentIndex(-1);
@@ -317,6 +328,7 @@ void TPaginaCaixas::SelecionarCaixa(TCaixa* Box)
     {
         const QSignalBlocker b1(edtCaixaDescricao), b2(cbTipoCaixa);
         edtCaixaDescricao->setText(Box->Text());
+        FTextoDescricao = Box->Text();
         const QString exibir = Box->Info().Exibir;
         cbTipoCaixa->setCurrentIndex(exibir.size() == 1 ? int(Tipos.indexOf(exibir)) : -1);
     }

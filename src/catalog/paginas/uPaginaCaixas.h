@@ -74,4 +74,5 @@ private:
     QList<TCaixa*> FCaixas;
     TCaixa* FSelectedBox = nullptr;
     QList<TGradeLayout*> FGrades;
+    QString FTextoDescricao;  // what edtCaixaDescricao held before the user's last edit
 };

@@ -1,24 +1,98 @@
 #pragma once
-// TPaginaMarketing: the marketing page: marketing images and videos, independent of the selected reference.
-// The page owns its controls, state and handlers; it reads the shared selection (reference, variant)
-// from the frame and follows the frame's selection signals.
+// TPaginaMarketing: the marketing page: marketing images and videos of the catalogue as a whole,
+// independent of the selected reference. On the right the item list (layMarkMenu) with the
+// description edit; in the remaining area (layMarkContent) the picture of an image item or the
+// player of a video item. Every change is written to the catalog at once.
+// Files: uPaginaMarketing.cpp (controls, list, selection, description, picture, removal) and
+// uPaginaMarketingVideo.cpp (the player panel and its video).
+#include <QList>
+#include <QString>
 #include <QWidget>
 
-class TfrmGaleria;
+#include "uDetalheInfo.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSlider;
+class QTimer;
+class QVideoWidget;
 class TItemGaleria;
+class TKvButton;
+class TKvImage;
+class TKvPlayer;
+class TfrmGaleria;
 
 class TPaginaMarketing : public QWidget {
     Q_OBJECT
 public:
     explicit TPaginaMarketing(TfrmGaleria* Galeria, QWidget* parent = nullptr);
 
-    // Loads the marketing items and selects the one at Index.
+    // Rebuilds the list (by code) and selects the item at Index (a negative Index counts as 0).
     void CarregarMarketing(int Index);
+    // Inserts an image or a video item at the end of the list and selects it.
+    void InserirMarketing(TDetalheTipo Tipo);
+    // Stores the previous item's description, then shows the item's picture or plays its video.
+    void SelecionarMarketing(TItemGaleria* Tile);
+    // The description edit is enabled exactly when items exist; the empty-list message otherwise.
+    void AtualizarEstadoMarketing();
 
-    // The frame's selection changed (connected to TfrmGaleria's signals; null: nothing selected).
+    void btMarketingAdicionarClick();
+    void btMarketingExcluirClick();
+    void edtMarketingDescricaoChange();
+    void imgMarketingDblClick();
+    void btMarkVideoLoadClick();
+    void btMarkVideoPlayClick();
+    void KvButton4Click();  // back a tenth
+    void KvButton6Click();  // forward a tenth
+    void MarkTrackChange(int Valor);
+    void TrackMarkUpdateTimer();
+
+    // The thumbnail of a marketing picture: its proportions within 256 x 192, at least 1 x 1.
+    static QSize TamanhoThumbMarketing(QSize Imagem);
+
+    // The frame's selection changed (connected to TfrmGaleria's signals; nothing to do here).
     void ReferenciaSelecionada(TItemGaleria* Referencia);
     void PadronizacaoSelecionada(TItemGaleria* Padronizacao);
 
+    const QList<TItemGaleria*>& Itens() const { return FMarketing; }
+    TItemGaleria* SelectedMark() const { return FSelectedMark; }
+    void SetSelectedMark(TItemGaleria* Tile) { FSelectedMark = Tile; }
+    TDetalheTipo Tipo(const TItemGaleria* Tile) const;
+    TKvPlayer* Player() const { return MarkMovPlayer; }
+
+    // Components (object names as the form names them).
+    QWidget *layMarkMenu = nullptr, *layMarkContent = nullptr;
+    QLabel* lblMarketingTitulo = nullptr;
+    QLineEdit* edtMarketingDescricao = nullptr;
+    TKvButton *btMarketingAdicionar = nullptr, *btMarketingExcluir = nullptr;
+    QScrollArea* srcMarketing = nullptr;
+    QWidget* layMarketing = nullptr;  // content of srcMarketing
+    TKvImage* imgMarketing = nullptr;
+    QLabel* lblMarketingNenhum = nullptr;
+    QVideoWidget* MarkMovControl = nullptr;
+    TKvPlayer* MarkMovPlayer = nullptr;
+    QWidget* layMarkPlayer = nullptr;
+    TKvButton *btMarkVideoLoad = nullptr, *btMarkVideoPlay = nullptr, *KvButton4 = nullptr,
+              *KvButton6 = nullptr;
+    QSlider* MarkTrack = nullptr;
+    QTimer* TrackMarkUpdate = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
 private:
+    void CriarComponentes();
+    void CriarPlayer();
+    TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheTipo Tipo);
+    void PosicionarTiles();
+    QString TituloPadrao(const TItemGaleria* Tile) const;
+    void PararVideo();  // stops playback (the button back to "play") and releases the file
+    void MostrarVideo(int Codigo);
+    void AtualizarBotaoPlay(bool Tocando);
+
     TfrmGaleria* FGaleria;
+    QList<TItemGaleria*> FMarketing;
+    TItemGaleria* FSelectedMark = nullptr;
 };
