@@ -118,6 +118,8 @@ TBuscaMiniaturas::TBuscaMiniaturas(const TLocal& Local, QObject* parent)
             Qt::QueuedConnection);
     connect(FTrabalhador, &TTrabalhadorMiniaturas::Falhou, this, &TBuscaMiniaturas::Falhou,
             Qt::QueuedConnection);
+    connect(FTrabalhador, &TTrabalhadorMiniaturas::Liberada, this, &TBuscaMiniaturas::Liberada,
+            Qt::QueuedConnection);
     FThread->start();
 }
 
