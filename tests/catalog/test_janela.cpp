@@ -340,7 +340,8 @@ int ProcessoSinal(const QString& dir)
             return QCoreApplication::exit(98);
         }
         QObject::connect(g, &TfrmGaleria::ReferenciasCarregadas, g, [g, &global] {
-            auto* edit = new QLineEdit(g->PaginaDetalhes());
+            auto* edit = new QLineEdit(g->PaginaFotos());
+            edit->show();
             g->RegistrarEdicao(edit, [&global](QObject* s) {
                 TKvQuery q(
                     global.sqlConn,
@@ -349,6 +350,8 @@ int ProcessoSinal(const QString& dir)
                 q.ExecSQL();
             });
             edit->setText(TextoAoEncerrar);
+            // The window's focus widget, as after typing: activating the window gives it the focus back.
+            edit->setFocus();
             g->setLastFocus(edit);
             std::printf("PRONTO\n");
             std::fflush(stdout);
