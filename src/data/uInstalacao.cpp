@@ -1,5 +1,7 @@
 #include "uInstalacao.h"
 
+#include "uCp1252.h"
+
 #include "uIniFile.h"
 
 #include <QDir>
@@ -108,7 +110,9 @@ void TInstalacao::Gravar(const QString& dir) const
            << QStringLiteral("Servidor=") + ServidorAtualizacao
            << QStringLiteral("TempoLimiteMs=%1").arg(TempoLimiteMs)
            << QStringLiteral("Sha256=") + Sha256Atualizacao;
-    const QByteArray conteudo = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    // A Windows file of the installation, in Windows-1252 as TIniFile reads it.
+    const QString texto = linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const QByteArray conteudo = Cp1252::encode(texto);
 
     // It holds database passwords: readable by its owner only from before its first byte. The
     // file is made (or narrowed) to owner-only first; the saved copy takes over its permissions
@@ -120,6 +124,9 @@ void TInstalacao::Gravar(const QString& dir) const
                                       .toStdString());
     };
     const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QChar c : texto)
+        if (!Cp1252::representavel(c))
+            throw falha(QStringLiteral("o caractere \"%1\" não pode ser gravado em Windows-1252.").arg(c));
     bool criado = false;
     if (QFileInfo(caminho).isSymLink())
         QFile::remove(caminho);

@@ -491,10 +491,10 @@ TEST_P(Banco, LegacyFormsHoldingUnassignedBytesLogIn)
         }
         TdmGlobal g(dir);
         // Natural names and passwords, the first pair whose form holds each byte.
-        const QList<QByteArray> nomes = {"ADMIN", "MARIA",  "JOAO",  "PEDRO",
-                                         "ANA",   "CARLOS", "LUCIA", "PAULO"};
-        const QList<QByteArray> senhas = {"admin",  "senha",    "1234", "maria",
-                                          "sapato", "bota2024", "abc",  "x"};
+        const QList<QByteArray> nomes = {"ADMIN",  "MARIA", "JOAO",  "PEDRO", "ANA",
+                                         "CARLOS", "LUCIA", "PAULO", "JOSE",  "RITA"};
+        const QList<QByteArray> senhas = {"admin",    "senha", "1234", "maria", "sapato",
+                                          "bota2024", "abc",   "x",    "Senha1"};
         for (unsigned char b : naoAtribuidos) {
             SCOPED_TRACE(b);
             QByteArray nome, senhaUsuario, forma;
