@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleHints>
+#include <QtMath>
 #include <cmath>
 
 QImage* TKvImageList::Bitmap(const QString& Nome)
@@ -25,18 +26,67 @@ TKvImage::TKvImage(QWidget* parent) : QWidget(parent)
 
 TKvImage::~TKvImage() = default;
 
-const QImage& TKvImage::Shown() const { return FImageListBitmap ? *FImageListBitmap : FBitmap; }
+const QImage& TKvImage::Shown() const { return FImageListBitmap ? *FImageListBitmap : Bitmap(); }
+
+const QImage& TKvImage::Bitmap() const
+{
+    if (FBitmap.isNull() && !FDados.isEmpty()) {
+        try {
+            FBitmap = LerImagemDeDados(FDados, FOrigemDados);
+        } catch (const EImagemInvalida&) {
+            FBitmap = FReduzida;  // the bytes decoded reduced; whole they should too
+        }
+    }
+    return FBitmap;
+}
+
+QSize TKvImage::BitmapSize() const
+{
+    if (FImageListBitmap)
+        return FImageListBitmap->size();
+    return FDados.isEmpty() ? FBitmap.size() : FTamanhoDados;
+}
+
+void TKvImage::EsquecerDados()
+{
+    FDados.clear();
+    FOrigemDados.clear();
+    FTamanhoDados = QSize();
+    FReduzida = QImage();
+}
 
 void TKvImage::setBitmap(const QImage& Value)
 {
+    EsquecerDados();
     FBitmap = Value;
     BitmapUpdated();
 }
 
 void TKvImage::setBitmap(QImage&& Value)
 {
+    EsquecerDados();
     FBitmap = std::move(Value);
     Value = QImage();
+    BitmapUpdated();
+}
+
+void TKvImage::setBitmapData(const QByteArray& Dados, const QString& Origem)
+{
+    // Colour fill rewrites the picture's pixels, so it needs them all.
+    QSize caixa;
+    if (!FColorFill && width() > 0 && height() > 0)
+        caixa = QSize(qCeil(width() * devicePixelRatioF()), qCeil(height() * devicePixelRatioF()));
+    QSize tamanho;
+    QImage img = LerImagemReduzida(Dados, Origem, caixa, &tamanho);
+    if (img.size() == tamanho) {
+        setBitmap(std::move(img));
+        return;
+    }
+    FBitmap = QImage();
+    FDados = Dados;
+    FOrigemDados = Origem;
+    FTamanhoDados = tamanho;
+    FReduzida = std::move(img);
     BitmapUpdated();
 }
 
@@ -130,6 +180,7 @@ void TKvImage::ApplyColorFill()
 
 void TKvImage::Clear()
 {
+    EsquecerDados();
     FBitmap = QImage(1, 1, QImage::Format_ARGB32);
     FBitmap.fill(0xFFFFFFFF);
     BitmapUpdated();
@@ -278,14 +329,20 @@ void TKvImage::SetImageRect(const QRectF& R)
 void TKvImage::UpdateBitmap()
 {
     ClampZoom();
-    if (FBitmap.width() == 0 || width() <= 0 || height() <= 0)
+    const QSize b = FDados.isEmpty() ? FBitmap.size() : FTamanhoDados;
+    if (b.width() == 0 || width() <= 0 || height() <= 0)
         return;
-    SetImageRect(FitRectUpdate(width(), height(), FZoom, FBitmap.width(), FBitmap.height(), FAlignment));
+    SetImageRect(FitRectUpdate(width(), height(), FZoom, b.width(), b.height(), FAlignment));
 }
 
 const QImage& TKvImage::SourceFor(const QSizeF& alvo)
 {
-    const QImage& B = Shown();
+    // The reduced decode while it still covers what is drawn (zooming in needs the whole one).
+    const double e = devicePixelRatioF();
+    const bool reduzida = !FImageListBitmap && !FDados.isEmpty() &&
+                          FReduzida.width() + 1 >= alvo.width() * e &&
+                          FReduzida.height() + 1 >= alvo.height() * e;
+    const QImage& B = reduzida ? FReduzida : Shown();
     if (FNiveisChave != B.cacheKey()) {
         FNiveis.clear();
         FNiveisChave = B.cacheKey();
@@ -305,7 +362,7 @@ const QImage& TKvImage::SourceFor(const QSizeF& alvo)
 
 void TKvImage::paintEvent(QPaintEvent*)
 {
-    const QImage& B = Shown();
+    const QSize B = BitmapSize();
     if (B.width() == 0)
         return;
     ClampZoom();

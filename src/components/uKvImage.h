@@ -75,10 +75,17 @@ public:
     explicit TKvImage(QWidget* parent = nullptr);
     ~TKvImage() override;
 
-    const QImage& Bitmap() const { return FBitmap; }
+    // The whole picture (decoded here when it was given as bytes and only a reduced copy was).
+    const QImage& Bitmap() const;
     // Copies the picture; the rvalue form takes it over and leaves the caller's image null.
     void setBitmap(const QImage& Value);
     void setBitmap(QImage&& Value);
+    // A compressed picture to show: a large JPEG is decoded reduced to the size the control draws
+    // it at, and whole only when zooming or Bitmap() needs it. Raises EImagemInvalida (with Origem
+    // in the message) and keeps the previous picture.
+    void setBitmapData(const QByteArray& Dados, const QString& Origem);
+    // The picture's own size, whatever is decoded of it.
+    QSize BitmapSize() const;
     QRectF ImageRect() const { return FImageRect; }
     QRectF ZoomRect() const { return FZoomRect; }
 
@@ -130,13 +137,19 @@ protected:
 
 private:
     const QImage& Shown() const;
+    void EsquecerDados();
     void ClampZoom();
     void SetImageRect(const QRectF& R);
     void ApplyColorFill();
     void GestureEvent(QGestureEvent* e);
     const QImage& SourceFor(const QSizeF& Alvo);
 
-    QImage FBitmap;
+    // Null while only FReduzida is decoded of FDados.
+    mutable QImage FBitmap;
+    QByteArray FDados;
+    QString FOrigemDados;
+    QSize FTamanhoDados;
+    QImage FReduzida;
     QRectF FImageRect;
     QRectF FZoomRect;
     TKvImageAlignment FAlignment = TKvImageAlignment::iaCenter;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <climits>
+#include <turbojpeg.h>
 
 EImagemInvalida::EImagemInvalida(const QString& Mensagem) : std::runtime_error(Mensagem.toStdString()) {}
 
@@ -165,7 +166,19 @@ QImage LerImagem(QIODevice& dev, const QString& origem)
     return LerImagemDeDados(dados, origem);
 }
 
-QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
+namespace {
+
+// A reader whose picture passed every check before decoding: format told by the first bytes,
+// declared size within the limits, not cut short.
+struct TLeitorVerificado {
+    QByteArray copia;  // shares the bytes; QBuffer needs a non-const array
+    QBuffer buf;
+    QImageReader leitor;
+    QByteArray formato;
+    QSize tamanho;  // declared, before turning; invalid when the header doesn't say
+};
+
+void Verificar(TLeitorVerificado& v, const QByteArray& dados, const QString& origem)
 {
     LimitarAlocacao();
     if (dados.isEmpty())
@@ -175,11 +188,14 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
         throw FormatoNaoSuportado(origem);
     if (dados.size() > MaxBytesImagem)
         throw ArquivoGrandeDemais(origem);
-    QByteArray copia = dados;  // shares the bytes; QBuffer needs a non-const array
-    QBuffer buf(&copia);
-    buf.open(QIODevice::ReadOnly);
+    v.copia = dados;
+    v.buf.setBuffer(&v.copia);
+    v.buf.open(QIODevice::ReadOnly);
+    v.formato = formato;
     // Only the detected format's decoder, never one guessed from the content.
-    QImageReader leitor(&buf, formato);
+    QImageReader& leitor = v.leitor;
+    leitor.setDevice(&v.buf);
+    leitor.setFormat(formato);
     leitor.setAutoDetectImageFormat(false);
     leitor.setAutoTransform(true);
     QSize tam = leitor.size();
@@ -198,6 +214,13 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
         throw FormatoNaoSuportado(origem);
     if ((formato == "jpeg" && JpegTruncado(dados)) || (formato == "bmp" && BmpTruncado(dados)))
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" está incompleta ou danificada.").arg(origem));
+    v.tamanho = tam;
+}
+
+QImage Decodificar(TLeitorVerificado& v, const QString& origem)
+{
+    QImageReader& leitor = v.leitor;
+    const QSize tam = v.tamanho;
     QImage img;
     if (!leitor.read(&img) || img.isNull()) {
         if (leitor.error() == QImageReader::InvalidDataError && !tam.isValid())
@@ -208,6 +231,92 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
     }
     if (img.width() <= 0 || img.height() <= 0)
         throw EImagemInvalida(QStringLiteral("A imagem \"%1\" está vazia (0 x 0 pixels).").arg(origem));
+    return img;
+}
+
+// The JPEG decoded at a reduced scale straight into 32-bit pixels (fitted into caixa); a null image when the
+// decoder refuses it (the whole-picture path then decides).
+QImage JpegReduzido(const QByteArray& dados, QSize caixa)
+{
+    tjhandle h = tjInitDecompress();
+    if (!h)
+        return {};
+    struct TLiberar {
+        tjhandle h;
+        ~TLiberar() { tjDestroy(h); }
+    } liberar{h};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(dados.constData());
+    const auto n = static_cast<unsigned long>(dados.size());
+    int largura = 0, altura = 0, subamostragem = 0, cores = 0;
+    if (tjDecompressHeader3(h, bytes, n, &largura, &altura, &subamostragem, &cores) != 0 || largura <= 0 ||
+        altura <= 0)
+        return {};
+    int fatores = 0;
+    const tjscalingfactor* lista = tjGetScalingFactors(&fatores);
+    if (!lista)
+        return {};
+    // The size the picture is shown at, fitted into the box, and the smallest reduction that
+    // still covers it.
+    const double s = qMin(double(caixa.width()) / largura, double(caixa.height()) / altura);
+    if (s >= 1)
+        return {};
+    const double alvoL = largura * s, alvoA = altura * s;
+    int melhorL = largura, melhorA = altura;
+    for (int i = 0; i < fatores; ++i) {
+        // Halves, quarters and eighths: the reductions the decoder does fastest.
+        const tjscalingfactor f = lista[i];
+        if (f.num != 1 || (f.denom != 2 && f.denom != 4 && f.denom != 8))
+            continue;
+        const int l = TJSCALED(largura, f), a = TJSCALED(altura, f);
+        if (l + 1 >= alvoL && a + 1 >= alvoA && qint64(l) * a < qint64(melhorL) * melhorA) {
+            melhorL = l;
+            melhorA = a;
+        }
+    }
+    if (melhorL == largura && melhorA == altura)
+        return {};
+    QImage img(melhorL, melhorA, QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const int formato = TJPF_BGRA;  // QImage's 0xAARRGGBB, byte by byte; alpha comes out 0xFF
+#else
+    const int formato = TJPF_ARGB;
+#endif
+    if (tjDecompress2(h, bytes, n, img.bits(), melhorL, int(img.bytesPerLine()), melhorA, formato,
+                      TJFLAG_STOPONWARNING) != 0)
+        return {};
+    return img;
+}
+
+}  // namespace
+
+QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
+{
+    TLeitorVerificado v;
+    Verificar(v, dados, origem);
+    return Decodificar(v, origem);
+}
+
+QImage LerImagemReduzida(const QByteArray& dados, const QString& origem, QSize caixa, QSize* tamanho)
+{
+    TLeitorVerificado v;
+    Verificar(v, dados, origem);
+    // A turned JPEG (EXIF orientation) goes the whole way, where Qt turns it.
+    const bool reduzir = v.formato == "jpeg" && v.tamanho.isValid() && caixa.isValid() && !caixa.isEmpty() &&
+                         v.leitor.transformation() == QImageIOHandler::TransformationNone &&
+                         (caixa.width() < v.tamanho.width() || caixa.height() < v.tamanho.height());
+    if (reduzir) {
+        QImage img = JpegReduzido(dados, caixa);
+        if (!img.isNull()) {
+            if (tamanho)
+                *tamanho = v.tamanho;
+            return img;
+        }
+    }
+    QImage img = Decodificar(v, origem);
+    if (tamanho)
+        *tamanho = img.size();
     return img;
 }
 

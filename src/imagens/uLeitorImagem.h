@@ -25,6 +25,13 @@ QImage LerImagem(const QString& Arquivo);
 QImage LerImagem(QIODevice& Dispositivo, const QString& Origem);
 QImage LerImagemDeDados(const QByteArray& Dados, const QString& Origem);
 
+// The same checks, for a picture that is only shown fitted into Caixa: a JPEG larger than the box
+// is decoded reduced, to the smallest half, quarter or eighth of its size that still covers the
+// fitted size, which spares part of the decoder's work. Other pictures, JPEGs that must be turned
+// and JPEGs the reduced decoder refuses are read whole. Tamanho receives the picture's own size.
+QImage LerImagemReduzida(const QByteArray& Dados, const QString& Origem, QSize Caixa,
+                         QSize* Tamanho = nullptr);
+
 // True when JPEG bytes end before their end-of-image marker (a cut-off download or copy).
 bool JpegTruncado(const QByteArray& Dados);
 // True when BMP bytes end before the pixel rows their header declares.

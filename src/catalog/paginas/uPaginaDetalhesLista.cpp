@@ -221,17 +221,16 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
     imgDetalhe->show();
     if (tipo == TDetalheTipo::tpImagem) {
         // Bytes that are not a whole picture (written by another program) show the placeholder.
-        QImage foto;
+        bool mostrada = false;
         if (!midia.Bytes.isEmpty()) {
             try {
-                foto = LerImagemDeDados(midia.Bytes, u"imagem do detalhe"_s);
+                imgDetalhe->setBitmapData(midia.Bytes, u"imagem do detalhe"_s);
+                mostrada = true;
             } catch (const EImagemInvalida&) {
             }
         }
-        if (foto.isNull())
+        if (!mostrada)
             imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
-        else
-            imgDetalhe->setBitmap(std::move(foto));
         imgDetalhe->UpdateBitmap();
         LimparInformativos();
         CarregarInformativos();
