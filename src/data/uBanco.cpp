@@ -51,28 +51,36 @@ void verificarParada()
         throw TErroBanco(QStringLiteral("Operação interrompida."));
 }
 
-// Runs fn inside a transaction of its own; rolls back and throws when anything fails,
-// including the commit.
+}  // namespace
+
+// Runs fn inside a transaction; rolls back and throws when anything fails, including the commit.
+// Inside another one it joins it: the outer one commits or rolls back.
 template <typename F> void emTransacao(TKvConnection* c, F fn)
 {
     verificarParada();
     c->Garantir();
     QSqlDatabase db = c->Banco();
+    if (c->FProfundidade > 0) {
+        fn(db);
+        return;
+    }
     if (!db.transaction())
         throw TErroBanco(textoErro(db.lastError()));
+    ++c->FProfundidade;
     try {
         fn(db);
     } catch (...) {
+        --c->FProfundidade;
         db.rollback();
         throw;
     }
+    --c->FProfundidade;
     if (!db.commit()) {
         const QString msg = textoErro(db.lastError());
         db.rollback();
         throw TErroBanco(msg);
     }
 }
-}  // namespace
 
 TKvConnection::TKvConnection(const QString& nome, QObject* parent) : QObject(parent), FNome(nome)
 {

@@ -1,10 +1,10 @@
 #pragma once
-// Database access on Qt's Firebird driver. Every statement runs in a transaction of its own whose
-// commit is checked, so a failure Firebird reports at commit time (most DDL errors) is an error;
-// a SELECT's rows are read whole before its transaction ends, so no result holds a stale snapshot
-// or a metadata lock. Errors are thrown as TErroBanco carrying the driver's text.
-// A connection and its statements belong to the thread that made them: the user-interface thread,
-// or the worker that reads the strip's thumbnails on a connection of its own.
+// Database access on Qt's Firebird driver. Every statement runs in a transaction of its own, or
+// in the Transacao around it, whose commit is checked, so a failure Firebird reports at commit
+// time (most DDL errors) is an error; a SELECT's rows are read whole before its transaction ends,
+// so no result holds a stale snapshot or a metadata lock. Errors are thrown as TErroBanco carrying the
+// driver's text. A connection and its statements belong to the thread that made them: the user-interface
+// thread, or the worker that reads the strip's thumbnails on a connection of its own.
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -50,8 +50,10 @@ public:
     // Runs one statement text as it is (no placeholder rewriting: PSQL bodies are safe).
     void ExecutarTexto(const QString& sql);
 
-    // Runs fn in one transaction of its own (opening the connection first); rolls back and throws
-    // when fn or the commit fails. For work that must read and write together.
+    // Runs fn in one transaction (opening the connection first); rolls back and throws when fn or
+    // the commit fails. For work that must read and write together, and for groups of reads:
+    // statements and Transacao calls inside fn join it, and every transaction started costs a
+    // write of the database header (forced writes) and round trips to a server.
     void Transacao(const std::function<void(QSqlDatabase&)>& fn);
     // Throws the query's error when ok is false.
     static void Verificar(const QSqlQuery& q, bool ok);
@@ -60,8 +62,10 @@ public:
     const QString& Nome() const { return FNome; }
 
 private:
+    template <typename F> friend void emTransacao(TKvConnection* c, F fn);
     QString FNome;
     bool FAbrindo = false;
+    int FProfundidade = 0;  // transactions of ours running: > 0 inside Transacao or a statement
 };
 
 // A named statement: fixed SQL text with :NAME parameters. Open() reads every row; the cursor

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -230,8 +231,23 @@ void TdmGlobal::AtualizarScripts(TKvConnection* conexao)
     };
     QList<Falha> falhas;
 
+    // The scripts already applied, in one query: checking them one by one cost a transaction and
+    // several round trips each. The one-by-one check stays right before a script runs, for a
+    // station that applied it meanwhile.
+    QSet<int> aplicados;
+    try {
+        TKvQuery todos(sqlConn, QStringLiteral("SELECT CODIGO FROM ATUALIZACOES"));
+        todos.Open();
+        for (todos.First(); !todos.Eof(); todos.Next())
+            aplicados.insert(todos.AsInteger(QStringLiteral("CODIGO")));
+    } catch (const TErroBanco&) {
+        // Left to the one-by-one check, which reports what is wrong.
+    }
+
     auto tentar = [&](const TKvUpdateItem& item) -> std::optional<Falha> {
         bool executado = false;
+        if (aplicados.contains(item.ID()) || !item.Enabled)
+            return std::nullopt;
         try {
             sqlVerificarAtualizacao.Close();
             sqlVerificarAtualizacao.SetParam(QStringLiteral("CODIGO"), item.ID());
