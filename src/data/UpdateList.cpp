@@ -179,6 +179,10 @@ const Def kScripts[] = {
      "create trigger faca_bi for faca\nactive before insert position 0\nas\nbegin\n"
      "  new.id_fa = gen_id(gen_faca_id,1);\nend"},
     {"Cria o indice da tabela faca", "2.0.30", Z, "CREATE UNIQUE INDEX IND_FACA_COD ON FACA (COD_FA);"},
+    // The variants of a reference (its photos, its first thumbnail) are looked up by product code,
+    // which no key covers since the key moved to COD_PP.
+    {"Cria o indice de produto da padronizacao", "2.0.36", Z,
+     "CREATE INDEX IDX_PADRONIZ_PRODUTO_PROD ON PADRONIZ_PRODUTO (PRODUTO_PP);"},
 };
 }  // namespace
 

@@ -82,7 +82,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         for (; !q.Eof(); q.Next())
             ids.append(q.AsInteger(u"CODIGO"_s));
         QList<int> esperado;
-        for (int i = 1; i <= 52; ++i)
+        for (int i = 1; i <= 53; ++i)
             if (i != 43 && i != 44)
                 esperado.append(i);
         EXPECT_EQ(ids, esperado);
@@ -92,11 +92,18 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
                   u"2.0.3"_s);
         EXPECT_EQ(Teste::Valor(*g.sqlConn, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 48"_s).toString(),
                   u"2.0.30"_s);
+        // Looking variants up by product uses an index.
+        EXPECT_EQ(Teste::Contar(
+                      *g.sqlConn,
+                      u"SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S JOIN RDB$INDICES I ON "
+                      "I.RDB$INDEX_NAME = S.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'PADRONIZ_PRODUTO' "
+                      "AND S.RDB$FIELD_NAME = 'PRODUTO_PP' AND S.RDB$FIELD_POSITION = 0"_s),
+                  1);
 
         TdmExterno e(&g);
         e.sqlConn->Open();
         EXPECT_TRUE(f.ids.isEmpty());
-        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 52);
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 53);
         // The ERP gained the box reach column.
         EXPECT_EQ(Teste::Contar(*e.sqlConn,
                                 u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
@@ -110,7 +117,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
     g.sqlConn->Open();
     e.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty());
-    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 52);
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 53);
 }
 
 TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
