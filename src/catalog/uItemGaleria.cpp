@@ -4,42 +4,13 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The red diagonal message over the picture: centred, bold, turned by -45 degrees.
-class TTextoDiagonal : public QWidget {
-public:
-    explicit TTextoDiagonal(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont f = font();
-        f.setBold(true);
-        f.setPixelSize(11);
-        setFont(f);
-    }
-    QString Texto;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (Texto.isEmpty())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setPen(QColor(0xFF, 0, 0));
-        p.translate(width() / 2.0, height() / 2.0);
-        p.rotate(-45);
-        // Lines of at most the tile's width keep their ends inside the picture once turned.
-        const double w = std::max(width(), height());
-        p.drawText(QRectF(-w / 2, -height() / 2.0, w, height()), Qt::AlignCenter | Qt::TextWordWrap, Texto);
-    }
-};
-
-// The tile's picture: asks the tile to decode a pending thumbnail just before it is painted.
+// The tile's picture: asks the tile to decode a pending thumbnail just before it is painted, and
+// draws the tile's message over it in red, bold, turned by -45 degrees.
 class TImagemTile : public TKvImage {
 public:
     TImagemTile(TItemGaleria* tile, QWidget* parent) : TKvImage(parent), FTile(tile) {}
@@ -49,6 +20,21 @@ protected:
     {
         FTile->DecodificarPendente();
         TKvImage::paintEvent(e);
+        const QString& texto = FTile->FMsg;
+        if (texto.isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(11);
+        p.setFont(f);
+        p.setPen(QColor(0xFF, 0, 0));
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(-45);
+        // Lines of at most the tile's width keep their ends inside the picture once turned.
+        const double w = std::max(width(), height());
+        p.drawText(QRectF(-w / 2, -height() / 2.0, w, height()), Qt::AlignCenter | Qt::TextWordWrap, texto);
     }
 
 private:
@@ -82,33 +68,23 @@ TItemGaleria::TItemGaleria(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    FTitulo = new QLabel(this);
-    FTitulo->setObjectName(u"FTitulo"_s);
-    FTitulo->setAlignment(Qt::AlignCenter);
-    FTitulo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont f = FTitulo->font();
-    f.setPixelSize(12);
-    FTitulo->setFont(f);
-    QPalette pal = FTitulo->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
-    FTitulo->setPalette(pal);
-
+    // The title and the message are painted by the tile and its picture, and the selection overlay
+    // is made when first needed: a catalogue has thousands of tiles, and each widget costs.
     FImage = new TImagemTile(this, this);
     FImage->setObjectName(u"FImage"_s);
     FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    // The message label and the selection overlay are made when first needed: a catalogue has
-    // thousands of tiles and most never carry a message or get selected.
     Relayout();
 }
 
 TItemGaleria::~TItemGaleria() = default;
 
-QWidget* TItemGaleria::MsgPart() const { return FMsgLabel; }
-
-QString TItemGaleria::Titulo() const { return FTitulo->text(); }
-
-void TItemGaleria::setTitulo(const QString& Value) { FTitulo->setText(Value); }
+void TItemGaleria::setTitulo(const QString& Value)
+{
+    if (Value == FTitulo)
+        return;
+    FTitulo = Value;
+    update(0, height() - AlturaTitulo, width(), AlturaTitulo);
+}
 
 QImage TItemGaleria::Bitmap() const
 {
@@ -149,17 +125,10 @@ void TItemGaleria::DecodificarPendente()
 
 void TItemGaleria::setMsg(const QString& Value)
 {
-    FMsg = Value;
-    if (!FMsgLabel && Value.isEmpty())
+    if (Value == FMsg)
         return;
-    if (!FMsgLabel) {
-        FMsgLabel = new TTextoDiagonal(FImage);
-        FMsgLabel->setObjectName(u"FMsgLabel"_s);
-        FMsgLabel->show();
-    }
-    FMsgLabel->Texto = Value;
-    Relayout();
-    FMsgLabel->update();
+    FMsg = Value;
+    FImage->update();
 }
 
 QWidget* TItemGaleria::SelRectPart() const
@@ -192,11 +161,7 @@ void TItemGaleria::setSelected(bool Value)
 
 void TItemGaleria::Relayout()
 {
-    const int alturaTitulo = 20;
-    FTitulo->setGeometry(0, height() - alturaTitulo, width(), alturaTitulo);
-    FImage->setGeometry(0, 0, width(), std::max(0, height() - alturaTitulo));
-    if (FMsgLabel)
-        FMsgLabel->setGeometry(0, 0, FImage->width(), FImage->height());
+    FImage->setGeometry(0, 0, width(), std::max(0, height() - AlturaTitulo));
     if (FSelRect)
         FSelRect->setGeometry(rect());
 }
@@ -205,6 +170,13 @@ void TItemGaleria::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    if (FTitulo.isEmpty())
+        return;
+    QFont f = font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.drawText(QRect(0, height() - AlturaTitulo, width(), AlturaTitulo), Qt::AlignCenter, FTitulo);
 }
 
 void TItemGaleria::resizeEvent(QResizeEvent*) { Relayout(); }

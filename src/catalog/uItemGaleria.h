@@ -10,9 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class TKvImage;
-class TTextoDiagonal;
 
 class TItemGaleria : public QWidget {
     Q_OBJECT
@@ -20,7 +18,7 @@ public:
     explicit TItemGaleria(QWidget* parent = nullptr);
     ~TItemGaleria() override;
 
-    QString Titulo() const;
+    QString Titulo() const { return FTitulo; }
     void setTitulo(const QString& Value);
     // The tile's picture; for a tile holding compressed data, the decoded thumbnail.
     QImage Bitmap() const;
@@ -74,9 +72,7 @@ public:
     std::function<void(TItemGaleria*)> OnClick;
     std::function<void(TItemGaleria*)> OnDblClick;
 
-    QLabel* TituloPart() const { return FTitulo; }
     TKvImage* ImagePart() const { return FImage; }
-    QWidget* MsgPart() const;
     QWidget* SelRectPart() const;
 
 protected:
@@ -92,9 +88,9 @@ private:
     void DecodificarPendente();
     void Relayout();
 
-    QLabel* FTitulo = nullptr;
+    static constexpr int AlturaTitulo = 20;  // the title's strip at the bottom
+    QString FTitulo;
     TKvImage* FImage = nullptr;
-    TTextoDiagonal* FMsgLabel = nullptr;
     QWidget* FSelRect = nullptr;
     QByteArray FDados;
     QImage FReserva;
