@@ -12,24 +12,56 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TKvPlayer::TKvPlayer(QObject* parent)
-    : QObject(parent), FPlayer(new QMediaPlayer(this)), FAudio(new QAudioOutput(this))
-{
-    FPlayer->setAudioOutput(FAudio);
-    connect(FPlayer, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus s) { StatusMudou(static_cast<int>(s)); });
-    connect(FPlayer, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error e, const QString& texto) { ErroOcorreu(static_cast<int>(e), texto); });
-}
+TKvPlayer::TKvPlayer(QObject* parent) : QObject(parent) {}
 
 TKvPlayer::~TKvPlayer()
 {
     // Release the file before the player goes, so nothing holds it afterwards.
-    FPlayer->stop();
-    FPlayer->setSource(QUrl());
+    if (FPlayer) {
+        FPlayer->stop();
+        FPlayer->setSource(QUrl());
+    }
 }
 
-void TKvPlayer::setVideoOutput(QObject* Saida) { FPlayer->setVideoOutput(Saida); }
+QMediaPlayer* TKvPlayer::Player() const
+{
+    if (!FPlayer) {
+        auto* self = const_cast<TKvPlayer*>(this);
+        FPlayer = new QMediaPlayer(self);
+        FAudio = new QAudioOutput(self);
+        FAudio->setMuted(FMudo);
+        FPlayer->setAudioOutput(FAudio);
+        if (FSaida)
+            FPlayer->setVideoOutput(FSaida);
+        connect(FPlayer, &QMediaPlayer::mediaStatusChanged, self,
+                [self](QMediaPlayer::MediaStatus s) { self->StatusMudou(static_cast<int>(s)); });
+        connect(FPlayer, &QMediaPlayer::errorOccurred, self,
+                [self](QMediaPlayer::Error e, const QString& texto) {
+                    self->ErroOcorreu(static_cast<int>(e), texto);
+                });
+    }
+    return FPlayer;
+}
+
+QAudioOutput* TKvPlayer::Audio() const
+{
+    Player();
+    return FAudio;
+}
+
+void TKvPlayer::setMudo(bool Mudo)
+{
+    FMudo = Mudo;
+    if (FAudio)
+        FAudio->setMuted(Mudo);
+}
+
+void TKvPlayer::setVideoOutput(QObject* Saida)
+{
+    FSaida = Saida;
+    if (FPlayer)
+        FPlayer->setVideoOutput(Saida);
+}
 
 void TKvPlayer::Carregar(const QString& Arquivo)
 {
@@ -37,14 +69,14 @@ void TKvPlayer::Carregar(const QString& Arquivo)
     FArquivo = Arquivo;
     FFalhou = false;
     FPosicaoPendente = -1;
-    FPlayer->setSource(QUrl::fromLocalFile(QFileInfo(Arquivo).absoluteFilePath()));
+    Player()->setSource(QUrl::fromLocalFile(QFileInfo(Arquivo).absoluteFilePath()));
 }
 
 void TKvPlayer::Liberar()
 {
     DefinirTocando(false);
     FPosicaoPendente = -1;
-    if (!FPlayer->source().isEmpty()) {
+    if (FPlayer && !FPlayer->source().isEmpty()) {
         FPlayer->stop();
         FPlayer->setSource(QUrl());
     }
@@ -54,11 +86,13 @@ void TKvPlayer::Liberar()
 
 bool TKvPlayer::TemMidia() const
 {
-    return !FArquivo.isEmpty() && !FFalhou && FPlayer->mediaStatus() != QMediaPlayer::InvalidMedia;
+    return !FArquivo.isEmpty() && !FFalhou && FPlayer && FPlayer->mediaStatus() != QMediaPlayer::InvalidMedia;
 }
 
 bool TKvPlayer::Carregado() const
 {
+    if (!FPlayer)
+        return false;
     switch (FPlayer->mediaStatus()) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferingMedia:
@@ -85,7 +119,7 @@ void TKvPlayer::Tocar()
 void TKvPlayer::Parar()
 {
     DefinirTocando(false);
-    if (!FPlayer->source().isEmpty())
+    if (FPlayer && !FPlayer->source().isEmpty())
         FPlayer->pause();
 }
 
@@ -97,9 +131,14 @@ void TKvPlayer::Alternar()
         Tocar();
 }
 
-qint64 TKvPlayer::Posicao() const { return FPosicaoPendente >= 0 ? FPosicaoPendente : FPlayer->position(); }
+qint64 TKvPlayer::Posicao() const
+{
+    if (FPosicaoPendente >= 0)
+        return FPosicaoPendente;
+    return FPlayer ? FPlayer->position() : 0;
+}
 
-qint64 TKvPlayer::Duracao() const { return FPlayer->duration(); }
+qint64 TKvPlayer::Duracao() const { return FPlayer ? FPlayer->duration() : 0; }
 
 void TKvPlayer::Posicionar(qint64 Posicao)
 {

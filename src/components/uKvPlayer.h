@@ -29,8 +29,12 @@ public:
     void setVideoOutput(QObject* Saida);
     // Parent of the error message box (may be null).
     void setJanela(QWidget* Janela) { FJanela = Janela; }
-    QMediaPlayer* Player() const { return FPlayer; }
-    QAudioOutput* Audio() const { return FAudio; }
+    // The media player is made on first use: starting Qt's media back-end costs a noticeable time
+    // that a window showing no video should not pay.
+    QMediaPlayer* Player() const;
+    QAudioOutput* Audio() const;
+    // Silences the sound (kept for a player made later).
+    void setMudo(bool Mudo);
 
     // Opens a local file (the previous one is released first); does not start playing.
     void Carregar(const QString& Arquivo);
@@ -70,8 +74,10 @@ private:
     void StatusMudou(int Status);
     void ErroOcorreu(int Erro, const QString& Texto);
 
-    QMediaPlayer* FPlayer;
-    QAudioOutput* FAudio;
+    mutable QMediaPlayer* FPlayer = nullptr;
+    mutable QAudioOutput* FAudio = nullptr;
+    QObject* FSaida = nullptr;
+    bool FMudo = false;
     QWidget* FJanela = nullptr;
     QString FArquivo;
     bool FTocando = false;

@@ -64,7 +64,7 @@ void TPaginaMarketing::CriarPlayer()
     MarkMovPlayer->setObjectName(u"MarkMovPlayer"_s);
     MarkMovPlayer->setVideoOutput(MarkMovControl);
     MarkMovPlayer->setJanela(this);
-    MarkMovPlayer->Audio()->setMuted(true);  // until the page is shown
+    MarkMovPlayer->setMudo(true);  // until the page is shown
     TrackMarkUpdate = new QTimer(this);
     TrackMarkUpdate->setObjectName(u"TrackMarkUpdate"_s);
     TrackMarkUpdate->setInterval(500);
@@ -82,13 +82,13 @@ void TPaginaMarketing::CriarPlayer()
 void TPaginaMarketing::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    MarkMovPlayer->Audio()->setMuted(false);
+    MarkMovPlayer->setMudo(false);
 }
 
 void TPaginaMarketing::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    MarkMovPlayer->Audio()->setMuted(true);
+    MarkMovPlayer->setMudo(true);
 }
 
 void TPaginaMarketing::AtualizarBotaoPlay(bool Tocando)
