@@ -118,6 +118,9 @@ void TMiniaturasFaixa::Olhar()
         return;
     const QList<TItemGaleria*> lote = Proximos();
     if (lote.isEmpty()) {
+        if (FPreparada && !FFaixa->isVisible())
+            return;
+        FPreparada = false;
         // Nothing in view is left to read: the connection is not kept open for nothing.
         if (FBusca && FConectada) {
             FConectada = false;
@@ -126,12 +129,8 @@ void TMiniaturasFaixa::Olhar()
         }
         return;
     }
-    if (!FBusca) {
-        FBusca = std::make_unique<TBuscaMiniaturas>(FLocal());
-        connect(FBusca.get(), &TBuscaMiniaturas::Recebidas, this, &TMiniaturasFaixa::Recebidas);
-        connect(FBusca.get(), &TBuscaMiniaturas::Falhou, this, &TMiniaturasFaixa::Falhou);
-        connect(FBusca.get(), &TBuscaMiniaturas::Liberada, this, [this] { FLiberando = false; });
-    }
+    FPreparada = false;
+    CriarBusca();
     QStringList codigos;
     FLote.clear();
     for (TItemGaleria* t : lote) {
@@ -142,6 +141,26 @@ void TMiniaturasFaixa::Olhar()
     FEmVoo = true;
     FConectada = true;
     FBusca->Buscar(codigos);
+}
+
+void TMiniaturasFaixa::CriarBusca()
+{
+    if (FBusca)
+        return;
+    FBusca = std::make_unique<TBuscaMiniaturas>(FLocal());
+    connect(FBusca.get(), &TBuscaMiniaturas::Recebidas, this, &TMiniaturasFaixa::Recebidas);
+    connect(FBusca.get(), &TBuscaMiniaturas::Falhou, this, &TMiniaturasFaixa::Falhou);
+    connect(FBusca.get(), &TBuscaMiniaturas::Liberada, this, [this] { FLiberando = false; });
+}
+
+void TMiniaturasFaixa::Preparar()
+{
+    if (FEncerrado)
+        return;
+    CriarBusca();
+    FBusca->Conectar();
+    FConectada = true;
+    FPreparada = true;
 }
 
 void TMiniaturasFaixa::Recebidas(const QStringList& Produtos, const QHash<QString, QByteArray>& Miniaturas)

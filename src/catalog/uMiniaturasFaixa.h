@@ -39,6 +39,9 @@ public:
     void Reiniciar();
     // Ends the worker (a batch in flight is cancelled); nothing is asked or reported after it.
     void Encerrar();
+    // The strip is about to be filled: the worker connects meanwhile, so the first screen's
+    // thumbnails don't wait for a connection. Kept until the strip is on screen.
+    void Preparar();
 
     // A batch is in flight, a look at the view is due or the worker is closing its connection.
     bool Ocupado() const;
@@ -51,6 +54,7 @@ protected:
 
 private:
     QList<TItemGaleria*> Proximos() const;
+    void CriarBusca();
     void Recebidas(const QStringList& Produtos, const QHash<QString, QByteArray>& Miniaturas);
     void Falhou(const QStringList& Produtos, const QString& Mensagem);
 
@@ -65,6 +69,7 @@ private:
     bool FEmVoo = false;
     bool FConectada = false;  // batches were asked since the worker last closed its connection
     bool FLiberando = false;  // the worker is closing its connection
+    bool FPreparada = false;  // connected by Preparar, no batch asked yet
     bool FEncerrado = false;
     bool FFalhaRelatada = false;
     int FGeracao = 0, FGeracaoLote = 0;

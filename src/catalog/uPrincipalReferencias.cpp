@@ -66,6 +66,8 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         TRespiro respiro;
         TKvQuery& produtos = FGlobal->sqlProdutos;
         produtos.Reopen();
+        // The catalog is open: the thumbnail worker connects while the rest is read.
+        FMiniaturas->Preparar();
         const int total = produtos.RecordCount();
         texto(u"Carregando as referências..."_s);
         progresso(total, 0);

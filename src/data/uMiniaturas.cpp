@@ -24,22 +24,37 @@ public:
     }
 
     // From the worker thread.
+    void Conectar()
+    {
+        if (FEncerrando.load())
+            return;
+        if (!FConexao) {
+            static std::atomic<int> instancia{0};
+            FConexao = std::make_unique<TKvConnection>(u"miniaturas_%1"_s.arg(++instancia));
+            FConexao->DatabaseName = FLocal.Banco;
+            FConexao->UserName = FLocal.Usuario;
+            FConexao->Password = FLocal.Senha;
+        }
+        if (!FConexao->Connected()) {
+            FConexao->Open();
+            GuardarHandle();
+        }
+    }
+    // Connecting ahead of the first batch: a failure is left for that batch to report.
+    void Antecipar()
+    {
+        try {
+            Conectar();
+        } catch (const std::exception&) {
+            Desconectar();
+        }
+    }
     void Buscar(const QStringList& Produtos)
     {
         if (FEncerrando.load())
             return;
         try {
-            if (!FConexao) {
-                static std::atomic<int> instancia{0};
-                FConexao = std::make_unique<TKvConnection>(u"miniaturas_%1"_s.arg(++instancia));
-                FConexao->DatabaseName = FLocal.Banco;
-                FConexao->UserName = FLocal.Usuario;
-                FConexao->Password = FLocal.Senha;
-            }
-            if (!FConexao->Connected()) {
-                FConexao->Open();
-                GuardarHandle();
-            }
+            Conectar();
             TKvQuery q = Catalogo::PrimeirasMiniaturasDe(*FConexao, Produtos);
             q.Open();
             QHash<QString, QByteArray> r;
@@ -134,6 +149,15 @@ void TBuscaMiniaturas::Buscar(const QStringList& Produtos)
     TTrabalhadorMiniaturas* t = FTrabalhador;
     QMetaObject::invokeMethod(
         t, [t, Produtos] { t->Buscar(Produtos); }, Qt::QueuedConnection);
+}
+
+void TBuscaMiniaturas::Conectar()
+{
+    if (!FTrabalhador)
+        return;
+    TTrabalhadorMiniaturas* t = FTrabalhador;
+    QMetaObject::invokeMethod(
+        t, [t] { t->Antecipar(); }, Qt::QueuedConnection);
 }
 
 void TBuscaMiniaturas::Liberar()

@@ -29,6 +29,8 @@ public:
 
     // Queues one batch: the codes of at most TamanhoLote references (more are an error).
     void Buscar(const QStringList& Produtos);
+    // Connects now, ahead of the first batch (a failure is reported by that batch).
+    void Conectar();
     // Closes the worker's connection once the batches queued before it are done (the next batch
     // connects again); answered by Liberada.
     void Liberar();
