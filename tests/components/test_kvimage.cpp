@@ -317,8 +317,8 @@ TEST(TKvImageDados, LargeJpegIsDrawnAsTheWholePictureIs)
         int maior = 0;
         const double media = DiferencaMedia(Tela(dados), Tela(todo), &maior);
         EXPECT_GE(media, 0);
-        EXPECT_LT(media, 2.0) << "largest difference " << maior;
-        EXPECT_LT(maior, 40);
+        EXPECT_LT(media, 1.5) << "largest difference " << maior;
+        EXPECT_LT(maior, 16);
         EXPECT_EQ(dados.ImageRect(), todo.ImageRect());
         // The whole picture on request, exactly as read whole.
         EXPECT_TRUE(dados.Bitmap() == inteira);

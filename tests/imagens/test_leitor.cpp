@@ -1,6 +1,8 @@
 #include "ArquivosImagem.h"
 #include "uLeitorImagem.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,14 @@ TEST(LerImagemReduzida, LargeJpegsDecodeAtTheSmallestScaleCoveringTheFittedSize)
 {
     const QByteArray jpeg = Codificar(Suave(1200, 900), "JPG");
     const QByteArray virada = ComOrientacaoExif(jpeg, 6);
+    QByteArray progressiva;
+    {
+        QBuffer b(&progressiva);
+        b.open(QIODevice::WriteOnly);
+        QImageWriter w(&b, "jpeg");
+        w.setProgressiveScanWrite(true);
+        ASSERT_TRUE(w.write(Suave(1200, 900)));
+    }
     ASSERT_EQ(LerImagemDeDados(virada, u"virada"_s).size(), QSize(900, 1200));  // the segment is read
     const QList<CasoReduzido> casos = {
         {"half", jpeg, {351, 639}, {600, 450}, {1200, 900}},
@@ -92,6 +102,12 @@ TEST(LerImagemReduzida, LargeJpegsDecodeAtTheSmallestScaleCoveringTheFittedSize)
         {"bmp", Codificar(Suave(1200, 900), "BMP"), {150, 150}, {1200, 900}, {1200, 900}},
         {"jpeg turned by exif", virada, {351, 639}, {900, 1200}, {900, 1200}},
         {"jpeg with exif orientation 1", ComOrientacaoExif(jpeg, 1), {351, 639}, {600, 450}, {1200, 900}},
+        {"grey jpeg",
+         Codificar(Suave(1200, 900).convertToFormat(QImage::Format_Grayscale8), "JPG"),
+         {351, 639},
+         {600, 450},
+         {1200, 900}},
+        {"progressive jpeg", progressiva, {150, 150}, {150, 113}, {1200, 900}},
     };
     for (const CasoReduzido& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -119,8 +135,8 @@ TEST(LerImagemReduzida, LargeJpegsDecodeAtTheSmallestScaleCoveringTheFittedSize)
         const double media = DiferencaMedia(
             img, inteira.scaled(img.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), &maior);
         EXPECT_GE(media, 0);
-        EXPECT_LT(media, 2.0) << "largest difference " << maior;
-        EXPECT_LT(maior, 40);
+        EXPECT_LT(media, 1.5) << "largest difference " << maior;
+        EXPECT_LT(maior, 16);
     }
 }
 
