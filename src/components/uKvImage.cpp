@@ -160,6 +160,11 @@ void TKvImage::ApplyColorFill()
 {
     if (!FColorFill)
         return;
+    if (!FImageListBitmap && !FDados.isEmpty()) {
+        // Colour fill rewrites the pixels: a picture given as bytes becomes the whole one.
+        Bitmap();
+        EsquecerDados();
+    }
     QImage& B = FImageListBitmap ? *FImageListBitmap : FBitmap;
     if (B.isNull())
         return;

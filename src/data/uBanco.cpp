@@ -152,7 +152,39 @@ void TKvConnection::ExecutarTexto(const QString& sql)
     });
 }
 
-void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn) { emTransacao(this, fn); }
+void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn)
+{
+    if (FProfundidade == 0) {
+        emTransacao(this, fn);
+        return;
+    }
+    // Inside another one: a savepoint of its own, so that a failure the caller catches undoes this
+    // work only and the outer transaction goes on without it.
+    emTransacao(this, [&](QSqlDatabase& db) {
+        const QString ponto = QStringLiteral("TRANSACAO_%1").arg(FProfundidade);
+        auto executar = [&](const QString& sql) {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                throw TErroBanco(textoErro(q.lastError()));
+            q.finish();
+        };
+        executar(QStringLiteral("SAVEPOINT ") + ponto);
+        ++FProfundidade;
+        try {
+            fn(db);
+        } catch (...) {
+            --FProfundidade;
+            try {
+                executar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ponto);
+            } catch (const TErroBanco&) {
+                // The first failure is the one reported; the outer transaction still ends.
+            }
+            throw;
+        }
+        --FProfundidade;
+        executar(QStringLiteral("RELEASE SAVEPOINT ") + ponto + QStringLiteral(" ONLY"));
+    });
+}
 
 void TKvConnection::Verificar(const QSqlQuery& q, bool ok)
 {

@@ -53,7 +53,9 @@ public:
     // Runs fn in one transaction (opening the connection first); rolls back and throws when fn or
     // the commit fails. For work that must read and write together, and for groups of reads:
     // statements and Transacao calls inside fn join it, and every transaction started costs a
-    // write of the database header (forced writes) and round trips to a server.
+    // write of the database header (forced writes) and round trips to a server. A Transacao
+    // inside another one runs under a savepoint: when it throws, its own work is undone and the
+    // outer one may catch that and go on.
     void Transacao(const std::function<void(QSqlDatabase&)>& fn);
     // Throws the query's error when ok is false.
     static void Verificar(const QSqlQuery& q, bool ok);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
 using A = TKvImageAlignment;
 
 namespace {
@@ -279,5 +280,144 @@ TEST(TKvImage, LoadingErrorsKeepThePreviousPicture)
     EXPECT_EQ(img.Bitmap().size(), QSize(30, 20));
     img.LoadFromResorce(QStringLiteral("Marcador"));
     EXPECT_EQ(img.Bitmap().size(), QSize(488, 488));
+}
+
+// Gradients with fine stripes across the middle: drawn larger than a reduced decode, the stripes
+// show whether the whole picture is the one drawn.
+QImage ComDetalhe(int w, int h)
+{
+    QImage i = Suave(w, h);
+    for (int y = h / 3; y < 2 * h / 3; ++y)
+        for (int x = 0; x < w; x += 2)
+            i.setPixel(x, y, 0xFF000000);
+    return i;
+}
+
+QImage Tela(TKvImage& img) { return img.grab().toImage(); }
+
+TEST(TKvImageDados, LargeJpegIsDrawnAsTheWholePictureIs)
+{
+    const QByteArray jpeg = Codificar(Suave(1200, 900), "JPG");
+    const QImage inteira = LerImagemDeDados(jpeg, u"foto"_s);
+    for (A alinhamento : {A::iaCenter, A::iaTopRight, A::iaBottomLeft}) {
+        SCOPED_TRACE(int(alinhamento));
+        TKvImage dados, todo;
+        for (TKvImage* w : {&dados, &todo}) {
+            w->resize(351, 639);
+            w->setAlignment(alinhamento);
+        }
+        QSignalSpy mudou(&dados, &TKvImage::OnChange);
+        dados.setBitmapData(jpeg, u"foto"_s);
+        todo.setBitmap(inteira);
+        EXPECT_EQ(mudou.count(), 1);
+        EXPECT_EQ(dados.BitmapSize(), QSize(1200, 900));
+        dados.UpdateBitmap();
+        todo.UpdateBitmap();
+        EXPECT_EQ(dados.ImageRect(), todo.ImageRect());
+        int maior = 0;
+        const double media = DiferencaMedia(Tela(dados), Tela(todo), &maior);
+        EXPECT_GE(media, 0);
+        EXPECT_LT(media, 1.5) << "largest difference " << maior;
+        EXPECT_LT(maior, 16);
+        EXPECT_EQ(dados.ImageRect(), todo.ImageRect());
+        // The whole picture on request, exactly as read whole.
+        EXPECT_TRUE(dados.Bitmap() == inteira);
+        EXPECT_EQ(dados.BitmapSize(), QSize(1200, 900));
+    }
+}
+
+// Where the reduced decode can't serve, what is drawn is exactly what the whole picture gives.
+TEST(TKvImageDados, ZoomGrowingAndColourFillDrawTheWholePicture)
+{
+    const QByteArray jpeg = Codificar(ComDetalhe(1200, 900), "JPG");
+    const QImage inteira = LerImagemDeDados(jpeg, u"foto"_s);
+    struct Caso {
+        const char* nome;
+        QSize antes;  // the control's size when the bytes are given
+        float zoom;
+        bool tingirAntes, tingirDepois;
+    };
+    const Caso casos[] = {
+        {"zoomed in", {600, 600}, 300, false, false},
+        {"zoomed in a little", {600, 600}, 20, false, false},
+        {"grown after the bytes", {300, 300}, 0, false, false},
+        {"no size when the bytes came", {0, 0}, 0, false, false},
+        {"colour fill on before", {600, 600}, 0, true, false},
+        {"colour fill on after", {600, 600}, 0, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TKvImage dados, todo;
+        for (TKvImage* w : {&dados, &todo}) {
+            w->setZoom(true);
+            w->setColorFillValue(0xFF20C040);
+            w->setColorFill(c.tingirAntes);
+        }
+        dados.resize(c.antes);
+        dados.setBitmapData(jpeg, u"foto"_s);
+        todo.setBitmap(inteira);
+        for (TKvImage* w : {&dados, &todo}) {
+            w->resize(600, 600);
+            w->grab();
+            if (c.tingirDepois)
+                w->setColorFill(true);
+            w->IncreaseZoom(c.zoom);
+        }
+        EXPECT_TRUE(Tela(dados) == Tela(todo));
+        EXPECT_EQ(dados.ZoomRect(), todo.ZoomRect());
+        if (c.tingirAntes || c.tingirDepois) {
+            EXPECT_EQ(Tela(dados).pixel(300, 300), 0xFF20C040u);
+        }
+    }
+}
+
+TEST(TKvImageDados, SetBitmapForgetsTheBytesAndBadBytesKeepThePicture)
+{
+    const QByteArray jpeg = Codificar(Suave(1200, 900), "JPG");
+    TKvImage img;
+    img.resize(351, 639);
+    img.setBitmapData(jpeg, u"foto"_s);
+    img.setBitmap(Imagem(40, 30, 0xFFFF0000));
+    EXPECT_EQ(img.BitmapSize(), QSize(40, 30));
+    EXPECT_EQ(img.Bitmap().size(), QSize(40, 30));
+    img.UpdateBitmap();
+    EXPECT_EQ(img.ImageRect(), QRectF(155.5, 304.5, 40, 30));
+    EXPECT_EQ(Tela(img).pixel(175, 319), 0xFFFF0000u);
+    img.IncreaseZoom(500);  // zooming in draws the new picture, not the bytes
+    EXPECT_EQ(Tela(img).pixel(175, 319), 0xFFFF0000u);
+    img.ResetZoom();
+
+    img.setBitmapData(jpeg, u"foto"_s);
+    img.Clear();
+    EXPECT_EQ(img.BitmapSize(), QSize(1, 1));
+    EXPECT_EQ(img.Bitmap().pixel(0, 0), 0xFFFFFFFFu);
+
+    // A small picture given as bytes is simply decoded whole.
+    const QByteArray png = Codificar(Suave(80, 60), "PNG");
+    img.setBitmapData(png, u"pequena"_s);
+    EXPECT_EQ(img.BitmapSize(), QSize(80, 60));
+    EXPECT_TRUE(img.Bitmap() == LerImagemDeDados(png, u"pequena"_s));
+
+    // Bad bytes: the error names the origin and the previous picture stays, whole or reduced.
+    for (bool reduzida : {false, true}) {
+        SCOPED_TRACE(reduzida);
+        if (reduzida)
+            img.setBitmapData(jpeg, u"foto"_s);
+        const QSize tamanho = img.BitmapSize();
+        const QImage antes = Tela(img);
+        QSignalSpy mudou(&img, &TKvImage::OnChange);
+        for (const QByteArray& ruim :
+             {QByteArray("isto nao e uma imagem"), jpeg.left(jpeg.size() / 2), QByteArray()}) {
+            try {
+                img.setBitmapData(ruim, u"detalhe 7"_s);
+                ADD_FAILURE() << "accepted";
+            } catch (const EImagemInvalida& e) {
+                EXPECT_TRUE(e.Mensagem().contains(u"detalhe 7"_s)) << e.what();
+            }
+        }
+        EXPECT_EQ(mudou.count(), 0);
+        EXPECT_EQ(img.BitmapSize(), tamanho);
+        EXPECT_TRUE(Tela(img) == antes);
+    }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,42 @@ TEST_P(Banco, PublishFlagFollowsVariantToDetailsAndCallouts)
     EXPECT_EQ(flagDT(2).toString(), u"S"_s);
 }
 
+TEST_P(Banco, AScriptWhoseRowIsGoneRunsAgainAndNoOtherDoes)
+{
+    instalar();
+    {
+        TdmGlobal g(dir);
+        g.sqlConn->Open();
+    }
+    {
+        auto c = catalogo();
+        ASSERT_EQ(Teste::Valor(*c, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 9"_s).toString(),
+                  u"2.0.0"_s);
+        c->ExecutarTexto(u"DELETE FROM ATUALIZACOES WHERE CODIGO = 9"_s);
+        c->ExecutarTexto(u"UPDATE ATUALIZACOES SET DATA = DATE '2001-02-03', VERSAO = 'antiga'"_s);
+    }
+    {
+        auto c = catalogo();
+        c->ExecutarTexto(u"INSERT INTO PRODUTO (COD_PR) VALUES ('1')"_s);
+        // Script 9 sets every detail's kind: running again, it shows on this row.
+        c->ExecutarTexto(u"INSERT INTO DETALHE (COD_DT, PROD_DT, TIPO_DT) VALUES (1, '1', 'X')"_s);
+    }
+    Falhas f;
+    TdmGlobal g(dir);
+    f.ligar(g);
+    g.sqlConn->Open();
+    EXPECT_TRUE(f.ids.isEmpty()) << f.ids.size();
+    auto c = catalogo();
+    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 50);
+    EXPECT_EQ(Teste::Valor(*c, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 9"_s).toString(), u"2.0.0"_s);
+    EXPECT_EQ(Teste::Valor(*c, u"SELECT DATA FROM ATUALIZACOES WHERE CODIGO = 9"_s).toDate(),
+              g.HoraServidor().date());
+    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES WHERE VERSAO = 'antiga' AND "
+                                "DATA = DATE '2001-02-03' AND CODIGO <> 9"_s),
+              49);
+    EXPECT_EQ(Teste::Valor(*c, u"SELECT TIPO_DT FROM DETALHE WHERE COD_DT = 1"_s).toString(), u"I"_s);
+}
+
 TEST_P(Banco, ErpScriptThatAlreadyAppliedFailsEveryTimeWhileTheNextRunsOnce)
 {
     instalar();
@@ -316,6 +353,124 @@ TEST_P(Banco, FailureAtCommitIsAnErrorAndNothingIsRecorded)
     q.Reopen();
     EXPECT_EQ(q.Linhas().first().value(0).toInt(), 2);
 }
+
+// Statements and Transacao calls inside a Transacao run in it; the outermost one commits or
+// rolls back, and a nested one that fails undoes only its own work.
+class Transacoes : public Banco {
+protected:
+    void SetUp() override
+    {
+        Banco::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(QDir().mkpath(dir));
+        Firebird::CriarBanco(local("t.fdb"), u"SYSDBA"_s, senha());
+        c = Teste::Conectar(local("t.fdb"), senha());
+        c->ExecutarTexto(u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, ORIGEM VARCHAR(20))"_s);
+    }
+    qint64 transacaoAtual()
+    {
+        TKvQuery q(c.get(), u"SELECT CURRENT_TRANSACTION AS T FROM RDB$DATABASE"_s);
+        q.Open();
+        return q.Field(u"T"_s).toLongLong();
+    }
+    void inserir(int id, const QString& origem)
+    {
+        TKvQuery q(c.get(), u"INSERT INTO T (ID, ORIGEM) VALUES (:ID, :ORIGEM)"_s);
+        q.SetParam(u"ID"_s, id);
+        q.SetParam(u"ORIGEM"_s, origem);
+        q.ExecSQL();
+    }
+    // The rows as another attachment sees them.
+    QList<int> gravados()
+    {
+        auto outra = Teste::Conectar(local("t.fdb"), senha());
+        TKvQuery q(outra.get(), u"SELECT ID FROM T ORDER BY ID"_s);
+        q.Open();
+        QList<int> ids;
+        for (; !q.Eof(); q.Next())
+            ids.append(q.AsInteger(u"ID"_s));
+        return ids;
+    }
+    std::unique_ptr<TKvConnection> c;
+};
+
+TEST_P(Transacoes, StatementsAndNestedCallsJoinTheOuterOne)
+{
+    const qint64 fora1 = transacaoAtual(), fora2 = transacaoAtual();
+    EXPECT_NE(fora1, fora2);
+    qint64 a = 0, b = 0, aninhada = 0, direta = 0;
+    c->Transacao([&](QSqlDatabase& db) {
+        a = transacaoAtual();
+        b = transacaoAtual();
+        inserir(1, u"consulta"_s);
+        c->ExecutarTexto(u"INSERT INTO T (ID, ORIGEM) VALUES (2, 'texto')"_s);
+        c->Transacao([&](QSqlDatabase&) { aninhada = transacaoAtual(); });
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(u"SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"_s) && q.next());
+        direta = q.value(0).toLongLong();
+        EXPECT_EQ(gravados(), QList<int>{}) << "visible before the outer commit";
+    });
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, aninhada);
+    EXPECT_EQ(a, direta);
+    EXPECT_NE(a, fora2);
+    EXPECT_EQ(gravados(), (QList<int>{1, 2}));
+    EXPECT_NE(transacaoAtual(), a);  // after it, statements have their own again
+}
+
+TEST_P(Transacoes, FailureInsideRollsBackEveryJoinedWrite)
+{
+    EXPECT_THROW(c->Transacao([&](QSqlDatabase&) {
+        inserir(1, u"consulta"_s);
+        c->ExecutarTexto(u"INSERT INTO T (ID, ORIGEM) VALUES (2, 'texto')"_s);
+        c->Transacao([&](QSqlDatabase&) { inserir(3, u"aninhada"_s); });
+        throw std::runtime_error("falhou depois de gravar");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(gravados(), QList<int>{});
+    // A failing statement inside fails the whole (duplicate key on the second insert).
+    EXPECT_THROW(c->Transacao([&](QSqlDatabase&) {
+        inserir(4, u"consulta"_s);
+        inserir(4, u"repetida"_s);
+    }),
+                 TErroBanco);
+    EXPECT_EQ(gravados(), QList<int>{});
+    // The connection goes on with transactions of its own.
+    inserir(5, u"depois"_s);
+    EXPECT_EQ(gravados(), QList<int>{5});
+}
+
+TEST_P(Transacoes, NestedFailureCaughtLeavesTheRestToCommit)
+{
+    c->Transacao([&](QSqlDatabase&) {
+        inserir(1, u"antes"_s);
+        try {
+            c->Transacao([&](QSqlDatabase&) {
+                inserir(2, u"aninhada"_s);
+                c->Transacao([&](QSqlDatabase&) { inserir(3, u"mais funda"_s); });
+                throw TErroBanco(u"falhou"_s);
+            });
+            ADD_FAILURE() << "the nested failure was swallowed";
+        } catch (const TErroBanco&) {
+        }
+        // A nested one that ends well keeps its work, even after a failed sibling.
+        c->Transacao([&](QSqlDatabase&) {
+            inserir(4, u"aninhada ok"_s);
+            try {
+                c->Transacao([&](QSqlDatabase&) {
+                    inserir(5, u"falha funda"_s);
+                    inserir(5, u"repetida"_s);
+                });
+            } catch (const TErroBanco&) {
+            }
+        });
+        inserir(6, u"depois"_s);
+    });
+    EXPECT_EQ(gravados(), (QList<int>{1, 4, 6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Transacoes, ::testing::Values(Modo::Embutido, Modo::Servidor), nome);
 
 TEST_P(Banco, SharedOperations)
 {

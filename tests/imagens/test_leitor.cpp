@@ -1,8 +1,12 @@
 #include "ArquivosImagem.h"
 #include "uLeitorImagem.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 QImage Foto(int w, int h)
@@ -58,5 +62,113 @@ TEST(LerImagem, GoodPicturesDecode)
     QByteArray comCauda = Codificar(Foto(64, 48), "JPG") + QByteArray("cauda");
     EXPECT_FALSE(JpegTruncado(comCauda));
     EXPECT_EQ(LerImagemDeDados(comCauda, QStringLiteral("x")).size(), QSize(64, 48));
+}
+
+struct CasoReduzido {
+    const char* nome;
+    QByteArray dados;
+    QSize caixa;
+    QSize esperado;  // what is decoded
+    QSize tamanho;   // the picture's own size, reported back
+};
+
+TEST(LerImagemReduzida, LargeJpegsDecodeAtTheSmallestScaleCoveringTheFittedSize)
+{
+    const QByteArray jpeg = Codificar(Suave(1200, 900), "JPG");
+    const QByteArray virada = ComOrientacaoExif(jpeg, 6);
+    QByteArray progressiva;
+    {
+        QBuffer b(&progressiva);
+        b.open(QIODevice::WriteOnly);
+        QImageWriter w(&b, "jpeg");
+        w.setProgressiveScanWrite(true);
+        ASSERT_TRUE(w.write(Suave(1200, 900)));
+    }
+    ASSERT_EQ(LerImagemDeDados(virada, u"virada"_s).size(), QSize(900, 1200));  // the segment is read
+    const QList<CasoReduzido> casos = {
+        {"half", jpeg, {351, 639}, {600, 450}, {1200, 900}},
+        {"half, exactly fitted", jpeg, {600, 450}, {600, 450}, {1200, 900}},
+        {"half, just under a half", jpeg, {599, 449}, {600, 450}, {1200, 900}},
+        {"quarter", jpeg, {300, 300}, {300, 225}, {1200, 900}},
+        {"eighth", jpeg, {150, 150}, {150, 113}, {1200, 900}},
+        {"eighth, the height decides", jpeg, {1200, 100}, {150, 113}, {1200, 900}},
+        {"box larger than the picture", jpeg, {2000, 2000}, {1200, 900}, {1200, 900}},
+        {"box of the picture's size", jpeg, {1200, 900}, {1200, 900}, {1200, 900}},
+        {"wider box, one side smaller", jpeg, {2000, 800}, {1200, 900}, {1200, 900}},
+        {"no box", jpeg, QSize(), {1200, 900}, {1200, 900}},
+        {"empty box", jpeg, {0, 0}, {1200, 900}, {1200, 900}},
+        {"negative box", jpeg, {-5, 300}, {1200, 900}, {1200, 900}},
+        {"png", Codificar(Suave(1200, 900), "PNG"), {351, 639}, {1200, 900}, {1200, 900}},
+        {"bmp", Codificar(Suave(1200, 900), "BMP"), {150, 150}, {1200, 900}, {1200, 900}},
+        {"jpeg turned by exif", virada, {351, 639}, {900, 1200}, {900, 1200}},
+        {"jpeg with exif orientation 1", ComOrientacaoExif(jpeg, 1), {351, 639}, {600, 450}, {1200, 900}},
+        {"grey jpeg",
+         Codificar(Suave(1200, 900).convertToFormat(QImage::Format_Grayscale8), "JPG"),
+         {351, 639},
+         {600, 450},
+         {1200, 900}},
+        {"progressive jpeg", progressiva, {150, 150}, {150, 113}, {1200, 900}},
+    };
+    for (const CasoReduzido& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QSize tamanho(-7, -7);
+        const QImage img = LerImagemReduzida(c.dados, u"foto"_s, c.caixa, &tamanho);
+        EXPECT_EQ(img.size(), c.esperado);
+        EXPECT_EQ(tamanho, c.tamanho);
+        EXPECT_EQ(LerImagemReduzida(c.dados, u"foto"_s, c.caixa).size(), c.esperado);  // Tamanho optional
+        const QImage inteira = LerImagemDeDados(c.dados, u"foto"_s);
+        if (c.esperado == inteira.size()) {
+            EXPECT_TRUE(img == inteira) << "the whole decode differs from LerImagemDeDados";
+            continue;
+        }
+        // Reduced: 32-bit pixels, opaque in the byte Qt leaves to 0xFF, and the same picture as
+        // the whole decode scaled down.
+        EXPECT_EQ(img.format(), QImage::Format_RGB32);
+        bool opaca = true;
+        for (int y = 0; y < img.height() && opaca; ++y) {
+            const auto* linha = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            for (int x = 0; x < img.width() && opaca; ++x)
+                opaca = qAlpha(linha[x]) == 0xFF;
+        }
+        EXPECT_TRUE(opaca);
+        int maior = 0;
+        const double media = DiferencaMedia(
+            img, inteira.scaled(img.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), &maior);
+        EXPECT_GE(media, 0);
+        EXPECT_LT(media, 1.5) << "largest difference " << maior;
+        EXPECT_LT(maior, 16);
+    }
+}
+
+TEST(LerImagemReduzida, BadBytesRaiseTheSameErrorsAsTheWholeDecode)
+{
+    const QByteArray jpeg = Codificar(Suave(1200, 900), "JPG");
+    const QList<QPair<const char*, QByteArray>> casos = {
+        {"cortado.jpg", jpeg.left(jpeg.size() / 2)},
+        {"sem_fim.jpg", jpeg.left(jpeg.size() - 2)},
+        {"texto.jpg", QByteArray("isto nao e uma imagem")},
+        {"vazio.jpg", QByteArray()},
+        {"enorme.png", CabecalhoPng(30000, 30000)},
+        {"gif.jpg", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 19)},
+    };
+    for (const auto& [nome, dados] : casos) {
+        SCOPED_TRACE(nome);
+        const QString origem = QString::fromLatin1(nome);
+        QString esperada;
+        try {
+            LerImagemDeDados(dados, origem);
+        } catch (const EImagemInvalida& e) {
+            esperada = e.Mensagem();
+        }
+        ASSERT_FALSE(esperada.isEmpty());
+        for (QSize caixa : {QSize(351, 639), QSize(150, 150), QSize()}) {
+            try {
+                LerImagemReduzida(dados, origem, caixa);
+                ADD_FAILURE() << "accepted in a box of " << caixa.width() << "x" << caixa.height();
+            } catch (const EImagemInvalida& e) {
+                EXPECT_EQ(e.Mensagem(), esperada);
+            }
+        }
+    }
 }
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
-// Picture files for tests: writing bytes to a file, encoding a picture, and hand-made headers
-// (a PNG that declares any size, a BMP of 0 x 0 pixels). Qt Core and Gui only.
+// Picture files for tests: writing bytes to a file, encoding a picture, hand-made headers (a PNG
+// that declares any size, a BMP of 0 x 0 pixels, a JPEG's EXIF orientation) and comparing
+// pictures. Qt Core and Gui only.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 
 inline void Gravar(const QString& caminho, const QByteArray& dados)
 {
@@ -87,4 +90,62 @@ inline QByteArray BmpVazio()
     le32(0);
     le32(0);
     return d;
+}
+
+// A smooth picture (gradients only): a reduced decode and a smooth downscale of the whole one
+// should give nearly the same pixels.
+inline QImage Suave(int w, int h)
+{
+    QImage i(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            i.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 255 - (x + y) * 255 / (w + h)));
+    return i;
+}
+
+// JPEG bytes with an EXIF APP1 segment (big-endian TIFF, one IFD entry) carrying the orientation
+// tag, inserted right after the start-of-image marker.
+inline QByteArray ComOrientacaoExif(const QByteArray& jpeg, quint16 orientacao)
+{
+    QByteArray tiff("MM\x00\x2A", 4);
+    Be32(tiff, 8);                       // first IFD right after the header
+    tiff.append("\x00\x01", 2);          // one entry
+    tiff.append("\x01\x12\x00\x03", 4);  // Orientation, SHORT
+    Be32(tiff, 1);
+    tiff.append(char(orientacao >> 8));
+    tiff.append(char(orientacao & 0xFF));
+    tiff.append("\x00\x00", 2);
+    Be32(tiff, 0);  // no next IFD
+    const QByteArray corpo = QByteArray("Exif\x00\x00", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    const int n = int(corpo.size()) + 2;
+    app1.append(char(n >> 8));
+    app1.append(char(n & 0xFF));
+    app1.append(corpo);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// Mean absolute difference per channel (R, G, B) between two pictures of the same size; -1 when
+// the sizes differ. *maior receives the largest single difference.
+inline double DiferencaMedia(const QImage& a, const QImage& b, int* maior = nullptr)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 soma = 0;
+    int m = 0;
+    for (int j = 0; j < x.height(); ++j) {
+        const auto* lx = reinterpret_cast<const QRgb*>(x.constScanLine(j));
+        const auto* ly = reinterpret_cast<const QRgb*>(y.constScanLine(j));
+        for (int i = 0; i < x.width(); ++i) {
+            for (int d : {std::abs(qRed(lx[i]) - qRed(ly[i])), std::abs(qGreen(lx[i]) - qGreen(ly[i])),
+                          std::abs(qBlue(lx[i]) - qBlue(ly[i]))}) {
+                soma += d;
+                m = std::max(m, d);
+            }
+        }
+    }
+    if (maior)
+        *maior = m;
+    return double(soma) / (3.0 * x.width() * x.height());
 }
