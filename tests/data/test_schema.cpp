@@ -300,13 +300,13 @@ TEST_P(Banco, AScriptWhoseRowIsGoneRunsAgainAndNoOtherDoes)
     g.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty()) << f.ids.size();
     auto c = catalogo();
-    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 50);
+    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 51);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 9"_s).toString(), u"2.0.0"_s);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT DATA FROM ATUALIZACOES WHERE CODIGO = 9"_s).toDate(),
               g.HoraServidor().date());
     EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES WHERE VERSAO = 'antiga' AND "
                                 "DATA = DATE '2001-02-03' AND CODIGO <> 9"_s),
-              49);
+              50);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT TIPO_DT FROM DETALHE WHERE COD_DT = 1"_s).toString(), u"I"_s);
 }
 
