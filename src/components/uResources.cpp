@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 
 static void IniciarRecursos()
 {
@@ -42,10 +44,23 @@ QByteArray LoadResourceData(const QString& Nome)
 
 QImage LoadBitmapFromResource(const QString& Nome)
 {
+    // Icons and placeholders are asked for again and again (every button, every tile): each is
+    // decoded once and then shared (QImage copies share their pixels until written to).
+    static QMutex trava;
+    static QHash<QString, QImage> decodificadas;
+    const QString chave = Nome.trimmed().toLower();
+    {
+        const QMutexLocker l(&trava);
+        const auto it = decodificadas.constFind(chave);
+        if (it != decodificadas.constEnd())
+            return *it;
+    }
     const QByteArray dados = LoadResourceData(Nome);
     QImage img;
     if (!img.loadFromData(dados))
         throw EResourceNotFound(Nome);
+    const QMutexLocker l(&trava);
+    decodificadas.insert(chave, img);
     return img;
 }
 

@@ -42,7 +42,7 @@ void TPaginaDetalhes::CriarInformativos360()
     src360->setFixedHeight(TFrame360::Altura);
     Player360 = new TPlayer360(src360, imgDetalhe, layPlayer360);
     Preencher(layPlayer360, Player360);
-    CriarFrames360();
+    // The 25 frame tiles are made when a 360-degree detail is first shown.
 }
 
 // --- 360 ---
