@@ -327,11 +327,15 @@ void TfrmGaleria::FiltrarReferencias()
     for (TItemGaleria* t : std::as_const(FRefList)) {
         const bool mostrar =
             CodigoAgrupamento(t, FTipoAbas) == FFilterOption && (!FApenasEmLinha || t->EmLinha() == u"S"_s);
+        // Only tiles that change are touched: hiding a hidden tile still costs its parent work,
+        // and a catalogue has thousands of them.
         if (mostrar) {
-            t->move(x, 0);
-            t->show();
+            if (t->pos() != QPoint(x, 0))
+                t->move(x, 0);
+            if (t->isHidden())
+                t->show();
             x += t->width();
-        } else {
+        } else if (!t->isHidden()) {
             t->hide();
         }
     }

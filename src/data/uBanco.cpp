@@ -249,6 +249,7 @@ void TKvQuery::Open()
         q.finish();
     });
     FLinhas = std::move(linhas);
+    FIndices.clear();
     FPos = 0;
     FAtiva = true;
 }
@@ -275,10 +276,16 @@ QVariant TKvQuery::Field(const QString& nome) const
     if (FPos < 0 || FPos >= FLinhas.size())
         return {};
     const QSqlRecord& r = FLinhas[FPos];
-    const int i = r.indexOf(nome);
+    // Every row has the same columns: a name is looked up once per result (a loop over thousands
+    // of rows asks for the same few names).
+    auto it = FIndices.constFind(nome);
+    if (it == FIndices.constEnd())
+        it = FIndices.insert(nome, r.indexOf(nome));
+    const int i = *it;
     if (i < 0)
         throw TErroBanco(QStringLiteral("Campo %1 não encontrado.").arg(nome));
-    return r.isNull(i) ? QVariant() : r.value(i);
+    const QVariant v = r.value(i);
+    return v.isNull() ? QVariant() : v;
 }
 
 bool TKvQuery::IsNull(const QString& nome) const { return !Field(nome).isValid(); }

@@ -5,6 +5,7 @@
 // so no result holds a stale snapshot or a metadata lock. Errors are thrown as TErroBanco carrying the
 // driver's text. A connection and its statements belong to the thread that made them: the user-interface
 // thread, or the worker that reads the strip's thumbnails on a connection of its own.
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -114,6 +115,7 @@ private:
     void prepararConexao();
     QList<QPair<QString, QVariant>> FParams;
     QList<QSqlRecord> FLinhas;
+    mutable QHash<QString, int> FIndices;  // column of each name asked for, in this result
     int FPos = 0;
     bool FAtiva = false;
     int FAfetadas = 0;
