@@ -141,8 +141,12 @@ TKvInformativo* TPainelInformativos::CriarInformativo(int Codigo, int Alinhament
 
 void TPainelInformativos::MostrarInformativos(int Detalhe)
 {
+    MostrarInformativos(Informativos::Ler(FGlobal, Detalhe));
+}
+
+void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInformativoDados>& linhas)
+{
     LimparInformativos();
-    const auto linhas = Informativos::Ler(FGlobal, Detalhe);
     const double z = FatorZoomDetalhe();
     for (const Informativos::TInformativoDados& d : linhas)
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,

@@ -12,6 +12,7 @@
 
 #include "uConfigurarInformativo.h"
 #include "uInformativo.h"
+#include "uInformativos.h"
 
 class QListWidget;
 class TdmGlobal;
@@ -35,8 +36,10 @@ public:
                                      double Tamanho, double X, double Y, double LarguraCaixa,
                                      double AlturaCaixa, quint32 CorMarcador, quint32 CorCaixa,
                                      quint32 CorFonte, int FontSize);
-    // Replaces the callouts by the stored ones of the detail (run once its picture is shown).
+    // Replaces the callouts by the stored ones of the detail (run once its picture is shown); the
+    // second form takes the rows already read.
     void MostrarInformativos(int Detalhe);
+    void MostrarInformativos(const QList<Informativos::TInformativoDados>& Linhas);
     // Stores one callout (a TKvInformativo).
     void AtualizarDetalheInfo(QObject* Info);
     // Frees every callout (and only the callouts) on the picture and empties the list.

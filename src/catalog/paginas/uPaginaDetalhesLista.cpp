@@ -4,6 +4,7 @@
 #include "uDmGLobal.h"
 #include "uImageEditor.h"
 #include "uImagens.h"
+#include "uInformativos.h"
 #include "uItemGaleria.h"
 #include "uKvButton.h"
 #include "uKvImage.h"
@@ -11,6 +12,7 @@
 #include "uKvPlayer.h"
 #include "uLeitorImagem.h"
 #include "uPaginaDetalhes.h"
+#include "uPainelInformativos.h"
 #include "uPlayer360.h"
 #include "uPrincipal.h"
 #include "uResources.h"
@@ -186,9 +188,17 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
     AtualizarEstadoDetalhes();
     TDetalheInfo* info = Info(Tile);
     const int codigo = Tile->KeyValue().toInt();
-    const Catalogo::TDetalheMidia midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), codigo);
-
     const TDetalheTipo tipo = info->Tipo;
+    // The detail's media and its callouts in one transaction: each one started costs a write of the
+    // database header, and round trips to a server.
+    Catalogo::TDetalheMidia midia;
+    QList<Informativos::TInformativoDados> informativos;
+    const int comInformativos = PainelInformativos->DetalheSelecionado();
+    FGaleria->Global()->sqlConn->Transacao([&](QSqlDatabase&) {
+        midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), codigo);
+        if (tipo == TDetalheTipo::tpImagem && midia.Encontrado && comInformativos >= 0)
+            informativos = Informativos::Ler(*FGaleria->Global(), comInformativos);
+    });
     if (tipo == TDetalheTipo::tpVideo)
         TrackUpdate->start();
     else
@@ -233,7 +243,8 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
             imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
         imgDetalhe->UpdateBitmap();
         LimparInformativos();
-        CarregarInformativos();
+        if (comInformativos >= 0)
+            PainelInformativos->MostrarInformativos(informativos);
     }
 }
 
