@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,13 +69,27 @@ TItemGaleria::TItemGaleria(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    // The title and the message are painted by the tile and its picture, and the selection overlay
-    // is made when first needed: a catalogue has thousands of tiles, and each widget costs.
-    FImage = new TImagemTile(this, this);
-    FImage->setObjectName(u"FImage"_s);
-    FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Relayout();
+    // The title and the message are painted by the tile and its picture; the picture's control is
+    // made when the tile is first shown, the selection overlay when first needed: a catalogue has
+    // thousands of tiles, most of them never on screen, and each widget costs.
 }
+
+TKvImage* TItemGaleria::ImagePart() const
+{
+    if (!FImage) {
+        auto* self = const_cast<TItemGaleria*>(this);
+        self->FImage = new TImagemTile(self, self);
+        FImage->setObjectName(u"FImage"_s);
+        FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FImage->setGeometry(0, 0, width(), std::max(0, height() - AlturaTitulo));
+        FImage->lower();  // under the selection overlay
+        FImage->setBitmap(std::exchange(self->FGuardada, QImage()));
+        FImage->show();  // a child made after its parent was shown is not shown with it
+    }
+    return FImage;
+}
+
+const QImage& TItemGaleria::Atual() const { return FImage ? FImage->Bitmap() : FGuardada; }
 
 TItemGaleria::~TItemGaleria() = default;
 
@@ -88,9 +103,9 @@ void TItemGaleria::setTitulo(const QString& Value)
 
 QImage TItemGaleria::Bitmap() const
 {
-    if (FPendente || (!FDados.isEmpty() && FImage->Bitmap().isNull()))
+    if (FPendente || (!FDados.isEmpty() && Atual().isNull()))
         return DecodificarEmTamanho(FDados, QSize());
-    return FImage->Bitmap();
+    return Atual();
 }
 
 void TItemGaleria::setBitmap(const QImage& Value)
@@ -98,7 +113,10 @@ void TItemGaleria::setBitmap(const QImage& Value)
     FDados.clear();
     FPendente = false;
     FMiniaturaPendente = false;
-    FImage->setBitmap(Value);
+    if (FImage)
+        FImage->setBitmap(Value);
+    else
+        FGuardada = Value;
 }
 
 void TItemGaleria::setThumbnailData(const QByteArray& Dados)
@@ -106,12 +124,15 @@ void TItemGaleria::setThumbnailData(const QByteArray& Dados)
     FDados = Dados;
     FPendente = true;
     FMiniaturaPendente = false;
-    FImage->setBitmap(QImage());
-    if (isVisible())
-        FImage->update();
+    FGuardada = QImage();
+    if (FImage) {
+        FImage->setBitmap(QImage());
+        if (isVisible())
+            FImage->update();
+    }
 }
 
-bool TItemGaleria::ThumbnailDecodificado() const { return !FPendente && !FImage->Bitmap().isNull(); }
+bool TItemGaleria::ThumbnailDecodificado() const { return !FPendente && !Atual().isNull(); }
 
 void TItemGaleria::DecodificarPendente()
 {
@@ -128,7 +149,8 @@ void TItemGaleria::setMsg(const QString& Value)
     if (Value == FMsg)
         return;
     FMsg = Value;
-    FImage->update();
+    if (FImage)
+        FImage->update();
 }
 
 QWidget* TItemGaleria::SelRectPart() const
@@ -161,7 +183,8 @@ void TItemGaleria::setSelected(bool Value)
 
 void TItemGaleria::Relayout()
 {
-    FImage->setGeometry(0, 0, width(), std::max(0, height() - AlturaTitulo));
+    if (FImage)
+        FImage->setGeometry(0, 0, width(), std::max(0, height() - AlturaTitulo));
     if (FSelRect)
         FSelRect->setGeometry(rect());
 }
@@ -181,12 +204,16 @@ void TItemGaleria::paintEvent(QPaintEvent*)
 
 void TItemGaleria::resizeEvent(QResizeEvent*) { Relayout(); }
 
+void TItemGaleria::showEvent(QShowEvent*) { ImagePart(); }
+
 void TItemGaleria::hideEvent(QHideEvent*)
 {
     // A hidden tile keeps only its compressed thumbnail.
     if (!FDados.isEmpty() && !FPendente) {
         FPendente = true;
-        FImage->setBitmap(QImage());
+        FGuardada = QImage();
+        if (FImage)
+            FImage->setBitmap(QImage());
     }
 }
 

@@ -72,12 +72,14 @@ public:
     std::function<void(TItemGaleria*)> OnClick;
     std::function<void(TItemGaleria*)> OnDblClick;
 
-    TKvImage* ImagePart() const { return FImage; }
+    // The picture's control (made here when the tile was never shown).
+    TKvImage* ImagePart() const;
     QWidget* SelRectPart() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -87,10 +89,13 @@ private:
     friend class TImagemTile;
     void DecodificarPendente();
     void Relayout();
+    // The picture shown: the control's, or the one kept for it until it is made.
+    const QImage& Atual() const;
 
     static constexpr int AlturaTitulo = 20;  // the title's strip at the bottom
     QString FTitulo;
     TKvImage* FImage = nullptr;
+    QImage FGuardada;
     QWidget* FSelRect = nullptr;
     QByteArray FDados;
     QImage FReserva;
