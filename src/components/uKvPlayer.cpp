@@ -4,10 +4,14 @@
 
 #include <QAudioOutput>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <climits>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -165,6 +169,44 @@ void TKvPlayer::Avancar()
 {
     if (Carregado())
         Posicionar(Posicao() + Duracao() / 10);
+}
+
+void TKvPlayer::MostrarNaTrilha(QSlider* Trilha)
+{
+    if (!TemMidia())
+        return;
+    {
+        const QSignalBlocker b(Trilha);
+        Trilha->setMaximum(int(qMin<qint64>(Duracao(), INT_MAX)));
+        Trilha->setValue(int(qMin<qint64>(Posicao(), INT_MAX)));
+    }
+    // The end normally comes from the player itself.
+    if (FTocando && Duracao() > 0 && Posicao() >= Duracao() &&
+        FPlayer->playbackState() != QMediaPlayer::PlayingState)
+        Parar();
+}
+
+void TKvPlayer::TocarDoInicio(const QString& Arquivo, QSlider* Trilha)
+{
+    Carregar(Arquivo);
+    {
+        const QSignalBlocker b(Trilha);
+        Trilha->setValue(0);
+    }
+    Tocar();
+}
+
+QByteArray TKvPlayer::LerArquivo(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError)
+        throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
+                                     .arg(QDir::toNativeSeparators(Arquivo), f.errorString())
+                                     .toStdString());
+    return bytes;
 }
 
 void TKvPlayer::DefinirTocando(bool Valor)

@@ -17,6 +17,7 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QSlider;
 class QWidget;
 
 class TKvPlayer : public QObject {
@@ -60,6 +61,15 @@ public:
     // Back and forward a tenth of the duration (truncated); nothing before the media is loaded.
     void Voltar();
     void Avancar();
+
+    // What both pages do with their track bar and the file the user picks:
+    // the position and duration on the bar (its signals blocked), and a stop for a clip whose
+    // back-end stopped short of telling its end (run every TrackUpdate tick);
+    void MostrarNaTrilha(QSlider* Trilha);
+    // opens Arquivo and plays it from the start, the bar back at 0;
+    void TocarDoInicio(const QString& Arquivo, QSlider* Trilha);
+    // the bytes of a video file (std::runtime_error with a message naming the file).
+    static QByteArray LerArquivo(const QString& Arquivo);
 
 signals:
     // Tocando() changed (play, stop, end, error, release).

@@ -94,17 +94,7 @@ void TPaginaDetalhes::btVideoLoadClick()
     const QString arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, this);
     if (arquivo.isEmpty())
         return;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
-                                     .arg(QDir::toNativeSeparators(arquivo), f.errorString())
-                                     .toStdString());
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
-                                     .arg(QDir::toNativeSeparators(arquivo), f.errorString())
-                                     .toStdString());
-    f.close();
+    const QByteArray bytes = TKvPlayer::LerArquivo(arquivo);
     if (bytes.isEmpty()) {
         Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(arquivo).fileName()), this);
         return;
@@ -112,12 +102,7 @@ void TPaginaDetalhes::btVideoLoadClick()
     const QString sufixo = QFileInfo(arquivo).suffix();
     const QString extensao = sufixo.isEmpty() ? QString() : u"."_s + sufixo;
     Catalogo::GravarVideoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), bytes, extensao);
-    MovPlayer->Carregar(arquivo);
-    {
-        const QSignalBlocker b(DetalheTrack);
-        DetalheTrack->setValue(0);
-    }
-    MovPlayer->Tocar();
+    MovPlayer->TocarDoInicio(arquivo, DetalheTrack);
 }
 
 void TPaginaDetalhes::btVideoStopClick() { MovPlayer->Alternar(); }
@@ -128,18 +113,4 @@ void TPaginaDetalhes::KvButton5Click() { MovPlayer->Avancar(); }
 
 void TPaginaDetalhes::DetalheTrackChange(int Valor) { MovPlayer->Posicionar(Valor); }
 
-void TPaginaDetalhes::TrackUpdateTimer()
-{
-    if (!MovPlayer->TemMidia())
-        return;
-    {
-        const QSignalBlocker b(DetalheTrack);
-        DetalheTrack->setMaximum(int(qMin<qint64>(MovPlayer->Duracao(), INT_MAX)));
-        DetalheTrack->setValue(int(qMin<qint64>(MovPlayer->Posicao(), INT_MAX)));
-    }
-    // The end normally comes from the player itself; a back-end that stops short of the status is caught
-    // here.
-    if (MovPlayer->Tocando() && MovPlayer->Duracao() > 0 && MovPlayer->Posicao() >= MovPlayer->Duracao() &&
-        MovPlayer->Player()->playbackState() != QMediaPlayer::PlayingState)
-        btVideoStopClick();
-}
+void TPaginaDetalhes::TrackUpdateTimer() { MovPlayer->MostrarNaTrilha(DetalheTrack); }

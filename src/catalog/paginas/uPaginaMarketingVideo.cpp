@@ -124,15 +124,7 @@ void TPaginaMarketing::btMarkVideoLoadClick()
     const QString arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, this);
     if (arquivo.isEmpty())
         return;
-    QFile f(arquivo);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError)
-        throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
-                                     .arg(QDir::toNativeSeparators(arquivo), f.errorString())
-                                     .toStdString());
-    f.close();
+    const QByteArray bytes = TKvPlayer::LerArquivo(arquivo);
     if (bytes.isEmpty()) {
         Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(arquivo).fileName()), this);
         return;
@@ -140,12 +132,7 @@ void TPaginaMarketing::btMarkVideoLoadClick()
     const QString sufixo = QFileInfo(arquivo).suffix();
     Marketing::GravarVideo(*FGaleria->Global(), tile->KeyValue().toInt(), bytes,
                            sufixo.isEmpty() ? QString() : u"."_s + sufixo);
-    MarkMovPlayer->Carregar(arquivo);
-    {
-        const QSignalBlocker b(MarkTrack);
-        MarkTrack->setValue(0);
-    }
-    MarkMovPlayer->Tocar();
+    MarkMovPlayer->TocarDoInicio(arquivo, MarkTrack);
 }
 
 void TPaginaMarketing::btMarkVideoPlayClick() { MarkMovPlayer->Alternar(); }
@@ -156,17 +143,4 @@ void TPaginaMarketing::KvButton6Click() { MarkMovPlayer->Avancar(); }
 
 void TPaginaMarketing::MarkTrackChange(int Valor) { MarkMovPlayer->Posicionar(Valor); }
 
-void TPaginaMarketing::TrackMarkUpdateTimer()
-{
-    if (!MarkMovPlayer->TemMidia())
-        return;
-    {
-        const QSignalBlocker b(MarkTrack);
-        MarkTrack->setMaximum(int(qMin<qint64>(MarkMovPlayer->Duracao(), INT_MAX)));
-        MarkTrack->setValue(int(qMin<qint64>(MarkMovPlayer->Posicao(), INT_MAX)));
-    }
-    if (MarkMovPlayer->Tocando() && MarkMovPlayer->Duracao() > 0 &&
-        MarkMovPlayer->Posicao() >= MarkMovPlayer->Duracao() &&
-        MarkMovPlayer->Player()->playbackState() != QMediaPlayer::PlayingState)
-        btMarkVideoPlayClick();
-}
+void TPaginaMarketing::TrackMarkUpdateTimer() { MarkMovPlayer->MostrarNaTrilha(MarkTrack); }
