@@ -211,11 +211,11 @@ void TKvLayoutStyleItem::Load()
             aplicados.append(c);
         }
     }
+    // Qt repaints what moved, resized, showed or hid; a snapshot that changes nothing repaints
+    // nothing (the details page applies one at every selection).
     for (QObject* c : aplicados) {
         if (auto* k = qobject_cast<TKvControle*>(c))
             k->Realinhar();
-        if (auto* w = qobject_cast<QWidget*>(c))
-            w->update();
     }
 }
 
