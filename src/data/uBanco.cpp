@@ -152,6 +152,8 @@ void TKvConnection::ExecutarTexto(const QString& sql)
     });
 }
 
+void TKvConnection::Leitura(const std::function<void(QSqlDatabase&)>& fn) { emTransacao(this, fn); }
+
 void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn)
 {
     if (FProfundidade == 0) {

@@ -58,6 +58,9 @@ public:
     // inside another one runs under a savepoint: when it throws, its own work is undone and the
     // outer one may catch that and go on.
     void Transacao(const std::function<void(QSqlDatabase&)>& fn);
+    // Reads in one transaction, or in the one running, joined with no savepoint of their own (a
+    // read has nothing to undo): a group of reads costs one transaction.
+    void Leitura(const std::function<void(QSqlDatabase&)>& fn);
     // Throws the query's error when ok is false.
     static void Verificar(const QSqlQuery& q, bool ok);
 

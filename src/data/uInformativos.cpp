@@ -106,7 +106,7 @@ QString DecodificarTexto(const QByteArray& Bytes)
 QList<TInformativoDados> Ler(TdmGlobal& Global, int Detalhe)
 {
     QList<TInformativoDados> r;
-    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+    Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         r.clear();
         QSqlQuery q = Preparar(db, SelecaoInformativo + u"WHERE DETALHE_IF = :DETALHE ORDER BY COD_IF"_s,
                                {{u":DETALHE"_s, Detalhe}});
@@ -120,7 +120,7 @@ QList<TInformativoDados> Ler(TdmGlobal& Global, int Detalhe)
 std::optional<TInformativoDados> LerUm(TdmGlobal& Global, int Codigo)
 {
     std::optional<TInformativoDados> r;
-    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+    Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         QSqlQuery q =
             Preparar(db, SelecaoInformativo + u"WHERE COD_IF = :CODIGO"_s, {{u":CODIGO"_s, Codigo}});
         if (q.next())
@@ -212,7 +212,7 @@ int Criar(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao
 QList<TFrame360Dados> LerFrames(TdmGlobal& Global, int Detalhe)
 {
     QList<TFrame360Dados> r;
-    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+    Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         r.clear();
         QSqlQuery q =
             Preparar(db,

@@ -145,6 +145,9 @@ void TPaginaDetalhes::CriarComponentes()
     movControl->hide();
     imgDetalhe = new TKvImage(pilha);
     imgDetalhe->setObjectName(u"imgDetalhe"_s);
+    // Filled with the page's own background, the viewer is opaque: repainting it (every
+    // selection) does not repaint the panels behind it.
+    imgDetalhe->setAutoFillBackground(true);
     imgDetalhe->setBitmap(LoadBitmapFromResource(u"detalhe"_s));
     grade->addWidget(movControl, 0, 0);
     grade->addWidget(imgDetalhe, 0, 0);

@@ -194,7 +194,7 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
     Catalogo::TDetalheMidia midia;
     QList<Informativos::TInformativoDados> informativos;
     const int comInformativos = PainelInformativos->DetalheSelecionado();
-    FGaleria->Global()->sqlConn->Transacao([&](QSqlDatabase&) {
+    FGaleria->Global()->sqlConn->Leitura([&](QSqlDatabase&) {
         midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), codigo);
         if (tipo == TDetalheTipo::tpImagem && midia.Encontrado && comInformativos >= 0)
             informativos = Informativos::Ler(*FGaleria->Global(), comInformativos);
