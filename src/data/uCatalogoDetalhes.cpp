@@ -64,7 +64,11 @@ QList<TDetalheLinha> ListarDetalhes(TdmGlobal& Global, const QString& Produto, c
 
 TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
 {
-    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_DT, EXTENSAO_DT FROM DETALHE WHERE COD_DT=:CODIGO"_s);
+    // Whether it has callouts comes along, so that a detail without any needs no second query.
+    TKvQuery q(Global.sqlConn,
+               u"SELECT IMAGEM_DT, EXTENSAO_DT, IIF(EXISTS(SELECT 1 FROM DETALHE_INFORMATIVO I "
+               "WHERE I.DETALHE_IF = D.COD_DT), 1, 0) AS INFORMATIVOS FROM DETALHE D "
+               "WHERE COD_DT=:CODIGO"_s);
     q.SetParam(u"CODIGO"_s, Codigo);
     q.Open();
     TDetalheMidia m;
@@ -76,6 +80,7 @@ TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
                 m.Bytes = QByteArray("");
         }
         m.Extensao = q.AsString(u"EXTENSAO_DT"_s).trimmed();
+        m.TemInformativos = q.AsInteger(u"INFORMATIVOS"_s) != 0;
     }
     q.Close();
     return m;

@@ -29,9 +29,10 @@ QList<TDetalheLinha> ListarDetalhes(TdmGlobal& Global, const QString& Produto, c
 
 // The stored picture or video of one detail.
 struct TDetalheMidia {
-    bool Encontrado = false;  // the row exists
-    QByteArray Bytes;         // IMAGEM_DT; isNull() when NULL
-    QString Extensao;         // EXTENSAO_DT
+    bool Encontrado = false;       // the row exists
+    QByteArray Bytes;              // IMAGEM_DT; isNull() when NULL
+    QString Extensao;              // EXTENSAO_DT
+    bool TemInformativos = false;  // callouts are stored for the detail
 };
 TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo);
 

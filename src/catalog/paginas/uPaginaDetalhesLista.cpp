@@ -196,7 +196,7 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
     const int comInformativos = PainelInformativos->DetalheSelecionado();
     FGaleria->Global()->sqlConn->Leitura([&](QSqlDatabase&) {
         midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), codigo);
-        if (tipo == TDetalheTipo::tpImagem && midia.Encontrado && comInformativos >= 0)
+        if (tipo == TDetalheTipo::tpImagem && midia.TemInformativos && comInformativos >= 0)
             informativos = Informativos::Ler(*FGaleria->Global(), comInformativos);
     });
     if (tipo == TDetalheTipo::tpVideo)
