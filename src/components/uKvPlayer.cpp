@@ -196,17 +196,26 @@ void TKvPlayer::TocarDoInicio(const QString& Arquivo, QSlider* Trilha)
     Tocar();
 }
 
-QByteArray TKvPlayer::LerArquivo(const QString& Arquivo)
+std::optional<TKvPlayer::TVideoEscolhido> TKvPlayer::EscolherVideo(QWidget* Janela)
 {
-    QFile f(Arquivo);
-    QByteArray bytes;
+    TVideoEscolhido v;
+    v.Arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, Janela);
+    if (v.Arquivo.isEmpty())
+        return std::nullopt;
+    QFile f(v.Arquivo);
     if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
+        v.Bytes = f.readAll();
     if (!f.isOpen() || f.error() != QFileDevice::NoError)
         throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
-                                     .arg(QDir::toNativeSeparators(Arquivo), f.errorString())
+                                     .arg(QDir::toNativeSeparators(v.Arquivo), f.errorString())
                                      .toStdString());
-    return bytes;
+    if (v.Bytes.isEmpty()) {
+        Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(v.Arquivo).fileName()), Janela);
+        return std::nullopt;
+    }
+    const QString sufixo = QFileInfo(v.Arquivo).suffix();
+    v.Extensao = sufixo.isEmpty() ? QString() : u"."_s + sufixo;
+    return v;
 }
 
 void TKvPlayer::DefinirTocando(bool Valor)

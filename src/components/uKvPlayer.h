@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -68,8 +69,15 @@ public:
     void MostrarNaTrilha(QSlider* Trilha);
     // opens Arquivo and plays it from the start, the bar back at 0;
     void TocarDoInicio(const QString& Arquivo, QSlider* Trilha);
-    // the bytes of a video file (std::runtime_error with a message naming the file).
-    static QByteArray LerArquivo(const QString& Arquivo);
+    // the video the user picks ("Arquivos de video (*.avi,*.mp4)"), read whole; nothing when the
+    // dialog is cancelled or the file is empty (told to the user); std::runtime_error with a
+    // message naming the file when it can't be read.
+    struct TVideoEscolhido {
+        QString Arquivo;
+        QByteArray Bytes;
+        QString Extensao;  // ".avi", ".mp4"...; empty when the name has none
+    };
+    static std::optional<TVideoEscolhido> EscolherVideo(QWidget* Janela);
 
 signals:
     // Tocando() changed (play, stop, end, error, release).

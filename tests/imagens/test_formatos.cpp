@@ -18,31 +18,6 @@ QImage Listras(int w, int h)
     return i;
 }
 
-// A BMP header (40-byte info header, 24 bits, no compression) declaring w x h and no pixels.
-QByteArray CabecalhoBmp(qint32 w, qint32 h)
-{
-    QByteArray d("BM");
-    auto le32 = [&](quint32 v) {
-        for (int s = 0; s < 32; s += 8)
-            d.append(char((v >> s) & 0xFF));
-    };
-    auto le16 = [&](quint16 v) {
-        d.append(char(v & 0xFF));
-        d.append(char(v >> 8));
-    };
-    le32(54);
-    le32(0);
-    le32(54);
-    le32(40);
-    le32(quint32(w));
-    le32(quint32(h));
-    le16(1);
-    le16(24);
-    for (int i = 0; i < 6; ++i)
-        le32(0);
-    return d;
-}
-
 // The smallest GIF: one transparent pixel (Qt reads GIF but does not write it).
 QByteArray Gif1x1()
 {

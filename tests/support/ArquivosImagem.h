@@ -63,8 +63,8 @@ inline QByteArray CabecalhoPng(quint32 w, quint32 h)
     return png;
 }
 
-// A BMP that declares 0 x 0 pixels.
-inline QByteArray BmpVazio()
+// A BMP header (40-byte info header, 24 bits, no compression) declaring w x h and no pixels.
+inline QByteArray CabecalhoBmp(qint32 w, qint32 h)
 {
     QByteArray d("BM");
     auto le32 = [&](quint32 v) {
@@ -79,8 +79,8 @@ inline QByteArray BmpVazio()
     le32(0);
     le32(54);
     le32(40);
-    le32(0);
-    le32(0);
+    le32(quint32(w));
+    le32(quint32(h));
     le16(1);
     le16(24);
     le32(0);
@@ -91,6 +91,9 @@ inline QByteArray BmpVazio()
     le32(0);
     return d;
 }
+
+// A BMP that declares 0 x 0 pixels.
+inline QByteArray BmpVazio() { return CabecalhoBmp(0, 0); }
 
 // A smooth picture (gradients only): a reduced decode and a smooth downscale of the whole one
 // should give nearly the same pixels.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Mediana.h"
 #include "uAplicacao.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -27,12 +28,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One turn step of a product-like picture, so the decoder has real work.
 QImage Quadro(int i)
 {

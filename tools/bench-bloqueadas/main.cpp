@@ -4,6 +4,7 @@
 // server too when GALVORA_TEST_SERVER and GALVORA_TEST_SERVER_PASSWORD are set.
 // Prints the medians and their ratio (target: at most 2 embedded, 3 through the server), and how
 // often the progress bar was painted during a check.
+#include "Mediana.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -32,12 +33,6 @@ public:
         return false;
     }
 };
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Returns false when the ratio misses the target.
 bool Medir(const char* modo, const QString& prefixo, const QString& senha, int total, double meta)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Mediana.h"
 #include "uAplicacao.h"
 #include "uCatalogoDetalhes.h"
 #include "uDMExterno.h"
@@ -28,12 +29,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A photo-like picture: gradients, shapes and grain, so the JPEG has the size and the decoder the
 // work of a real detail photo.

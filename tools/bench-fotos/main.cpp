@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Mediana.h"
 #include "uAplicacao.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -26,12 +27,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A photo-like picture: gradients and shapes, so the encoders have real work.
 QImage Foto()

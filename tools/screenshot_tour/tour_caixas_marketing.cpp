@@ -2,6 +2,7 @@
 // its own, of its group and of its line, one box selected with its grid rows and the row being edited
 // highlighted; the marketing page with a picture, and with a video playing.
 #include "Tour.h"
+#include "TourDemo.h"
 
 #include "uCaixa.h"
 #include "uImagens.h"
@@ -35,33 +36,17 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct TDemoCaixas {
-    QTemporaryDir pasta;
-    TdmGlobal* global = nullptr;
-    TdmExterno* externo = nullptr;
-};
-
-// A demo catalogue of its own, made by the real galvora-admin next to the tour.
-TDemoCaixas& Demo()
+// The demo catalogue of the boxes and marketing pictures.
+TDemoTour& Demo()
 {
-    static TDemoCaixas* demo = [] {
-        auto* d = new TDemoCaixas;
-        const QString dir = QDir(d->pasta.path()).filePath(u"demo"_s);
-        QProcess p;
-        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"galvora-admin"_s), {u"demo"_s, dir});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0)
-            throw std::runtime_error("galvora-admin demo falhou: " + p.readAllStandardError().toStdString());
-        d->global = new TdmGlobal(dir);
-        d->externo = new TdmExterno(d->global);
-        return d;
-    }();
+    static TDemoTour* demo = NovaDemoTour();
     return *demo;
 }
 
 // The catalog window on the boxes page with the first reference that has a box with several grids.
 TfrmGaleria* PaginaCaixas()
 {
-    TDemoCaixas& d = Demo();
+    TDemoTour& d = Demo();
     auto* g = new TfrmGaleria(d.global, d.externo);
     g->CarregarReferencias();
     g->showNormal();
@@ -174,7 +159,7 @@ void PrepararMarketing()
 TfrmGaleria* PaginaMarketing(int Item)
 {
     PrepararMarketing();
-    TDemoCaixas& d = Demo();
+    TDemoTour& d = Demo();
     auto* g = new TfrmGaleria(d.global, d.externo);
     g->CarregarReferencias();
     g->showNormal();

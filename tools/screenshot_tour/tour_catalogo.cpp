@@ -1,5 +1,6 @@
 // The login window, the loading window and the catalog window on a demo catalogue.
 #include "Tour.h"
+#include "TourDemo.h"
 
 #include "uButtonGallery.h"
 #include "uCarregarReferencias.h"
@@ -30,33 +31,16 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// One demo catalogue for the whole tour, made by the real galvora-admin next to the tour.
-struct TDemo {
-    QTemporaryDir pasta;
-    TdmGlobal* global = nullptr;
-    TdmExterno* externo = nullptr;
-};
-
-TDemo& Demo()
+// The demo catalogue of the catalogue window's pictures.
+TDemoTour& Demo()
 {
-    static TDemo* demo = [] {
-        auto* d = new TDemo;
-        const QString dir = QDir(d->pasta.path()).filePath(u"demo"_s);
-        QProcess p;
-        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"galvora-admin"_s), {u"demo"_s, dir});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0)
-            throw std::runtime_error("galvora-admin demo falhou: " + p.readAllStandardError().toStdString());
-        // Lives until the process ends, as the program's data modules do.
-        d->global = new TdmGlobal(dir);
-        d->externo = new TdmExterno(d->global);
-        return d;
-    }();
+    static TDemoTour* demo = NovaDemoTour();
     return *demo;
 }
 
 TfrmGaleria* Galeria(int pagina)
 {
-    TDemo& d = Demo();
+    TDemoTour& d = Demo();
     auto* g = new TfrmGaleria(d.global, d.externo);
     g->CarregarReferencias();
     g->showNormal();

@@ -2,6 +2,7 @@
 // picker open. The details are added to the demo's first reference here: image details cut from its
 // variant photo, and a short clip made from pictures.
 #include "Tour.h"
+#include "TourDemo.h"
 
 #include "uCatalogoDetalhes.h"
 #include "uDMExterno.h"
@@ -36,10 +37,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The demo catalogue of the details pictures, and its video detail once added.
 struct TDemoDetalhes {
-    QTemporaryDir pasta;
-    TdmGlobal* global = nullptr;
-    TdmExterno* externo = nullptr;
+    TDemoTour* demo = NovaDemoTour();
+    TdmGlobal* global = demo->global;
+    TdmExterno* externo = demo->externo;
     int video = -1;
 };
 
@@ -58,17 +60,7 @@ QImage Recorte(const QImage& foto, QRectF parte)
 
 TDemoDetalhes& Demo()
 {
-    static TDemoDetalhes* demo = [] {
-        auto* d = new TDemoDetalhes;
-        const QString dir = QDir(d->pasta.path()).filePath(u"demo"_s);
-        QProcess p;
-        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"galvora-admin"_s), {u"demo"_s, dir});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0)
-            throw std::runtime_error("galvora-admin demo falhou: " + p.readAllStandardError().toStdString());
-        d->global = new TdmGlobal(dir);
-        d->externo = new TdmExterno(d->global);
-        return d;
-    }();
+    static TDemoDetalhes* demo = new TDemoDetalhes;
     return *demo;
 }
 

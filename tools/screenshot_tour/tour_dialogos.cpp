@@ -2,6 +2,7 @@
 // results, the out-of-line list and the blocked-variant check under way. The demo is made once
 // per run by the galvora-admin next to the tour ("galvora-admin demo DIR").
 #include "Tour.h"
+#include "TourDemo.h"
 
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -20,30 +21,11 @@
 #include <stdexcept>
 
 namespace {
-struct TDemo {
-    QTemporaryDir tmp;
-    TdmGlobal* global = nullptr;
-    TdmExterno* externo = nullptr;
-};
-
-// The demo installation and its two data modules, made on first use and kept for the run.
-TDemo& Demo()
+// The demo installation of the dialogs' pictures.
+TDemoTour& Demo()
 {
-    static TDemo* d = [] {
-        auto* demo = new TDemo;
-        const QString dir = demo->tmp.filePath(QStringLiteral("demo"));
-        const QString admin =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("galvora-admin"));
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(admin, {QStringLiteral("demo"), dir});
-        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            throw std::runtime_error(("galvora-admin demo falhou: " + p.readAll()).toStdString());
-        demo->global = new TdmGlobal(dir);
-        demo->externo = new TdmExterno(demo->global);
-        return demo;
-    }();
-    return *d;
+    static TDemoTour* demo = NovaDemoTour();
+    return *demo;
 }
 
 QStringList CodigosDoCatalogo()

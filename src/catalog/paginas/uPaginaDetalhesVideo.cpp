@@ -11,8 +11,6 @@
 #include "uServicos.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -91,18 +89,12 @@ void TPaginaDetalhes::btVideoLoadClick()
     TDetalheInfo* info = Info(tile);
     if (!info || info->Tipo != TDetalheTipo::tpVideo)
         return;
-    const QString arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, this);
-    if (arquivo.isEmpty())
+    const auto video = TKvPlayer::EscolherVideo(this);
+    if (!video)
         return;
-    const QByteArray bytes = TKvPlayer::LerArquivo(arquivo);
-    if (bytes.isEmpty()) {
-        Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(arquivo).fileName()), this);
-        return;
-    }
-    const QString sufixo = QFileInfo(arquivo).suffix();
-    const QString extensao = sufixo.isEmpty() ? QString() : u"."_s + sufixo;
-    Catalogo::GravarVideoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), bytes, extensao);
-    MovPlayer->TocarDoInicio(arquivo, DetalheTrack);
+    Catalogo::GravarVideoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), video->Bytes,
+                                 video->Extensao);
+    MovPlayer->TocarDoInicio(video->Arquivo, DetalheTrack);
 }
 
 void TPaginaDetalhes::btVideoStopClick() { MovPlayer->Alternar(); }

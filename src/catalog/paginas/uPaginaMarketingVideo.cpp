@@ -12,8 +12,6 @@
 
 #include <QAudioOutput>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
 #include <QSignalBlocker>
@@ -121,18 +119,11 @@ void TPaginaMarketing::btMarkVideoLoadClick()
     TItemGaleria* tile = FSelectedMark;
     if (!tile || Tipo(tile) != TDetalheTipo::tpVideo)
         return;
-    const QString arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, this);
-    if (arquivo.isEmpty())
+    const auto video = TKvPlayer::EscolherVideo(this);
+    if (!video)
         return;
-    const QByteArray bytes = TKvPlayer::LerArquivo(arquivo);
-    if (bytes.isEmpty()) {
-        Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(arquivo).fileName()), this);
-        return;
-    }
-    const QString sufixo = QFileInfo(arquivo).suffix();
-    Marketing::GravarVideo(*FGaleria->Global(), tile->KeyValue().toInt(), bytes,
-                           sufixo.isEmpty() ? QString() : u"."_s + sufixo);
-    MarkMovPlayer->TocarDoInicio(arquivo, MarkTrack);
+    Marketing::GravarVideo(*FGaleria->Global(), tile->KeyValue().toInt(), video->Bytes, video->Extensao);
+    MarkMovPlayer->TocarDoInicio(video->Arquivo, MarkTrack);
 }
 
 void TPaginaMarketing::btMarkVideoPlayClick() { MarkMovPlayer->Alternar(); }
