@@ -1,6 +1,8 @@
 #include "uLogin.h"
 
 #include "uAplicacao.h"
+#include "uCargaReferencias.h"
+#include "uDMExterno.h"
 #include "uCarregarReferencias.h"
 #include "uDmGLobal.h"
 #include "uKvImage.h"
@@ -142,6 +144,12 @@ bool TfrmLogin::Login(bool Value)
         Mensagens::Erro(QStringLiteral("É necessário informar a senha"), this);
         return false;
     }
+    // The strip's rows travel on connections of their own while the user is checked and the
+    // window is built; they are dropped if the login fails.
+    std::unique_ptr<TCargaReferencias> carga;
+    if (TdmExterno* externo = dmExterno(); externo && !global->sqlConn->Connected())
+        carga = std::make_unique<TCargaReferencias>(global->LocalCatalogo(), externo->LocalSemAcesso(),
+                                                    global->ScriptsExecutados);
     bool criada = false;
     Protegido([&] {
         if (!global->validarLogin(edtUsuario->text(), edtSenha->text())) {
@@ -154,7 +162,7 @@ bool TfrmLogin::Login(bool Value)
             Mensagens::Erro(QStringLiteral("O usuário não possui permissões para acessar o sistema."), this);
             return;
         }
-        FGaleria = std::make_unique<TfrmGaleria>(global, dmExterno());
+        FGaleria = std::make_unique<TfrmGaleria>(global, dmExterno(), std::move(carga));
         criada = true;
     });
     if (!criada)

@@ -1,6 +1,7 @@
 #include "uPrincipal.h"
 
 #include "uButtonGallery.h"
+#include "uCargaReferencias.h"
 #include "uCarregarReferencias.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -61,7 +62,13 @@ template <class P> P* Conteudo(QWidget* pg, P* conteudo)
 TfrmGaleria* frmGaleria() { return gGaleria; }
 
 TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, QWidget* parent)
-    : QWidget(parent, Qt::Window), FGlobal(Global), FExterno(Externo)
+    : TfrmGaleria(Global, Externo, nullptr, parent)
+{
+}
+
+TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, std::unique_ptr<TCargaReferencias> Carga,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), FGlobal(Global), FExterno(Externo), FCarga(std::move(Carga))
 {
     setObjectName(u"frmGaleria"_s);
     setWindowTitle(u"Galvora"_s);
@@ -201,17 +208,15 @@ void TfrmGaleria::CriarComponentes()
 void TfrmGaleria::FormCreate()
 {
     // 1. No reference shown yet.
-    // 2. Catalog, then ERP; each runs its upgrade scripts right after opening.
+    // 2. Catalog, then ERP; each runs its upgrade scripts right after opening. When the ERP rows
+    // are being read ahead, the ERP connection they travel on becomes this window's as the
+    // references load (CarregarReferencias), and the grouping is read then.
     FGlobal->sqlConn->Open();
-    FExterno->sqlConn->Open();
-    // 3. Initial grouping.
-    const QString aba = FExterno->Param(u"PEDVENDA"_s, u"ABA_PADRAO"_s, u"C"_s);
-    if (aba == u"C"_s)
-        FTipoAbas = TTipoAbas::taColecao;
-    else if (aba == u"L"_s)
-        FTipoAbas = TTipoAbas::taLinha;
-    else if (aba == u"G"_s)
-        FTipoAbas = TTipoAbas::taGrupo;
+    if (!FCarga || FCarga->LocalErp().Banco.isEmpty()) {
+        FExterno->sqlConn->Open();
+        // 3. Initial grouping.
+        LerAgrupamentoInicial();
+    }
     // 4. The no-image thumbnail, then the pages build their controls and follow the selection.
     FThumbSemImage = Imagens::GerarThumb(LoadBitmapFromResource(u"semimagem"_s));
     FPaginaFotos = Conteudo(pgFotos, new TPaginaFotos(this, pgFotos));
@@ -271,6 +276,18 @@ void TfrmGaleria::FormCreate()
     CarregarMarketing(0);
     // 13 and 14: the strip sits in pgFotos (paginasChange docked it); the strip is still empty.
     setApenasEmLinha(true);
+}
+
+void TfrmGaleria::LerAgrupamentoInicial()
+{
+    FAgrupamentoLido = true;
+    const QString aba = FExterno->Param(u"PEDVENDA"_s, u"ABA_PADRAO"_s, u"C"_s);
+    if (aba == u"C"_s)
+        FTipoAbas = TTipoAbas::taColecao;
+    else if (aba == u"L"_s)
+        FTipoAbas = TTipoAbas::taLinha;
+    else if (aba == u"G"_s)
+        FTipoAbas = TTipoAbas::taGrupo;
 }
 
 void TfrmGaleria::SelecionarPagina(TTabButton* Botao)

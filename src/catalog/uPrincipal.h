@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "uAbaGaleria.h"
@@ -35,11 +36,18 @@ class TTabButton;
 class TdmExterno;
 class TdmGlobal;
 class TfrmCarregarReferencias;
+class TCargaReferencias;
+struct TClassificacaoReferencia;
 
 class TfrmGaleria : public QWidget {
     Q_OBJECT
 public:
     TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, QWidget* parent = nullptr);
+    // Carga: the strip's rows being read ahead (TCargaReferencias), used by the first
+    // CarregarReferencias when they come from this window's databases and no update script ran
+    // since they were read; read again otherwise.
+    TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, std::unique_ptr<TCargaReferencias> Carga,
+                QWidget* parent = nullptr);
     ~TfrmGaleria() override;
 
     TdmGlobal* Global() const { return FGlobal; }
@@ -51,6 +59,7 @@ public:
 
     // Loads the references, builds the tabs, shows the window (also on an error, then thrown).
     void CarregarReferencias(TfrmCarregarReferencias* Janela = nullptr);
+
     // Rebuilds the grouping tabs; Default: code of the tab to select, or empty for the first.
     void CriarAbasProduto(const QString& Default = QString());
     // Appends a reference tile. Thumbnail: encoded first thumbnail (nullopt: read it; empty: none).
@@ -161,10 +170,13 @@ private:
     void FormClose();
     void paginasChange(int Indice);
     void AcaoAgrupamento(TTipoAbas Tipo);
+    static void AplicarClassificacao(TItemGaleria* Item, const TClassificacaoReferencia& c);
+    void LerAgrupamentoInicial();  // the ERP's default grouping (PEDVENDA / ABA_PADRAO)
 
     TdmGlobal* FGlobal;
     TdmExterno* FExterno;
     QPointer<TfrmCarregarReferencias> FCarregando;
+    std::unique_ptr<TCargaReferencias> FCarga;
     TPaginaFotos* FPaginaFotos = nullptr;  // the pages, children of pgFotos ... pgMarketing
     TPaginaDetalhes* FPaginaDetalhes = nullptr;
     TPaginaCaixas* FPaginaCaixas = nullptr;
@@ -181,6 +193,8 @@ private:
     TAbaGaleria* FSelectedTab = nullptr;
     QString FFilterOption;
     bool FApenasEmLinha = false;
+    bool FAgrupamentoLido = false;
+    bool FPrimeiraTela = false;  // CarregarReferencias is making the tabs of the window just shown
 };
 
 TfrmGaleria* frmGaleria();  // the program's one catalog window (null before the login created it)

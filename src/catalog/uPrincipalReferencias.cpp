@@ -1,6 +1,7 @@
 // The reference strip of the main window: loading, grouping tabs, filtering and selection.
 #include "uPrincipal.h"
 
+#include "uCargaReferencias.h"
 #include "uCarregarReferencias.h"
 #include "uCatalogo.h"
 #include "uDMExterno.h"
@@ -23,10 +24,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct TClassificacao {
-    QString Linha, LinhaDescr, Grupo, GrupoDescr, Colecao, ColecaoDescr, Marca, MarcaDescr, EmLinha;
-};
 
 // Lets the loading window repaint now and then (about every 30 ms) instead of after every row.
 class TRespiro {
@@ -64,93 +61,78 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
     std::exception_ptr erro;
     try {
         TRespiro respiro;
-        TKvQuery& produtos = FGlobal->sqlProdutos;
-        produtos.Reopen();
+        auto lendo = [&] { respiro(); };
+        auto esperando = [&] { respiro(); };
+        // Rows read ahead serve when they come from this window's databases and no update script
+        // ran since they were read (the schema or the data may have changed).
+        std::unique_ptr<TCargaReferencias> carga = std::move(FCarga);
+        TKvConnection* erp = FExterno->sqlConn;
+        if (carga && (carga->ScriptsAntes() != FGlobal->ScriptsExecutados ||
+                      carga->LocalCatalogo().Banco != FGlobal->sqlConn->DatabaseName ||
+                      carga->LocalErp().Banco !=
+                          (erp->Connected() ? erp->DatabaseName : FExterno->LocalSemAcesso().Banco)))
+            carga.reset();
         // The catalog is open: the thumbnail worker connects while the rest is read.
         FMiniaturas->Preparar();
-        const int total = produtos.RecordCount();
         texto(u"Carregando as referências..."_s);
-        progresso(total, 0);
-        QStringList codigos, textos;
-        codigos.reserve(total);
-        textos.reserve(total);
-        for (produtos.First(); !produtos.Eof(); produtos.Next()) {
-            codigos << produtos.AsString(u"COD_PR"_s);
-            textos << produtos.AsString(u"TEXT_PR"_s);
-        }
+        if (FCarregando)
+            FCarregando->prgReferencia->setRange(0, 0);  // busy until the tiles are made
+        TReferenciasCatalogo catalogo;
+        if (!carga || !carga->Catalogo(catalogo, esperando))
+            catalogo = LerReferenciasCatalogo(*FGlobal->sqlConn, lendo);
         respiro(true);
-        // ERP classification: the code tables once, then the products (one pass, no joins), kept
-        // only for the catalog's codes.
-        TKvQuery tabelas = Catalogo::TabelasClassificacao(*FExterno);
-        tabelas.Open();
-        QHash<QString, QString> descricoes;  // NUM_TA + '\n' + COD_TA -> DESC_TA
-        for (tabelas.First(); !tabelas.Eof(); tabelas.Next())
-            descricoes.insert(tabelas.AsString(u"NUM_TA"_s) + u'\n' + tabelas.AsString(u"COD_TA"_s),
-                              tabelas.AsString(u"DESC_TA"_s));
-        tabelas.Close();
-        auto descricao = [&](const QString& tabela, const QString& codigo) {
-            return codigo.isEmpty() ? QString() : descricoes.value(tabela + u'\n' + codigo);
-        };
-        const QSet<QString> doCatalogo(codigos.cbegin(), codigos.cend());
-        TKvQuery info = Catalogo::ClassificacaoProdutos(*FExterno);
-        info.Open();
-        QHash<QString, TClassificacao> classificacao;
-        classificacao.reserve(total);
-        progresso(info.RecordCount(), 0);
-        int lidos = 0;
-        for (info.First(); !info.Eof(); info.Next(), ++lidos) {
-            const QString codigo = info.AsString(u"COD_PR"_s);
-            if (doCatalogo.contains(codigo)) {
-                TClassificacao c;
-                c.Colecao = info.AsString(u"COLECAO_PR"_s);
-                c.Grupo = info.AsString(u"GRUPO_PR"_s);
-                c.Linha = info.AsString(u"LINHA_PR"_s);
-                c.Marca = info.AsString(u"MARCA_PR"_s);
-                c.MarcaDescr = descricao(u"70"_s, c.Marca);
-                c.LinhaDescr = descricao(u"05"_s, c.Linha);
-                c.ColecaoDescr = descricao(u"03"_s, c.Colecao);
-                c.GrupoDescr = descricao(u"06"_s, c.Grupo);
-                c.EmLinha = info.AsString(u"EMLINHA_PR"_s);
-                classificacao.insert(codigo, c);
-            }
-            if (lidos % 256 == 0) {
-                progresso(-1, lidos);
-                respiro();
-            }
-        }
-        info.Close();
+
         texto(u"Carregando as imagens..."_s);
-        respiro(true);
+        const int total = int(catalogo.Codigos.size());
+        progresso(total, 0);
+        // The new tiles first, while the ERP classification may still be on its way; the old ones
+        // stay until everything is read. Tiles of references with a thumbnail read it when they
+        // come into view; the others show the no-image picture.
+        const QList<TItemGaleria*> antigos = std::exchange(FRefList, {});
+        try {
+            for (int k = 0; k < total; ++k) {
+                TItemGaleria* item = AdicionarReferencia(catalogo.Codigos[k], catalogo.Textos[k], {}, {}, {}, {},
+                                                         {}, {}, {}, {}, {}, QByteArray());
+                item->setMiniaturaPendente(catalogo.ComMiniatura.contains(catalogo.Codigos[k]));
+                if (k % 64 == 0) {
+                    progresso(-1, k + 1);
+                    respiro();
+                }
+            }
+            progresso(-1, total);
+            TClassificacoes classificacao;
+            bool lida = carga && carga->Classificacoes(classificacao, esperando);
+            if (lida && !erp->Connected()) {
+                // The ERP connection the rows came on becomes the window's; its update scripts
+                // run now, and rows read before a script ran are read again.
+                const QString nome = carga->AdotarErp();
+                if (!nome.isEmpty()) {
+                    erp->DatabaseName = carga->LocalErp().Banco;
+                    erp->UserName = carga->LocalErp().Usuario;
+                    erp->Password = carga->LocalErp().Senha;
+                    erp->Adotar(nome);
+                }
+                lida = carga->ScriptsAntes() == FGlobal->ScriptsExecutados;
+            }
+            if (!lida) {
+                const QSet<QString> doCatalogo(catalogo.Codigos.cbegin(), catalogo.Codigos.cend());
+                classificacao = LerClassificacoes(*FExterno->sqlConn, [&] { return &doCatalogo; }, lendo);
+            }
+            const TClassificacaoReferencia semClassificacao;
+            for (TItemGaleria* t : std::as_const(FRefList)) {
+                const auto c = classificacao.constFind(t->Reference());
+                AplicarClassificacao(t, c == classificacao.cend() ? semClassificacao : *c);
+            }
+        } catch (...) {
+            qDeleteAll(FRefList);
+            FRefList = antigos;
+            throw;
+        }
         FSelectedRef = nullptr;
         FMiniaturas->Reiniciar();
-        for (TItemGaleria* t : std::as_const(FRefList))
-            delete t;
-        FRefList.clear();
-        progresso(total, 0);
-
-        // Which references have a thumbnail (the first variant, in variant-code order, that has
-        // one): their tiles read it when they come into view; the others show the no-image picture.
-        TKvQuery primeiras = Catalogo::PrimeirasPadronizacoesComMiniatura(*FGlobal);
-        primeiras.Open();
-        QSet<QString> comMiniatura;
-        comMiniatura.reserve(primeiras.RecordCount());
-        for (primeiras.First(); !primeiras.Eof(); primeiras.Next())
-            comMiniatura.insert(primeiras.AsString(u"PRODUTO_PP"_s));
-        primeiras.Close();
-        respiro(true);
-
-        for (int k = 0; k < codigos.size(); ++k) {
-            const TClassificacao c = classificacao.value(codigos[k]);
-            TItemGaleria* item = AdicionarReferencia(codigos[k], textos[k], c.Linha, c.LinhaDescr, c.Grupo,
-                                                     c.GrupoDescr, c.Colecao, c.ColecaoDescr, c.Marca,
-                                                     c.MarcaDescr, c.EmLinha, QByteArray());
-            item->setMiniaturaPendente(comMiniatura.contains(codigos[k]));
-            if (k % 64 == 0) {
-                progresso(-1, k + 1);
-                respiro();
-            }
-        }
-        progresso(-1, int(codigos.size()));
+        qDeleteAll(antigos);
+        if (!FAgrupamentoLido)
+            LerAgrupamentoInicial();
     } catch (...) {
         erro = std::current_exception();
     }
@@ -159,16 +141,39 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
     if (FCarregando)
         FCarregando->close();
     FCarregando = nullptr;
+    // Shown before the tabs are made (nothing is painted before this returns): the strip's view is
+    // then known, and the first screen's thumbnails are asked for while the first reference is read.
+    showMaximized();
+    FPrimeiraTela = true;
     try {
         CriarAbasProduto();
     } catch (...) {
         if (!erro)
             erro = std::current_exception();
     }
-    showMaximized();
+    FPrimeiraTela = false;
     emit ReferenciasCarregadas();
     if (erro)
         std::rethrow_exception(erro);
+}
+
+void TfrmGaleria::AplicarClassificacao(TItemGaleria* Item, const TClassificacaoReferencia& c)
+{
+    Item->setLinha(c.Linha);
+    Item->setLinhaDescr(c.LinhaDescr);
+    Item->setGrupo(c.Grupo);
+    Item->setGrupoDescr(c.GrupoDescr);
+    Item->setColecao(c.Colecao);
+    Item->setColecaoDescr(c.ColecaoDescr);
+    Item->setMarca(c.Marca);
+    Item->setMarcaDescr(c.MarcaDescr);
+    Item->setEmLinha(c.EmLinha);
+    if (c.EmLinha == u"A"_s)
+        Item->setMsg(u"Fora de Linha em Estoque"_s);
+    else if (c.EmLinha == u"N"_s)
+        Item->setMsg(u"Fora de Linha"_s);
+    else
+        Item->setMsg(QString());
 }
 
 TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QString& Descricao,
@@ -186,21 +191,8 @@ TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QStr
     item->setReference(Codigo);
     item->OnClick = [this](TItemGaleria* t) { SelecionarReferencia(t); };
     item->setText(Descricao);
-    item->setLinha(Linha);
-    item->setLinhaDescr(LinhaDescricao);
-    item->setGrupo(Grupo);
-    item->setGrupoDescr(GrupoDescricao);
-    item->setColecao(Colecao);
-    item->setColecaoDescr(ColecaoDescricao);
-    item->setMarca(Marca);
-    item->setMarcaDescr(MarcaDescricao);
-    item->setEmLinha(EmLinhaFlag);
-    if (EmLinhaFlag == u"A"_s)
-        item->setMsg(u"Fora de Linha em Estoque"_s);
-    else if (EmLinhaFlag == u"N"_s)
-        item->setMsg(u"Fora de Linha"_s);
-    else
-        item->setMsg(QString());
+    AplicarClassificacao(item, {Linha, LinhaDescricao, Grupo, GrupoDescricao, Colecao, ColecaoDescricao, Marca,
+                                MarcaDescricao, EmLinhaFlag});
 
     if (!Thumbnail) {
         TKvQuery& q = FGlobal->sqlThumbRef;
@@ -304,14 +296,18 @@ void TfrmGaleria::SelecionarAba(TAbaGaleria* Aba)
     else if (direita > offset + largura)
         scrAbasHorz->setViewportPositionX(direita + 10 - largura);
 
+    // The tab's tiles first. As the window first shows, their thumbnails are asked for at once and
+    // travel while the selection reads (otherwise the strip looks once the events are handled).
     FFilterOption = Aba->Reference();
+    FiltrarReferencias();
+    if (FPrimeiraTela)
+        FMiniaturas->Olhar();
     for (TItemGaleria* t : std::as_const(FRefList)) {
         if (CodigoAgrupamento(t, FTipoAbas) == FFilterOption) {
             SelecionarReferencia(t);
             break;
         }
     }
-    FiltrarReferencias();
 }
 
 void TfrmGaleria::FiltrarReferencias()

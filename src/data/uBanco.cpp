@@ -4,8 +4,12 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <csignal>
 #include <signal.h>
 #include <ibase.h>
@@ -44,6 +48,20 @@ QSqlRecord semBrancosDeChar(QSqlRecord r)
 std::atomic<bool> gParada{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 Firebird::TAoSinal gAoSinal = nullptr;
+
+// The embedded engine stalls for about a second when two threads of the process attach the
+// same database at the same moment; attaching one at a time costs the second only the first's
+// attach.
+std::mutex& AberturaDe(const QString& banco)
+{
+    static std::mutex trava;
+    static std::map<QString, std::unique_ptr<std::mutex>> porBanco;
+    std::lock_guard t(trava);
+    std::unique_ptr<std::mutex>& m = porBanco[banco];
+    if (!m)
+        m = std::make_unique<std::mutex>();
+    return *m;
+}
 
 void verificarParada()
 {
@@ -89,12 +107,34 @@ TKvConnection::TKvConnection(const QString& nome, QObject* parent) : QObject(par
 
 TKvConnection::~TKvConnection()
 {
+    if (FNome.isEmpty())  // given away with Entregar
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(FNome, false);
         if (db.isOpen())
             db.close();
     }
     QSqlDatabase::removeDatabase(FNome);
+}
+
+QString TKvConnection::Entregar(QThread* Destino)
+{
+    if (!Connected() || FProfundidade > 0)
+        throw TErroBanco(QStringLiteral("Conexão sem banco aberto ou em uso."));
+    Banco().driver()->moveToThread(Destino);
+    return std::exchange(FNome, QString());
+}
+
+void TKvConnection::Adotar(const QString& Nome)
+{
+    if (Connected() || FProfundidade > 0 || Nome.isEmpty())
+        throw TErroBanco(QStringLiteral("Conexão já aberta."));
+    if (!QSqlDatabase::database(Nome, false).isOpen())
+        throw TErroBanco(QStringLiteral("A conexão entregue não está aberta."));
+    QSqlDatabase::removeDatabase(FNome);
+    FNome = Nome;
+    if (AfterConnect)
+        AfterConnect();
 }
 
 QSqlDatabase TKvConnection::Banco() const { return QSqlDatabase::database(FNome, false); }
@@ -124,6 +164,7 @@ void TKvConnection::Open()
         db.setDatabaseName(DatabaseName);
         db.setUserName(UserName);
         db.setPassword(Password);
+        std::unique_lock abrindo(AberturaDe(DatabaseName));
         if (!db.open())
             throw TErroBanco(textoErro(db.lastError()));
         if (AfterConnect)

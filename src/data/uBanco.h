@@ -17,6 +17,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QThread;
+
 class TErroBanco : public std::runtime_error {
 public:
     explicit TErroBanco(const QString& msg) : std::runtime_error(msg.toStdString()), FMensagem(msg) {}
@@ -24,6 +26,12 @@ public:
 
 private:
     QString FMensagem;
+};
+
+// Where a database is (plain path for the embedded engine, or host/port:path) and how to log in.
+struct TLocalBanco {
+    QString Banco, Usuario, Senha;
+    bool operator==(const TLocalBanco&) const = default;
 };
 
 // One Firebird connection. "DatabaseName" is a plain path (embedded engine) or host/port:path.
@@ -47,6 +55,17 @@ public:
     void Close();
     // Opens on first use, as every statement does.
     void Garantir();
+
+    // A connection opened on one thread and used on another, one after the other: a worker opens
+    // and reads, then gives the open connection (Qt's driver object, its only part bound to a
+    // thread) to the thread of the connection that adopts it; never both at once.
+    // Entregar, on the thread that opened it: no transaction may be running. Answers the name to
+    // adopt; this object then neither closes nor removes it, and is left unusable.
+    QString Entregar(QThread* Destino);
+    // On Destino, while this connection is not open: from now on this object is the named
+    // connection (its BeforeConnect is not run; set DatabaseName and the login to the place it
+    // opened), and AfterConnect runs as after opening.
+    void Adotar(const QString& Nome);
 
     // Runs one statement text as it is (no placeholder rewriting: PSQL bodies are safe).
     void ExecutarTexto(const QString& sql);

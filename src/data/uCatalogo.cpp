@@ -53,9 +53,19 @@ namespace Catalogo {
 
 TKvQuery Produtos(TdmGlobal& Global) { return TKvQuery(Global.sqlConn, u"SELECT COD_PR FROM PRODUTO"_s); }
 
+TKvQuery ReferenciasDaFaixa(TKvConnection& Conexao)
+{
+    return TKvQuery(&Conexao, u"SELECT COD_PR, TEXT_PR FROM PRODUTO ORDER BY COD_PR"_s);
+}
+
 TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global)
 {
-    return TKvQuery(Global.sqlConn,
+    return PrimeirasPadronizacoesComMiniatura(*Global.sqlConn);
+}
+
+TKvQuery PrimeirasPadronizacoesComMiniatura(TKvConnection& Conexao)
+{
+    return TKvQuery(&Conexao,
                     u"SELECT PRODUTO_PP, MIN(PADRONIZ_PP) AS PADRONIZ_PP FROM PADRONIZ_PRODUTO "
                     "WHERE NOT THUMB_PP IS NULL GROUP BY PRODUTO_PP"_s);
 }
@@ -92,15 +102,19 @@ TKvQuery CoresPadronizacoesERP(TdmExterno& Externo)
                     u"SELECT PADRONIZ_PP, DESC_PP FROM PADRONIZ_PRODUTO WHERE PROD_PP = :PRODUTO"_s);
 }
 
-TKvQuery TabelasClassificacao(TdmExterno& Externo)
+TKvQuery TabelasClassificacao(TdmExterno& Externo) { return TabelasClassificacao(*Externo.sqlConn); }
+
+TKvQuery TabelasClassificacao(TKvConnection& Erp)
 {
-    return TKvQuery(Externo.sqlConn,
+    return TKvQuery(&Erp,
                     u"SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN ('03','05','06','70')"_s);
 }
 
-TKvQuery ClassificacaoProdutos(TdmExterno& Externo)
+TKvQuery ClassificacaoProdutos(TdmExterno& Externo) { return ClassificacaoProdutos(*Externo.sqlConn); }
+
+TKvQuery ClassificacaoProdutos(TKvConnection& Erp)
 {
-    return TKvQuery(Externo.sqlConn,
+    return TKvQuery(&Erp,
                     u"SELECT COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO"_s);
 }
 

@@ -2,7 +2,8 @@
 // Catalogue operations: every statement the catalog window, its pages and the dialogs send, by
 // name. Reads hand back a statement ready to open (the caller walks its rows); writes run at once,
 // and a write of several rows runs in one transaction: it is stored whole or not at all. Values
-// always travel as parameters. Errors are thrown as TErroBanco. User-interface thread only.
+// always travel as parameters. Errors are thrown as TErroBanco. User-interface thread only, except
+// the reads given a connection, which run on the thread that owns it.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,6 +28,9 @@ TKvQuery Produtos(TdmGlobal& Global);
 // Catalog: for each product that has a thumbnail, the first variant in code order that has one
 // (PRODUTO_PP, PADRONIZ_PP); no picture bytes travel.
 TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global);
+TKvQuery PrimeirasPadronizacoesComMiniatura(TKvConnection& Conexao);
+// Catalog, on the given connection: the strip's references in code order (COD_PR, TEXT_PR).
+TKvQuery ReferenciasDaFaixa(TKvConnection& Conexao);
 // Catalog, on the given connection (any thread, one connection per thread): the first thumbnail of
 // each of at most 16 products, from the first variant in code order that has one (PRODUTO_PP,
 // THUMB_PP). A product without a thumbnail gives no row.
@@ -38,8 +42,10 @@ TKvQuery PadronizacoesComFoto(TdmGlobal& Global);
 TKvQuery CoresPadronizacoesERP(TdmExterno& Externo);
 // ERP: the descriptions of the classification tables 03, 05, 06 and 70 (NUM_TA, COD_TA, DESC_TA).
 TKvQuery TabelasClassificacao(TdmExterno& Externo);
+TKvQuery TabelasClassificacao(TKvConnection& Erp);
 // ERP: every product's classification (COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR).
 TKvQuery ClassificacaoProdutos(TdmExterno& Externo);
+TKvQuery ClassificacaoProdutos(TKvConnection& Erp);
 // ERP: the variants blocked for registration (PROD_PP, PADRONIZ_PP).
 TKvQuery PadronizacoesBloqueadasERP(TdmExterno& Externo);
 // ERP: the product search of the add-product dialog, one clause a line, for the criteria builder.

@@ -92,6 +92,15 @@ void TdmExterno::sqlConnBeforeConnect()
     sqlConn->Password = FGlobal->SenhaSelecionada();
 }
 
+TLocalBanco TdmExterno::LocalSemAcesso() const
+{
+    // Only the first of the two ways is known without the access database.
+    if (!FGlobal->EnterModo || !QFile::exists(FGlobal->ArquivoParametros()))
+        return {};
+    const TIniFile ini(FGlobal->ArquivoParametros());
+    return {ini.ReadString(u"Paths"_s, u"DB"_s, QString()), sqlConn->UserName, FGlobal->SenhaSelecionada()};
+}
+
 void TdmExterno::sqlConnAfterConnect() { FGlobal->AtualizarScripts(sqlConn); }
 
 QString TdmExterno::Param(const QString& grupo, const QString& param, const QString& def)

@@ -49,6 +49,9 @@ public:
         sqlPesquisarPadronizacao, sqlNumeracao, sqlNumeracaoBloqueio, sqlCaixa, sqlNumeracaoGrupos,
         sqlNumeracaoQuantidade, sqlNumeracaoOrdem, sqlParametro, sqlGenerator;
 
+    // Where the ERP connection opens when that is known without the access database (the login by
+    // Enter: Parametros.ini's DB); an empty Banco otherwise.
+    TLocalBanco LocalSemAcesso() const;
     QString Param(const QString& grupo, const QString& param, const QString& def);
     int Generator(const QString& nome, int incremento);
     void Reset(TKvQuery& query);

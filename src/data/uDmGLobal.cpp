@@ -103,9 +103,18 @@ void TdmGlobal::sqlConnBeforeConnect()
         ConfigurarBanco();
     if (!QFile::exists(ArquivoParametros()))
         return;
+    const TLocalBanco local = LocalCatalogo();
+    sqlConn->DatabaseName = local.Banco;
+    sqlConn->Password = local.Senha;
+}
+
+TLocalBanco TdmGlobal::LocalCatalogo() const
+{
+    if (!QFile::exists(ArquivoParametros()))
+        return {};
     const TIniFile ini(ArquivoParametros());
-    sqlConn->DatabaseName = ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString());
-    sqlConn->Password = SenhaSelecionada();
+    return {ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString()), sqlConn->UserName,
+            SenhaSelecionada()};
 }
 
 void TdmGlobal::sqlConnAcessoBeforeConnect()
@@ -194,13 +203,16 @@ bool TdmGlobal::validarPermissao(const QString& grupo)
 
 void TdmGlobal::CriarTabelaAtualizacoes()
 {
-    if (!tabelaExiste(QStringLiteral("ATUALIZACOES")))
+    if (!tabelaExiste(QStringLiteral("ATUALIZACOES"))) {
+        ++ScriptsExecutados;
         sqlConn->ExecutarTexto(Tabelas.List[0].Texto());
+    }
 }
 
 void TdmGlobal::aplicarItem(TKvConnection* conexao, const TKvUpdateItem& item, bool* scriptExecutado)
 {
     *scriptExecutado = false;
+    ++ScriptsExecutados;
     conexao->ExecutarTexto(item.Texto());
     *scriptExecutado = true;
     TKvQuery ins(sqlConn,

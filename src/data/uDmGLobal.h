@@ -64,6 +64,11 @@ public:
 
     // Password selected by Parametros.ini's [Banco] Chave (empty for anything but 1..4).
     QString SenhaSelecionada() const;
+    // Where the catalog connection opens, from Parametros.ini (empty Banco without the file).
+    TLocalBanco LocalCatalogo() const;
+    // Update scripts (and the creation of their table) this process started, failed ones included:
+    // rows read before a change of schema or data by a script are read again.
+    int ScriptsExecutados = 0;
 
 private:
     void sqlConnBeforeConnect();

@@ -12,16 +12,16 @@
 #include <atomic>
 #include <memory>
 
+#include "uBanco.h"
+
 class QThread;
 class TTrabalhadorMiniaturas;
 
 class TBuscaMiniaturas : public QObject {
     Q_OBJECT
 public:
-    // Where the catalog is (plain path or host/port:path) and how to log in.
-    struct TLocal {
-        QString Banco, Usuario, Senha;
-    };
+    // Where the catalog is and how to log in.
+    using TLocal = TLocalBanco;
     static constexpr int TamanhoLote = 16;
 
     explicit TBuscaMiniaturas(const TLocal& Local, QObject* parent = nullptr);
