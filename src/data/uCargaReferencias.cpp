@@ -254,6 +254,13 @@ TCargaReferencias::TCargaReferencias(const TLocalBanco& Catalogo, const TLocalBa
             QString entregue;
             s->Trabalhar(1, s->Erp, [&](TKvConnection& c) {
                 dados = LerClassificacoes(c, apenas);
+                // Rows that came before the codes: kept only if the catalog has them.
+                {
+                    std::unique_lock t(s->Trava);
+                    s->Mudou.wait(t, [&] { return s->CatalogoPronto; });
+                }
+                if (doCatalogo.isEmpty() && apenas())
+                    dados.removeIf([&](const auto& i) { return !doCatalogo.contains(i.key()); });
                 lido = true;
                 // The window's ERP connection need not be opened again: this one is given to it.
                 if (!s->Encerrando.load())
