@@ -153,12 +153,18 @@ void TMiniaturasFaixa::CriarBusca()
     connect(FBusca.get(), &TBuscaMiniaturas::Liberada, this, [this] { FLiberando = false; });
 }
 
-void TMiniaturasFaixa::Preparar()
+void TMiniaturasFaixa::Preparar(const QString& Conexao)
 {
-    if (FEncerrado)
+    if (FEncerrado) {
+        if (!Conexao.isEmpty())
+            TKvConnection::Descartar(Conexao);
         return;
+    }
     CriarBusca();
-    FBusca->Conectar();
+    if (Conexao.isEmpty())
+        FBusca->Conectar();
+    else
+        FBusca->Adotar(Conexao);
     FConectada = true;
     FPreparada = true;
 }

@@ -40,8 +40,9 @@ public:
     // Ends the worker (a batch in flight is cancelled); nothing is asked or reported after it.
     void Encerrar();
     // The strip is about to be filled: the worker connects meanwhile, so the first screen's
-    // thumbnails don't wait for a connection. Kept until the strip is on screen.
-    void Preparar();
+    // thumbnails don't wait for a connection (or takes Conexao, an open catalog connection of
+    // this thread's, by name). Kept until the strip is on screen.
+    void Preparar(const QString& Conexao = QString());
 
     // A batch is in flight, a look at the view is due or the worker is closing its connection.
     bool Ocupado() const;

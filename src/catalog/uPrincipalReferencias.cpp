@@ -72,14 +72,18 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
                       carga->LocalErp().Banco !=
                           (erp->Connected() ? erp->DatabaseName : FExterno->LocalSemAcesso().Banco)))
             carga.reset();
-        // The catalog is open: the thumbnail worker connects while the rest is read.
-        FMiniaturas->Preparar();
         texto(u"Carregando as referências..."_s);
         if (FCarregando)
             FCarregando->prgReferencia->setRange(0, 0);  // busy until the tiles are made
         TReferenciasCatalogo catalogo;
-        if (!carga || !carga->Catalogo(catalogo, esperando))
+        if (carga && carga->Catalogo(catalogo, esperando)) {
+            // The thumbnails are read on the connection the rows came on.
+            FMiniaturas->Preparar(carga->AdotarCatalogo());
+        } else {
+            // The catalog is open: the thumbnail worker connects while the rest is read.
+            FMiniaturas->Preparar();
             catalogo = LerReferenciasCatalogo(*FGlobal->sqlConn, lendo);
+        }
         respiro(true);
 
         texto(u"Carregando as imagens..."_s);

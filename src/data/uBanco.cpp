@@ -137,6 +137,18 @@ void TKvConnection::Adotar(const QString& Nome)
         AfterConnect();
 }
 
+void TKvConnection::Descartar(const QString& Nome)
+{
+    if (Nome.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(Nome, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(Nome);
+}
+
 QSqlDatabase TKvConnection::Banco() const { return QSqlDatabase::database(FNome, false); }
 
 bool TKvConnection::Connected() const { return Banco().isOpen(); }

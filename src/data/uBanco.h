@@ -66,6 +66,8 @@ public:
     // connection (its BeforeConnect is not run; set DatabaseName and the login to the place it
     // opened), and AfterConnect runs as after opening.
     void Adotar(const QString& Nome);
+    // Closes and forgets a connection given by Entregar that no one adopted (on its thread).
+    static void Descartar(const QString& Nome);
 
     // Runs one statement text as it is (no placeholder rewriting: PSQL bodies are safe).
     void ExecutarTexto(const QString& sql);

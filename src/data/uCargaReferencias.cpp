@@ -134,8 +134,8 @@ struct TCargaReferencias::TEstado {
     TReferenciasCatalogo DadosCatalogo;
     TClassificacoes DadosErp;
     QString Erro;
-    QThread* Destino = nullptr;  // the owner's thread, which may adopt the ERP connection
-    QString ErpEntregue;         // the ERP connection given to it, until adopted or closed
+    QThread* Destino = nullptr;  // the owner's thread, which may adopt the connections
+    QString Entregues[2];        // the connections given to it (catalog, ERP), until adopted or closed
 
     // Statements running, cancelled from the owner's thread (under Trava).
     std::atomic<bool> Encerrando{false};
@@ -220,11 +220,16 @@ TCargaReferencias::TCargaReferencias(const TLocalBanco& Catalogo, const TLocalBa
         e.Threads[0] = std::thread([s = FEstado] {
             bool lido = false;
             TReferenciasCatalogo dados;
+            QString entregue;
             s->Trabalhar(0, s->Catalogo, [&](TKvConnection& c) {
                 dados = LerReferenciasCatalogo(c);
                 lido = true;
+                // The strip's thumbnails are read on it next.
+                if (!s->Encerrando.load())
+                    entregue = c.Entregar(s->Destino);
             });
             std::lock_guard t(s->Trava);
+            s->Entregues[0] = entregue;
             s->DadosCatalogo = std::move(dados);
             s->CatalogoLido = lido;
             s->CatalogoPronto = true;
@@ -267,7 +272,7 @@ TCargaReferencias::TCargaReferencias(const TLocalBanco& Catalogo, const TLocalBa
                     entregue = c.Entregar(s->Destino);
             });
             std::lock_guard t(s->Trava);
-            s->ErpEntregue = entregue;
+            s->Entregues[1] = entregue;
             s->DadosErp = std::move(dados);
             s->ErpLido = lido;
             s->ErpPronto = true;
@@ -283,20 +288,20 @@ TCargaReferencias::~TCargaReferencias()
         if (t.joinable())
             t.join();
     // Given to this thread and not adopted: closed here.
-    if (!FEstado->ErpEntregue.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(FEstado->ErpEntregue, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(FEstado->ErpEntregue);
-    }
+    for (const QString& nome : FEstado->Entregues)
+        TKvConnection::Descartar(nome);
+}
+
+QString TCargaReferencias::AdotarCatalogo()
+{
+    std::lock_guard t(FEstado->Trava);
+    return std::exchange(FEstado->Entregues[0], QString());
 }
 
 QString TCargaReferencias::AdotarErp()
 {
     std::lock_guard t(FEstado->Trava);
-    return std::exchange(FEstado->ErpEntregue, QString());
+    return std::exchange(FEstado->Entregues[1], QString());
 }
 
 const TLocalBanco& TCargaReferencias::LocalCatalogo() const { return FEstado->Catalogo; }

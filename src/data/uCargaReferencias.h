@@ -7,8 +7,9 @@
 // any connection; TCargaReferencias reads them on connections of its own in two worker threads,
 // started as the login begins, so that the rows travel while the user is checked, the window's
 // connections open and the window is built. Whatever it could not read is left to the window,
-// which reads it itself and reports what fails as before. The ERP connection it read on is then
-// given to the window (AdotarErp), which need not open its own.
+// which reads it itself and reports what fails as before. The connections it read on are then
+// given away (AdotarCatalogo, AdotarErp): the ERP one becomes the window's, the catalog one the
+// strip's thumbnail reader's, so that neither opens one more.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -59,9 +60,11 @@ public:
     bool Catalogo(TReferenciasCatalogo& Dados, const std::function<void()>& Esperando = {});
     bool Classificacoes(TClassificacoes& Dados, const std::function<void()>& Esperando = {});
     QString Erro() const;
-    // Once Classificacoes answered true: the name of the open ERP connection the worker read on,
-    // given to the thread that made this object, for its TKvConnection::Adotar (empty when there
-    // is none). Asked once: the caller then owns it; one not asked for is closed by the destructor.
+    // Once Catalogo or Classificacoes answered true: the name of the open connection that part
+    // was read on, given to the thread that made this object, for a TKvConnection::Adotar there
+    // or to be passed on (empty when there is none). Asked once: the caller then owns it; one not
+    // asked for is closed by the destructor.
+    QString AdotarCatalogo();
     QString AdotarErp();
 
 private:

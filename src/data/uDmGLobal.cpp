@@ -129,8 +129,26 @@ void TdmGlobal::sqlConnAcessoBeforeConnect()
 
 void TdmGlobal::sqlConnAfterConnect()
 {
-    CriarTabelaAtualizacoes();
+    // The applied scripts, read once for the catalog's pass and the ERP's that follows it; a
+    // database without the table (a new one) gets it first.
+    FAplicadosNaAbertura = LerAplicados();
+    if (!FAplicadosNaAbertura)
+        CriarTabelaAtualizacoes();
     AtualizarScripts(sqlConn);
+}
+
+std::optional<QSet<int>> TdmGlobal::LerAplicados()
+{
+    try {
+        QSet<int> r;
+        TKvQuery todos(sqlConn, QStringLiteral("SELECT CODIGO FROM ATUALIZACOES"));
+        todos.Open();
+        for (todos.First(); !todos.Eof(); todos.Next())
+            r.insert(todos.AsInteger(QStringLiteral("CODIGO")));
+        return r;
+    } catch (const TErroBanco&) {
+        return std::nullopt;
+    }
 }
 
 int TdmGlobal::Generator(const QString& nome, int incremento)
@@ -246,15 +264,15 @@ void TdmGlobal::AtualizarScripts(TKvConnection* conexao)
     // The scripts already applied, in one query: checking them one by one cost a transaction and
     // several round trips each. The one-by-one check stays right before a script runs, for a
     // station that applied it meanwhile.
-    QSet<int> aplicados;
-    try {
-        TKvQuery todos(sqlConn, QStringLiteral("SELECT CODIGO FROM ATUALIZACOES"));
-        todos.Open();
-        for (todos.First(); !todos.Eof(); todos.Next())
-            aplicados.insert(todos.AsInteger(QStringLiteral("CODIGO")));
-    } catch (const TErroBanco&) {
-        // Left to the one-by-one check, which reports what is wrong.
-    }
+    // The catalog's opening read them already; the ERP's pass, which comes next, uses that read
+    // once. A failed read leaves everything to the one-by-one check, which reports what is wrong.
+    std::optional<QSet<int>> lidos;
+    if (alvo == TKvUpdateTipo::upVorq || alvo == TKvUpdateTipo::upZivovero)
+        lidos = alvo == TKvUpdateTipo::upVorq ? std::exchange(FAplicadosNaAbertura, std::nullopt)
+                                              : FAplicadosNaAbertura;
+    if (!lidos)
+        lidos = LerAplicados();
+    const QSet<int> aplicados = lidos.value_or(QSet<int>());
 
     auto tentar = [&](const TKvUpdateItem& item) -> std::optional<Falha> {
         bool executado = false;

@@ -4,8 +4,10 @@
 // owned by the application; everything runs on the user-interface thread.
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "UpdateList.h"
 #include "uBanco.h"
@@ -77,7 +79,11 @@ private:
     void CriarTabelaAtualizacoes();
     void GerarThumbs(const QString& tabela, const QString& campoImagem, const QString& campoThumb);
     void aplicarItem(TKvConnection* conexao, const TKvUpdateItem& item, bool* scriptExecutado);
+    // The codes in ATUALIZACOES; nothing when they cannot be read (no table yet).
+    std::optional<QSet<int>> LerAplicados();
 
     QString FAppDir;
+    // Read as the catalog opened, for its upgrade pass and once more for the ERP's.
+    std::optional<QSet<int>> FAplicadosNaAbertura;
     TInstalacao FInstalacao;
 };

@@ -28,16 +28,26 @@ public:
     {
         if (FEncerrando.load())
             return;
-        if (!FConexao) {
-            static std::atomic<int> instancia{0};
-            FConexao = std::make_unique<TKvConnection>(u"miniaturas_%1"_s.arg(++instancia));
-            FConexao->DatabaseName = FLocal.Banco;
-            FConexao->UserName = FLocal.Usuario;
-            FConexao->Password = FLocal.Senha;
-        }
+        Criar();
         if (!FConexao->Connected()) {
             FConexao->Open();
             GuardarHandle();
+        }
+    }
+    // An open connection given by the user-interface thread (its driver already moved to this
+    // thread) replaces the one made here, if any.
+    void Adotar(const QString& Nome)
+    {
+        try {
+            Desconectar();
+            if (FEncerrando.load())
+                throw TErroBanco(u"Operação interrompida."_s);
+            Criar();
+            FConexao->Adotar(Nome);
+            GuardarHandle();
+        } catch (const std::exception&) {
+            Desconectar();
+            TKvConnection::Descartar(Nome);  // not adopted: closed here, where it now belongs
         }
     }
     // Connecting ahead of the first batch: a failure is left for that batch to report.
@@ -99,6 +109,16 @@ signals:
     void Liberada();
 
 private:
+    void Criar()
+    {
+        if (FConexao)
+            return;
+        static std::atomic<int> instancia{0};
+        FConexao = std::make_unique<TKvConnection>(u"miniaturas_%1"_s.arg(++instancia));
+        FConexao->DatabaseName = FLocal.Banco;
+        FConexao->UserName = FLocal.Usuario;
+        FConexao->Password = FLocal.Senha;
+    }
     void GuardarHandle()
     {
         const QVariant v = FConexao->Banco().driver()->handle();
@@ -158,6 +178,19 @@ void TBuscaMiniaturas::Conectar()
     TTrabalhadorMiniaturas* t = FTrabalhador;
     QMetaObject::invokeMethod(
         t, [t] { t->Antecipar(); }, Qt::QueuedConnection);
+}
+
+void TBuscaMiniaturas::Adotar(const QString& Nome)
+{
+    if (!FTrabalhador) {
+        TKvConnection::Descartar(Nome);
+        return;
+    }
+    if (QSqlDriver* d = QSqlDatabase::database(Nome, false).driver())
+        d->moveToThread(FThread);
+    TTrabalhadorMiniaturas* t = FTrabalhador;
+    QMetaObject::invokeMethod(
+        t, [t, Nome] { t->Adotar(Nome); }, Qt::QueuedConnection);
 }
 
 void TBuscaMiniaturas::Liberar()

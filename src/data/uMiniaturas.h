@@ -31,6 +31,9 @@ public:
     void Buscar(const QStringList& Produtos);
     // Connects now, ahead of the first batch (a failure is reported by that batch).
     void Conectar();
+    // Reads on the open catalog connection of that name instead (one of this thread's, given by
+    // TCargaReferencias); it goes to the worker's thread, and is closed there when it cannot serve.
+    void Adotar(const QString& Nome);
     // Closes the worker's connection once the batches queued before it are done (the next batch
     // connects again); answered by Liberada.
     void Liberar();

@@ -71,7 +71,10 @@ TEST(CargaReferencias, ReadsLegacyRowsAsTheWindowShowsThemAndGivesTheErpConnecti
     const TClassificacaoReferencia p11 = classificacao.value(u"P11"_s);
     EXPECT_TRUE(p11.Linha.isEmpty() && p11.LinhaDescr.isEmpty() && p11.Colecao.isEmpty() && p11.EmLinha.isEmpty());
 
-    // The ERP connection it read on, adopted by a connection of this thread.
+    // The connections it read on, adopted by connections of this thread.
+    TKvConnection cat(u"adotante_catalogo"_s);
+    cat.Adotar(carga.AdotarCatalogo());
+    EXPECT_EQ(Teste::Contar(cat, u"SELECT COUNT(*) FROM PRODUTO"_s), Amostra::NumProdutos + 1);
     TKvConnection erp(u"adotante"_s);
     const QString nome = carga.AdotarErp();
     ASSERT_FALSE(nome.isEmpty());
@@ -143,6 +146,14 @@ TEST_P(CargaNaJanela, RowsReadBeforeAScriptRanAreReadAgain)
     EXPECT_EQ(m.Externo.sqlConn->Nome().startsWith(u"carga_referencias_"_s), !scriptRodou);
     ASSERT_FALSE(janela.Abas().isEmpty());
     EXPECT_EQ(janela.SelectedTab()->Text(), u"A-VERAO"_s);
+    // The thumbnails in view are read (on the connection the rows came on, when they were used).
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
+    const TItemGaleria* p01 = nullptr;
+    for (const TItemGaleria* t : janela.RefList())
+        if (t->Reference() == u"P01"_s)
+            p01 = t;
+    ASSERT_NE(p01, nullptr);
+    EXPECT_EQ(p01->ThumbnailData(), ThumbCor(Qt::red));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CargaNaJanela, ::testing::Values(false, true),

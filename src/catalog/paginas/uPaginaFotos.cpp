@@ -246,6 +246,18 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     q.SetParam(u"PRODUTO"_s, Referencia);
     q.Open();
     FPadronList.reserve(q.RecordCount());
+    // The variants' colour descriptions from the ERP, in one query.
+    QHash<QString, QString> cores;
+    if (!q.IsEmpty()) {
+        TKvQuery c = Catalogo::CoresPadronizacoesERP(*FGaleria->Externo());
+        c.SetParam(u"PRODUTO"_s, Referencia);
+        c.Open();
+        for (c.First(); !c.Eof(); c.Next()) {
+            const QString padron = c.AsString(u"PADRONIZ_PP"_s);
+            if (!cores.contains(padron))
+                cores.insert(padron, c.AsString(u"DESC_PP"_s));
+        }
+    }
     auto* lay = static_cast<QVBoxLayout*>(layPadron->layout());
     const QImage& semImagem = FGaleria->ThumbSemImage();
     int n = 0;
@@ -253,7 +265,7 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
         const QString padron = q.AsString(u"PADRONIZ_PP"_s);
         auto* item = new TItemGaleria(layPadron);
         item->setFixedHeight(100);
-        item->setTitulo(FGaleria->Externo()->PadronizacaoDescricao(Referencia, padron));
+        item->setTitulo(cores.value(padron));
         item->OnClick = [this](TItemGaleria* t) { SelecionarPadronizacao(t); };
         item->setReference(Referencia);
         item->setKeyValue(padron);
