@@ -176,8 +176,12 @@ void TKvConnection::Open()
         db.setDatabaseName(DatabaseName);
         db.setUserName(UserName);
         db.setPassword(Password);
-        std::unique_lock abrindo(AberturaDe(DatabaseName));
-        if (!db.open())
+        bool aberto = false;
+        {
+            std::lock_guard abrindo(AberturaDe(DatabaseName));
+            aberto = db.open();
+        }
+        if (!aberto)
             throw TErroBanco(textoErro(db.lastError()));
         if (AfterConnect)
             AfterConnect();
