@@ -150,6 +150,7 @@ bool TfrmLogin::Login(bool Value)
     if (TdmExterno* externo = dmExterno(); externo && !global->sqlConn->Connected())
         carga = std::make_unique<TCargaReferencias>(global->LocalCatalogo(), externo->LocalSemAcesso(),
                                                     global->ScriptsExecutados);
+    TfrmGaleria::PrepararImagens();
     bool criada = false;
     Protegido([&] {
         if (!global->validarLogin(edtUsuario->text(), edtSenha->text())) {

@@ -278,6 +278,11 @@ void TfrmGaleria::FormCreate()
     setApenasEmLinha(true);
 }
 
+void TfrmGaleria::PrepararImagens()
+{
+    DecodificarEmSegundoPlano({u"semimagem"_s, u"detalhe"_s, u"mark_image_gd"_s});
+}
+
 void TfrmGaleria::LerAgrupamentoInicial()
 {
     FAgrupamentoLido = true;

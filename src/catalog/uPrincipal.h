@@ -57,6 +57,9 @@ public:
     TPaginaCaixas* PaginaCaixas() const { return FPaginaCaixas; }
     TPaginaMarketing* PaginaMarketing() const { return FPaginaMarketing; }
 
+    // Starts decoding, on a worker thread, the large pictures the window draws as it is built and
+    // first shown (the placeholders of the photo, detail and marketing viewers).
+    static void PrepararImagens();
     // Loads the references, builds the tabs, shows the window (also on an error, then thrown).
     void CarregarReferencias(TfrmCarregarReferencias* Janela = nullptr);
 

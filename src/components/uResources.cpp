@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QThreadPool>
+
+#include <future>
 
 static void IniciarRecursos()
 {
@@ -45,23 +48,61 @@ QByteArray LoadResourceData(const QString& Nome)
 QImage LoadBitmapFromResource(const QString& Nome)
 {
     // Icons and placeholders are asked for again and again (every button, every tile): each is
-    // decoded once and then shared (QImage copies share their pixels until written to).
+    // decoded once and then shared (QImage copies share their pixels until written to). A picture
+    // being decoded by another thread is waited for, not decoded twice.
     static QMutex trava;
-    static QHash<QString, QImage> decodificadas;
+    static QHash<QString, std::shared_future<QImage>> decodificadas;
     const QString chave = Nome.trimmed().toLower();
+    std::promise<QImage> promessa;
+    std::shared_future<QImage> futuro;
+    bool decodificar = false;
     {
         const QMutexLocker l(&trava);
         const auto it = decodificadas.constFind(chave);
-        if (it != decodificadas.constEnd())
-            return *it;
+        if (it != decodificadas.constEnd()) {
+            futuro = *it;
+        } else {
+            futuro = promessa.get_future().share();
+            decodificadas.insert(chave, futuro);
+            decodificar = true;
+        }
     }
-    const QByteArray dados = LoadResourceData(Nome);
+    if (!decodificar) {
+        QImage img = futuro.get();
+        if (img.isNull())
+            throw EResourceNotFound(Nome);
+        return img;
+    }
     QImage img;
-    if (!img.loadFromData(dados))
+    try {
+        if (!img.loadFromData(LoadResourceData(Nome)))
+            img = QImage();
+    } catch (const EResourceNotFound&) {
+        img = QImage();
+    }
+    if (img.isNull()) {
+        {
+            const QMutexLocker l(&trava);
+            decodificadas.remove(chave);  // asked again, tried again
+        }
+        promessa.set_value(QImage());
         throw EResourceNotFound(Nome);
-    const QMutexLocker l(&trava);
-    decodificadas.insert(chave, img);
+    }
+    promessa.set_value(img);
     return img;
+}
+
+void DecodificarEmSegundoPlano(const QStringList& Nomes)
+{
+    QThreadPool::globalInstance()->start([Nomes] {
+        for (const QString& n : Nomes) {
+            try {
+                LoadBitmapFromResource(n);
+            } catch (const EResourceNotFound&) {
+                // Reported when the picture is asked for where it is shown.
+            }
+        }
+    });
 }
 
 QStringList ResourceNames()

@@ -15,6 +15,9 @@ public:
 
 // A new picture decoded from the resource Nome; the caller owns the copy.
 QImage LoadBitmapFromResource(const QString& Nome);
+// Decodes the named pictures on a worker thread, ahead of a window that shows them (a large
+// placeholder drawn from vector art costs tens of milliseconds); failures are left for later.
+void DecodificarEmSegundoPlano(const QStringList& Nomes);
 // The raw bytes of the resource Nome (an encoded picture, a style, ...).
 QByteArray LoadResourceData(const QString& Nome);
 bool ResourceExists(const QString& Nome);

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <future>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 TEST(Resources, EveryPictureExistsAtItsSizeWhateverTheCase)
@@ -44,6 +46,33 @@ TEST(Resources, MissingNameIsAnError)
     }
     EXPECT_THROW(LoadBitmapFromResource(QString()), std::runtime_error);
     EXPECT_FALSE(ResourceExists(QStringLiteral("nao_existe")));
+}
+
+// Threads asking at once (the window, and the decoding started ahead of it) share one decode; a
+// missing name fails for each of them, and nobody waits for ever.
+TEST(Resources, AskedAtOnceFromSeveralThreadsDecodedOnce)
+{
+    DecodificarEmSegundoPlano({QStringLiteral("marcador"), QStringLiteral("nao_existe_tambem")});
+    std::vector<std::future<QImage>> pedidos;
+    for (int i = 0; i < 6; ++i)
+        pedidos.push_back(std::async(std::launch::async, [i] {
+            return LoadBitmapFromResource(i % 2 ? QStringLiteral("Marcador") : QStringLiteral("marcador"));
+        }));
+    std::vector<std::future<bool>> ausentes;
+    for (int i = 0; i < 3; ++i)
+        ausentes.push_back(std::async(std::launch::async, [] {
+            try {
+                LoadBitmapFromResource(QStringLiteral("nao_existe_tambem"));
+                return false;
+            } catch (const EResourceNotFound&) {
+                return true;
+            }
+        }));
+    const QImage aqui = LoadBitmapFromResource(QStringLiteral("marcador"));
+    for (auto& p : pedidos)
+        EXPECT_EQ(p.get().constBits(), aqui.constBits());
+    for (auto& a : ausentes)
+        EXPECT_TRUE(a.get());
 }
 
 TEST(Resources, BundleIsLinkedIntoTheExecutable)
