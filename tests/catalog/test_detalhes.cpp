@@ -359,7 +359,7 @@ TEST_F(Detalhes, ImageVideoAnd360PresetsFollowTheSelection)
     Clicar(Tile(901));
     EXPECT_TRUE(p->layPlayer->isHidden());
     EXPECT_FALSE(p->layDetalheInformativo->isHidden());
-    EXPECT_TRUE(p->movControl->isHidden());
+    EXPECT_TRUE(!p->movControl || p->movControl->isHidden());  // made for the first video
     EXPECT_FALSE(p->TrackUpdate->isActive());
     Clicar(Tile(902));
     EXPECT_FALSE(p->layPlayer->isHidden());

@@ -84,7 +84,7 @@ TEST_F(MarketingPagina, EmptyTableShowsTheMessageAndNoPlayer)
               u"Nenhum item adicionado, utilize o menu ao lado para inserir conteúdo."_s);
     EXPECT_FALSE(pagina->edtMarketingDescricao->isEnabled());
     EXPECT_TRUE(pagina->layMarkPlayer->isHidden());
-    EXPECT_TRUE(pagina->MarkMovControl->isHidden());
+    EXPECT_TRUE(!pagina->MarkMovControl || pagina->MarkMovControl->isHidden());
     // Double-clicking the empty viewer asks for an item first.
     pagina->imgMarketingDblClick();
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"É necessário selecionar um item antes de inserir a imagem."_s);

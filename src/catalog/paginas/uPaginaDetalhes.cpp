@@ -138,19 +138,15 @@ void TPaginaDetalhes::CriarComponentes()
     meio->setContentsMargins(0, 0, 0, 0);
     meio->setSpacing(0);
     auto* pilha = new QWidget(layResource);
-    auto* grade = new QGridLayout(pilha);
-    grade->setContentsMargins(0, 0, 0, 0);
-    movControl = new QVideoWidget(pilha);
-    movControl->setObjectName(u"movControl"_s);
-    movControl->hide();
+    FGradeMidia = new QGridLayout(pilha);
+    FGradeMidia->setContentsMargins(0, 0, 0, 0);
     imgDetalhe = new TKvImage(pilha);
     imgDetalhe->setObjectName(u"imgDetalhe"_s);
     // Filled with the page's own background, the viewer is opaque: repainting it (every
     // selection) does not repaint the panels behind it.
     imgDetalhe->setAutoFillBackground(true);
     imgDetalhe->setBitmap(LoadBitmapFromResource(u"detalhe"_s));
-    grade->addWidget(movControl, 0, 0);
-    grade->addWidget(imgDetalhe, 0, 0);
+    FGradeMidia->addWidget(imgDetalhe, 0, 0);
     meio->addWidget(pilha, 1);
     src360 = new QScrollArea(layResource);
     src360->setObjectName(u"src360"_s);
@@ -388,6 +384,21 @@ void TPaginaDetalhes::PadronizacaoPopupClick(TItemGaleria* Entrada)
 }
 
 // --- The frame's selection ---
+
+QVideoWidget* TPaginaDetalhes::VideoDetalhe()
+{
+    // Made for the first video: creating a video widget starts Qt's media back-end, which a
+    // session without videos need not wait for.
+    if (!movControl) {
+        movControl = new QVideoWidget(imgDetalhe->parentWidget());
+        movControl->setObjectName(u"movControl"_s);
+        movControl->hide();
+        FGradeMidia->addWidget(movControl, 0, 0);
+        movControl->stackUnder(imgDetalhe);
+        MovPlayer->setVideoOutput(movControl);
+    }
+    return movControl;
+}
 
 void TPaginaDetalhes::ReferenciaSelecionada(TItemGaleria*) {}
 

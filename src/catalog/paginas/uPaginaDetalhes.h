@@ -22,6 +22,7 @@ class QLineEdit;
 class QScrollArea;
 class QSlider;
 class QTimer;
+class QGridLayout;
 class QVideoWidget;
 class TItemGaleria;
 class TKvButton;
@@ -131,7 +132,8 @@ public:
     TKvButton *btVideoLoad = nullptr, *btVideoPlay = nullptr, *btVideoVoltar = nullptr, *KvButton5 = nullptr;
     QSlider* DetalheTrack = nullptr;
     QWidget* layResource = nullptr;  // middle: the media
-    QVideoWidget* movControl = nullptr;
+    QVideoWidget* movControl = nullptr;  // made for the first video (VideoDetalhe)
+    QVideoWidget* VideoDetalhe();
     TKvImage* imgDetalhe = nullptr;
     QScrollArea* src360 = nullptr;
     QWidget* lay360 = nullptr;  // content of src360
@@ -142,6 +144,7 @@ public:
     TPlayer360* Player360 = nullptr;                    // content of layPlayer360; tiles in src360
 
 private:
+    QGridLayout* FGradeMidia = nullptr;  // imgDetalhe and movControl, one over the other
     void CriarComponentes();
     void CriarPainelEsquerdo();
     void CriarPlayer();

@@ -137,7 +137,8 @@ void TPaginaDetalhes::AtualizarEstadoDetalhes()
             const QSignalBlocker b(cbDetalheExibir);
             cbDetalheExibir->clear();
         }
-        movControl->hide();
+        if (movControl)
+            movControl->hide();
         imgDetalhe->show();
         imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
     }
@@ -222,12 +223,13 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
         return;
     if (tipo == TDetalheTipo::tpVideo) {
         imgDetalhe->hide();
-        movControl->show();
+        VideoDetalhe()->show();
         if (!midia.Bytes.isNull())
             MostrarVideo(codigo, midia.Bytes, midia.Extensao);
         return;
     }
-    movControl->hide();
+    if (movControl)
+        movControl->hide();
     imgDetalhe->show();
     if (tipo == TDetalheTipo::tpImagem) {
         // Bytes that are not a whole picture (written by another program) show the placeholder.

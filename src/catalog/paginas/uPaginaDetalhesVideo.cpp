@@ -52,7 +52,6 @@ void TPaginaDetalhes::CriarPlayer()
 
     MovPlayer = new TKvPlayer(this);
     MovPlayer->setObjectName(u"MovPlayer"_s);
-    MovPlayer->setVideoOutput(movControl);
     MovPlayer->setJanela(this);
     TrackUpdate = new QTimer(this);
     TrackUpdate->setObjectName(u"TrackUpdate"_s);
@@ -75,6 +74,7 @@ void TPaginaDetalhes::AtualizarBotaoPlay(bool Tocando)
 
 void TPaginaDetalhes::MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao)
 {
+    VideoDetalhe();  // where the frames go
     // Nothing may hold the file while it is replaced.
     MovPlayer->Liberar();
     const QString arquivo =
@@ -94,6 +94,7 @@ void TPaginaDetalhes::btVideoLoadClick()
         return;
     Catalogo::GravarVideoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), video->Bytes,
                                  video->Extensao);
+    VideoDetalhe();
     MovPlayer->TocarDoInicio(video->Arquivo, DetalheTrack);
 }
 

@@ -78,16 +78,12 @@ void TPaginaMarketing::CriarComponentes()
     layMarkContent = new QWidget(this);
     layMarkContent->setObjectName(u"layMarkContent"_s);
     l->addWidget(layMarkContent, 1);
-    auto* lc = new QGridLayout(layMarkContent);
+    auto* lc = FGradeConteudo = new QGridLayout(layMarkContent);
     lc->setContentsMargins(0, 0, 0, 0);
     lc->setSpacing(0);
     imgMarketing = new TKvImage(layMarkContent);
     imgMarketing->setObjectName(u"imgMarketing"_s);
     lc->addWidget(imgMarketing, 0, 0);
-    MarkMovControl = new QVideoWidget(layMarkContent);
-    MarkMovControl->setObjectName(u"MarkMovControl"_s);
-    MarkMovControl->hide();
-    lc->addWidget(MarkMovControl, 0, 0);
     lblMarketingNenhum = new QLabel(
         u"Nenhum item adicionado, utilize o menu ao lado para inserir conteúdo."_s, layMarkContent);
     lblMarketingNenhum->setObjectName(u"lblMarketingNenhum"_s);
@@ -189,6 +185,20 @@ void TPaginaMarketing::ReferenciaSelecionada(TItemGaleria*) {}
 
 void TPaginaMarketing::PadronizacaoSelecionada(TItemGaleria*) {}
 
+QVideoWidget* TPaginaMarketing::VideoMarketing()
+{
+    // Made for the first video: creating a video widget starts Qt's media back-end.
+    if (!MarkMovControl) {
+        MarkMovControl = new QVideoWidget(imgMarketing->parentWidget());
+        MarkMovControl->setObjectName(u"MarkMovControl"_s);
+        MarkMovControl->hide();
+        FGradeConteudo->addWidget(MarkMovControl, 0, 0);
+        MarkMovControl->stackUnder(lblMarketingNenhum);
+        MarkMovPlayer->setVideoOutput(MarkMovControl);
+    }
+    return MarkMovControl;
+}
+
 TDetalheTipo TPaginaMarketing::Tipo(const TItemGaleria* Tile) const
 {
     const auto* info = Tile ? qobject_cast<const TDetalheInfo*>(Tile->Data()) : nullptr;
@@ -270,7 +280,8 @@ void TPaginaMarketing::CarregarMarketing(int Index)
         TrackMarkUpdate->stop();
         imgMarketing->show();
         layMarkPlayer->hide();
-        MarkMovControl->hide();
+        if (MarkMovControl)
+            MarkMovControl->hide();
         imgMarketing->update();
     }
 }
@@ -348,10 +359,11 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
         imgMarketing->UpdateBitmap();
         imgMarketing->show();
         layMarkPlayer->hide();
-        MarkMovControl->hide();
+        if (MarkMovControl)
+            MarkMovControl->hide();
     } else {
         imgMarketing->hide();
-        MarkMovControl->show();
+        VideoMarketing()->show();
         layMarkPlayer->show();
         if (!conteudo->Bytes.isEmpty())
             MostrarVideo(codigo);

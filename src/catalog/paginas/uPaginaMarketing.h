@@ -16,6 +16,7 @@ class QLineEdit;
 class QScrollArea;
 class QSlider;
 class QTimer;
+class QGridLayout;
 class QVideoWidget;
 class TItemGaleria;
 class TKvButton;
@@ -70,7 +71,8 @@ public:
     QWidget* layMarketing = nullptr;  // content of srcMarketing
     TKvImage* imgMarketing = nullptr;
     QLabel* lblMarketingNenhum = nullptr;
-    QVideoWidget* MarkMovControl = nullptr;
+    QVideoWidget* MarkMovControl = nullptr;  // made for the first video (VideoMarketing)
+    QVideoWidget* VideoMarketing();
     TKvPlayer* MarkMovPlayer = nullptr;
     QWidget* layMarkPlayer = nullptr;
     TKvButton *btMarkVideoLoad = nullptr, *btMarkVideoPlay = nullptr, *KvButton4 = nullptr,
@@ -83,6 +85,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    QGridLayout* FGradeConteudo = nullptr;  // imgMarketing, MarkMovControl and lblMarketingNenhum
     void CriarComponentes();
     void CriarPlayer();
     TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheTipo Tipo);

@@ -60,7 +60,6 @@ void TPaginaMarketing::CriarPlayer()
 
     MarkMovPlayer = new TKvPlayer(this);
     MarkMovPlayer->setObjectName(u"MarkMovPlayer"_s);
-    MarkMovPlayer->setVideoOutput(MarkMovControl);
     MarkMovPlayer->setJanela(this);
     MarkMovPlayer->setMudo(true);  // until the page is shown
     TrackMarkUpdate = new QTimer(this);
@@ -107,6 +106,7 @@ void TPaginaMarketing::MostrarVideo(int Codigo)
     const std::optional<Marketing::TConteudo> c = Marketing::Conteudo(*FGaleria->Global(), Codigo);
     if (!c || c->Bytes.isEmpty())
         return;
+    VideoMarketing();  // where the frames go
     MarkMovPlayer->Liberar();
     const QString arquivo =
         GravarArquivoVideo(FGaleria->Global()->AppDir(), u"marketing"_s, Codigo, c->Bytes, c->Extensao);
@@ -123,6 +123,7 @@ void TPaginaMarketing::btMarkVideoLoadClick()
     if (!video)
         return;
     Marketing::GravarVideo(*FGaleria->Global(), tile->KeyValue().toInt(), video->Bytes, video->Extensao);
+    VideoMarketing();
     MarkMovPlayer->TocarDoInicio(video->Arquivo, MarkTrack);
 }
 
