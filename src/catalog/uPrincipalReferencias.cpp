@@ -95,8 +95,8 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         const QList<TItemGaleria*> antigos = std::exchange(FRefList, {});
         try {
             for (int k = 0; k < total; ++k) {
-                TItemGaleria* item = AdicionarReferencia(catalogo.Codigos[k], catalogo.Textos[k], {}, {}, {}, {},
-                                                         {}, {}, {}, {}, {}, QByteArray());
+                TItemGaleria* item = AdicionarReferencia(catalogo.Codigos[k], catalogo.Textos[k], {}, {}, {},
+                                                         {}, {}, {}, {}, {}, {}, QByteArray());
                 item->setMiniaturaPendente(catalogo.ComMiniatura.contains(catalogo.Codigos[k]));
                 if (k % 64 == 0) {
                     progresso(-1, k + 1);
@@ -120,7 +120,8 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
             }
             if (!lida) {
                 const QSet<QString> doCatalogo(catalogo.Codigos.cbegin(), catalogo.Codigos.cend());
-                classificacao = LerClassificacoes(*FExterno->sqlConn, [&] { return &doCatalogo; }, lendo);
+                classificacao = LerClassificacoes(
+                    *FExterno->sqlConn, [&] { return &doCatalogo; }, lendo);
             }
             const TClassificacaoReferencia semClassificacao;
             for (TItemGaleria* t : std::as_const(FRefList)) {
@@ -195,8 +196,8 @@ TItemGaleria* TfrmGaleria::AdicionarReferencia(const QString& Codigo, const QStr
     item->setReference(Codigo);
     item->OnClick = [this](TItemGaleria* t) { SelecionarReferencia(t); };
     item->setText(Descricao);
-    AplicarClassificacao(item, {Linha, LinhaDescricao, Grupo, GrupoDescricao, Colecao, ColecaoDescricao, Marca,
-                                MarcaDescricao, EmLinhaFlag});
+    AplicarClassificacao(item, {Linha, LinhaDescricao, Grupo, GrupoDescricao, Colecao, ColecaoDescricao,
+                                Marca, MarcaDescricao, EmLinhaFlag});
 
     if (!Thumbnail) {
         TKvQuery& q = FGlobal->sqlThumbRef;

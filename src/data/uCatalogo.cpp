@@ -65,9 +65,8 @@ TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global)
 
 TKvQuery PrimeirasPadronizacoesComMiniatura(TKvConnection& Conexao)
 {
-    return TKvQuery(&Conexao,
-                    u"SELECT PRODUTO_PP, MIN(PADRONIZ_PP) AS PADRONIZ_PP FROM PADRONIZ_PRODUTO "
-                    "WHERE NOT THUMB_PP IS NULL GROUP BY PRODUTO_PP"_s);
+    return TKvQuery(&Conexao, u"SELECT PRODUTO_PP, MIN(PADRONIZ_PP) AS PADRONIZ_PP FROM PADRONIZ_PRODUTO "
+                              "WHERE NOT THUMB_PP IS NULL GROUP BY PRODUTO_PP"_s);
 }
 
 TKvQuery PrimeirasMiniaturasDe(TKvConnection& Conexao, const QStringList& Produtos)

@@ -113,8 +113,8 @@ TLocalBanco TdmGlobal::LocalCatalogo() const
     if (!QFile::exists(ArquivoParametros()))
         return {};
     const TIniFile ini(ArquivoParametros());
-    return {ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString()), sqlConn->UserName,
-            SenhaSelecionada()};
+    return {ini.ReadString(QStringLiteral("Paths"), QStringLiteral("DB_ZIVOVERO"), QString()),
+            sqlConn->UserName, SenhaSelecionada()};
 }
 
 void TdmGlobal::sqlConnAcessoBeforeConnect()

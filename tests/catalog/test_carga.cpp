@@ -34,8 +34,9 @@ TEST(CargaReferencias, ReadsLegacyRowsAsTheWindowShowsThemAndGivesTheErpConnecti
     inst.Executar("DB", u"INSERT INTO PRODUTO (COD_PR) VALUES ('P11')"_s);
     inst.Executar("DB_ZIVOVERO", u"INSERT INTO PRODUTO (COD_PR) VALUES ('P11')"_s);
     inst.Executar("DB", u"INSERT INTO PRODUTO (COD_PR,COLECAO_PR) VALUES ('SO-ERP','C1')"_s);
-    Teste::ExecutarComCharset(inst.Local("erp.fdb"), QString(), "WIN1252",
-                              "UPDATE TABELA SET DESC_TA = 'A-VER\xC3O' WHERE NUM_TA = '03' AND COD_TA = 'C1'");
+    Teste::ExecutarComCharset(
+        inst.Local("erp.fdb"), QString(), "WIN1252",
+        "UPDATE TABELA SET DESC_TA = 'A-VER\xC3O' WHERE NUM_TA = '03' AND COD_TA = 'C1'");
 
     TModulos m(inst.Dir());
     TCargaReferencias carga(m.Global.LocalCatalogo(), m.Externo.LocalSemAcesso(), 0);
@@ -69,7 +70,8 @@ TEST(CargaReferencias, ReadsLegacyRowsAsTheWindowShowsThemAndGivesTheErpConnecti
     EXPECT_EQ(classificacao.value(u"P04"_s).LinhaDescr, u"calçados"_s);
     EXPECT_TRUE(classificacao.value(u"P04"_s).GrupoDescr.isEmpty());
     const TClassificacaoReferencia p11 = classificacao.value(u"P11"_s);
-    EXPECT_TRUE(p11.Linha.isEmpty() && p11.LinhaDescr.isEmpty() && p11.Colecao.isEmpty() && p11.EmLinha.isEmpty());
+    EXPECT_TRUE(p11.Linha.isEmpty() && p11.LinhaDescr.isEmpty() && p11.Colecao.isEmpty() &&
+                p11.EmLinha.isEmpty());
 
     // The connections it read on, adopted by connections of this thread.
     TKvConnection cat(u"adotante_catalogo"_s);

@@ -131,7 +131,7 @@ public:
     TKvControle* layPlayer = nullptr;
     TKvButton *btVideoLoad = nullptr, *btVideoPlay = nullptr, *btVideoVoltar = nullptr, *KvButton5 = nullptr;
     QSlider* DetalheTrack = nullptr;
-    QWidget* layResource = nullptr;  // middle: the media
+    QWidget* layResource = nullptr;      // middle: the media
     QVideoWidget* movControl = nullptr;  // made for the first video (VideoDetalhe)
     QVideoWidget* VideoDetalhe();
     TKvImage* imgDetalhe = nullptr;
