@@ -61,8 +61,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
     std::exception_ptr erro;
     try {
         TRespiro respiro;
-        auto lendo = [&] { respiro(); };
-        auto esperando = [&] { respiro(); };
+        auto respirar = [&] { respiro(); };  // while rows are read or awaited
         // Rows read ahead serve when they come from this window's databases and no update script
         // ran since they were read (the schema or the data may have changed).
         std::unique_ptr<TCargaReferencias> carga = std::move(FCarga);
@@ -76,13 +75,13 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
         if (FCarregando)
             FCarregando->prgReferencia->setRange(0, 0);  // busy until the tiles are made
         TReferenciasCatalogo catalogo;
-        if (carga && carga->Catalogo(catalogo, esperando)) {
+        if (carga && carga->Catalogo(catalogo, respirar)) {
             // The thumbnails are read on the connection the rows came on.
             FMiniaturas->Preparar(carga->AdotarCatalogo());
         } else {
             // The catalog is open: the thumbnail worker connects while the rest is read.
             FMiniaturas->Preparar();
-            catalogo = LerReferenciasCatalogo(*FGlobal->sqlConn, lendo);
+            catalogo = LerReferenciasCatalogo(*FGlobal->sqlConn, respirar);
         }
         respiro(true);
 
@@ -105,7 +104,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
             }
             progresso(-1, total);
             TClassificacoes classificacao;
-            bool lida = carga && carga->Classificacoes(classificacao, esperando);
+            bool lida = carga && carga->Classificacoes(classificacao, respirar);
             if (lida && !erp->Connected()) {
                 // The ERP connection the rows came on becomes the window's; its update scripts
                 // run now, and rows read before a script ran are read again.
@@ -121,7 +120,7 @@ void TfrmGaleria::CarregarReferencias(TfrmCarregarReferencias* Janela)
             if (!lida) {
                 const QSet<QString> doCatalogo(catalogo.Codigos.cbegin(), catalogo.Codigos.cend());
                 classificacao = LerClassificacoes(
-                    *FExterno->sqlConn, [&] { return &doCatalogo; }, lendo);
+                    *FExterno->sqlConn, [&] { return &doCatalogo; }, respirar);
             }
             const TClassificacaoReferencia semClassificacao;
             for (TItemGaleria* t : std::as_const(FRefList)) {

@@ -28,19 +28,27 @@ QString textoErro(const QSqlError& e)
 
 // Firebird pads CHAR values to their full width (four bytes a character on a UTF8
 // connection); the program compares one-character flags exactly, so the padding goes.
-QSqlRecord semBrancosDeChar(QSqlRecord r)
+bool ehChar(const QSqlField& f)
 {
     constexpr int SqlText = 452;  // SQL_TEXT, with or without the nullable bit
+    return (f.typeID() & ~1) == SqlText;
+}
+
+QString semBrancosFinais(QString v)
+{
+    qsizetype n = v.size();
+    while (n > 0 && v.at(n - 1) == u' ')
+        --n;
+    v.truncate(n);
+    return v;
+}
+
+QSqlRecord semBrancosDeChar(QSqlRecord r)
+{
     for (int i = 0; i < r.count(); ++i) {
         const QSqlField f = r.field(i);
-        if ((f.typeID() & ~1) != SqlText || f.isNull())
-            continue;
-        QString v = f.value().toString();
-        qsizetype n = v.size();
-        while (n > 0 && v.at(n - 1) == u' ')
-            --n;
-        v.truncate(n);
-        r.setValue(i, v);
+        if (ehChar(f) && !f.isNull())
+            r.setValue(i, semBrancosFinais(f.value().toString()));
     }
     return r;
 }
@@ -105,17 +113,7 @@ TKvConnection::TKvConnection(const QString& nome, QObject* parent) : QObject(par
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FNome);
 }
 
-TKvConnection::~TKvConnection()
-{
-    if (FNome.isEmpty())  // given away with Entregar
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(FNome, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(FNome);
-}
+TKvConnection::~TKvConnection() { Descartar(FNome); }  // nothing when given away with Entregar
 
 QString TKvConnection::Entregar(QThread* Destino)
 {
@@ -286,12 +284,9 @@ void TKvQuery::Close()
     FAtiva = false;
 }
 
-void TKvQuery::Open()
+void TKvQuery::Executar(const std::function<void(QSqlQuery&)>& linhas)
 {
-    if (FAtiva)
-        return;
     prepararConexao();
-    QList<QSqlRecord> linhas;
     emTransacao(Connection, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -301,11 +296,40 @@ void TKvQuery::Open()
             q.bindValue(p.first, p.second);
         if (!q.exec())
             throw TErroBanco(textoErro(q.lastError()));
-        while (q.next())
-            linhas.append(semBrancosDeChar(q.record()));
+        linhas(q);
         if (q.lastError().isValid())
             throw TErroBanco(textoErro(q.lastError()));
         q.finish();
+    });
+}
+
+void TKvQuery::Percorrer(const std::function<void(const QStringList&)>& Linha)
+{
+    Executar([&](QSqlQuery& q) {
+        const QSqlRecord campos = q.record();
+        QList<bool> comBrancos;
+        for (int i = 0; i < campos.count(); ++i)
+            comBrancos << ehChar(campos.field(i));
+        QStringList valores;
+        valores.resize(campos.count());
+        while (q.next()) {
+            for (int i = 0; i < valores.size(); ++i) {
+                const QString v = q.value(i).toString();
+                valores[i] = comBrancos[i] ? semBrancosFinais(v) : v;
+            }
+            Linha(std::as_const(valores));
+        }
+    });
+}
+
+void TKvQuery::Open()
+{
+    if (FAtiva)
+        return;
+    QList<QSqlRecord> linhas;
+    Executar([&](QSqlQuery& q) {
+        while (q.next())
+            linhas.append(semBrancosDeChar(q.record()));
     });
     FLinhas = std::move(linhas);
     FIndices.clear();

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -109,6 +110,10 @@ public:
     void ClearParams() { FParams.clear(); }
 
     void Open();  // runs the SELECT, reads all rows, ends the transaction
+    // Runs the SELECT and calls Linha for each row as it arrives, its values as text (NULL as
+    // empty, CHAR without padding), keeping none: for a great many rows read once. The cursor
+    // is left as it was.
+    void Percorrer(const std::function<void(const QStringList&)>& Linha);
     void Close();
     void Reopen()
     {
@@ -137,6 +142,8 @@ public:
 
 private:
     void prepararConexao();
+    // Prepares, binds and runs the statement in its transaction; linhas walks the rows.
+    void Executar(const std::function<void(QSqlQuery&)>& linhas);
     QList<QPair<QString, QVariant>> FParams;
     QList<QSqlRecord> FLinhas;
     mutable QHash<QString, int> FIndices;  // column of each name asked for, in this result

@@ -3,10 +3,6 @@
 #include "uCatalogo.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -18,55 +14,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-// Walks the rows of a SELECT without parameters as they arrive, inside the transaction running on
-// db; for (a great many) rows read once, no record is kept per row. Linha gets the row's values as
-// text, CHAR values without their padding (as TKvQuery gives them).
-template <class F> void Percorrer(QSqlDatabase& db, const QString& sql, F linha)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    TKvConnection::Verificar(q, q.prepare(sql));
-    TKvConnection::Verificar(q, q.exec());
-    const QSqlRecord campos = q.record();
-    constexpr int SqlText = 452;  // SQL_TEXT, with or without the nullable bit
-    QList<bool> ehChar;
-    for (int i = 0; i < campos.count(); ++i)
-        ehChar << ((campos.field(i).typeID() & ~1) == SqlText);
-    QStringList valores;
-    valores.resize(campos.count());
-    while (q.next()) {
-        for (int i = 0; i < valores.size(); ++i) {
-            QString v = q.value(i).toString();
-            if (ehChar[i]) {
-                qsizetype n = v.size();
-                while (n > 0 && v.at(n - 1) == u' ')
-                    --n;
-                v.truncate(n);
-            }
-            valores[i] = std::move(v);
-        }
-        linha(std::as_const(valores));
-    }
-    TKvConnection::Verificar(q, !q.lastError().isValid());
-    q.finish();
-}
-}  // namespace
-
 TReferenciasCatalogo LerReferenciasCatalogo(TKvConnection& Conexao, const TProgressoLeitura& Progresso)
 {
     TReferenciasCatalogo r;
-    Conexao.Leitura([&](QSqlDatabase& db) {
+    Conexao.Leitura([&](QSqlDatabase&) {
         int lidos = 0;
-        Percorrer(db, Catalogo::ReferenciasDaFaixa(Conexao).SQL, [&](const QStringList& v) {
+        Catalogo::ReferenciasDaFaixa(Conexao).Percorrer([&](const QStringList& v) {
             r.Codigos << v[0];  // COD_PR, TEXT_PR
             r.Textos << v[1];
             if (Progresso && ++lidos % 256 == 0)
                 Progresso();
         });
         // Which references have a thumbnail (the first variant, in variant-code order, that has one).
-        Percorrer(db, Catalogo::PrimeirasPadronizacoesComMiniatura(Conexao).SQL,
-                  [&](const QStringList& v) { r.ComMiniatura.insert(v[0]); });  // PRODUTO_PP
+        Catalogo::PrimeirasPadronizacoesComMiniatura(Conexao).Percorrer(
+            [&](const QStringList& v) { r.ComMiniatura.insert(v[0]); });  // PRODUTO_PP
     });
     return r;
 }
@@ -75,11 +36,11 @@ TClassificacoes LerClassificacoes(TKvConnection& Erp, const std::function<const 
                                   const TProgressoLeitura& Progresso)
 {
     TClassificacoes r;
-    Erp.Leitura([&](QSqlDatabase& db) {
+    Erp.Leitura([&](QSqlDatabase&) {
         // The code tables once, then the products (one pass, no joins).
         QHash<QString, QString> descricoes[4];  // 03, 05, 06, 70: COD_TA -> DESC_TA
         const QString numeros[4] = {u"03"_s, u"05"_s, u"06"_s, u"70"_s};
-        Percorrer(db, Catalogo::TabelasClassificacao(Erp).SQL, [&](const QStringList& v) {
+        Catalogo::TabelasClassificacao(Erp).Percorrer([&](const QStringList& v) {
             for (int i = 0; i < 4; ++i)  // NUM_TA, COD_TA, DESC_TA
                 if (v[0] == numeros[i])
                     descricoes[i].insert(v[1], v[2]);
@@ -90,7 +51,7 @@ TClassificacoes LerClassificacoes(TKvConnection& Erp, const std::function<const 
         const QSet<QString>* apenas = nullptr;
         int lidos = 0;
         // COD_PR, COLECAO_PR, GRUPO_PR, LINHA_PR, MARCA_PR, EMLINHA_PR
-        Percorrer(db, Catalogo::ClassificacaoProdutos(Erp).SQL, [&](const QStringList& v) {
+        Catalogo::ClassificacaoProdutos(Erp).Percorrer([&](const QStringList& v) {
             if (!apenas && Apenas)
                 apenas = Apenas();
             if (!apenas || apenas->contains(v[0])) {
@@ -109,10 +70,6 @@ TClassificacoes LerClassificacoes(TKvConnection& Erp, const std::function<const 
             if (Progresso && ++lidos % 256 == 0)
                 Progresso();
         });
-        if (!apenas && Apenas)
-            apenas = Apenas();
-        if (apenas)  // rows kept before the set was known
-            r.removeIf([&](const auto& i) { return !apenas->contains(i.key()); });
     });
     return r;
 }
@@ -122,59 +79,68 @@ std::atomic<int> gInstancia{0};  // names the workers' connections
 }
 
 // What the two workers and the owner share. The workers hold it too, so it outlives the owner
-// only while they finish.
+// only while they finish. Part k: 0 the catalog, 1 the ERP.
 struct TCargaReferencias::TEstado {
-    TLocalBanco Catalogo, Erp;
+    TLocalBanco Locais[2];
     int ScriptsAntes = 0;
+    QThread* Destino = nullptr;  // the owner's thread, which may adopt the connections
 
     std::mutex Trava;
     std::condition_variable Mudou;
-    bool CatalogoPronto = false, CatalogoLido = false;
-    bool ErpPronto = false, ErpLido = false;
+    // Under Trava. A part's data is written by its worker before Lido, and read after it.
+    bool Pronto[2] = {false, false}, Lido[2] = {false, false};
+    QString Entregues[2];  // the connections given to Destino, until adopted or closed
+    QString Erro;
+    isc_db_handle Handles[2] = {0, 0};  // of the statements running, for a cancel
+
     TReferenciasCatalogo DadosCatalogo;
     TClassificacoes DadosErp;
-    QString Erro;
-    QThread* Destino = nullptr;  // the owner's thread, which may adopt the connections
-    QString Entregues[2];        // the connections given to it (catalog, ERP), until adopted or closed
-
-    // Statements running, cancelled from the owner's thread (under Trava).
     std::atomic<bool> Encerrando{false};
-    isc_db_handle Handles[2] = {0, 0};
     std::thread Threads[2];
 
-    // Runs in worker k on a connection of its own; the handle is kept for a cancel meanwhile.
-    template <class F> void Trabalhar(int k, const TLocalBanco& local, F ler)
+    // Runs in worker k: opens a connection of its own, reads with ler, gives the connection to
+    // Destino and tells the owner (also when anything failed: Erro says why).
+    template <class F> void Trabalhar(int k, F ler)
     {
+        bool lido = false;
+        QString entregue;
         try {
             if (Encerrando.load())
                 throw TErroBanco(u"Operação interrompida."_s);
             TKvConnection conexao(u"carga_referencias_%1"_s.arg(++gInstancia));
-            conexao.DatabaseName = local.Banco;
-            conexao.UserName = local.Usuario;
-            conexao.Password = local.Senha;
+            conexao.DatabaseName = Locais[k].Banco;
+            conexao.UserName = Locais[k].Usuario;
+            conexao.Password = Locais[k].Senha;
             conexao.Open();
-            {
-                const QVariant h = conexao.Banco().driver()->handle();
-                std::lock_guard t(Trava);
-                Handles[k] = h.isValid() ? isc_db_handle(h.toUInt()) : 0;
-            }
-            if (Encerrando.load())
-                throw TErroBanco(u"Operação interrompida."_s);
+            GuardarHandle(k, conexao.Banco().driver()->handle());
             try {
+                if (Encerrando.load())
+                    throw TErroBanco(u"Operação interrompida."_s);
                 ler(conexao);
             } catch (...) {
-                std::lock_guard t(Trava);
-                Handles[k] = 0;
+                GuardarHandle(k, {});
                 throw;
             }
-            std::lock_guard t(Trava);
-            Handles[k] = 0;
+            GuardarHandle(k, {});
+            lido = true;
+            if (!Encerrando.load())
+                entregue = conexao.Entregar(Destino);
         } catch (const std::exception& e) {
             const auto* b = dynamic_cast<const TErroBanco*>(&e);
             std::lock_guard t(Trava);
             if (Erro.isEmpty())
                 Erro = b ? b->Mensagem() : QString::fromUtf8(e.what());
         }
+        std::lock_guard t(Trava);
+        Entregues[k] = entregue;
+        Lido[k] = lido;
+        Pronto[k] = true;
+        Mudou.notify_all();
+    }
+    void GuardarHandle(int k, const QVariant& h)
+    {
+        std::lock_guard t(Trava);
+        Handles[k] = h.isValid() ? isc_db_handle(h.toUInt()) : 0;
     }
     void Cancelar()
     {
@@ -187,22 +153,23 @@ struct TCargaReferencias::TEstado {
             }
         }
     }
-    bool Esperar(const bool& pronto, const std::function<void()>& esperando)
+    // Waits for part k; esperando (if any) runs every few milliseconds meanwhile. Answers Lido.
+    bool Esperar(int k, const std::function<void()>& esperando)
     {
         std::unique_lock t(Trava);
-        while (!pronto) {
+        while (!Pronto[k]) {
             if (!esperando) {
                 Mudou.wait(t);
                 continue;
             }
             Mudou.wait_for(t, std::chrono::milliseconds(3));
-            if (pronto)
+            if (Pronto[k])
                 break;
             t.unlock();
             esperando();
             t.lock();
         }
-        return true;
+        return Lido[k];
     }
 };
 
@@ -210,75 +177,41 @@ TCargaReferencias::TCargaReferencias(const TLocalBanco& Catalogo, const TLocalBa
     : FEstado(std::make_shared<TEstado>())
 {
     TEstado& e = *FEstado;
-    e.Catalogo = Catalogo;
-    e.Erp = Erp;
+    e.Locais[0] = Catalogo;
+    e.Locais[1] = Erp;
     e.ScriptsAntes = ScriptsAntes;
     e.Destino = QThread::currentThread();
-    if (Catalogo.Banco.trimmed().isEmpty()) {
-        e.CatalogoPronto = true;
-    } else {
+    e.Pronto[0] = Catalogo.Banco.trimmed().isEmpty();
+    e.Pronto[1] = Erp.Banco.trimmed().isEmpty();
+    if (!e.Pronto[0])
         e.Threads[0] = std::thread([s = FEstado] {
-            bool lido = false;
-            TReferenciasCatalogo dados;
-            QString entregue;
-            s->Trabalhar(0, s->Catalogo, [&](TKvConnection& c) {
-                dados = LerReferenciasCatalogo(c);
-                lido = true;
-                // The strip's thumbnails are read on it next.
-                if (!s->Encerrando.load())
-                    entregue = c.Entregar(s->Destino);
-            });
-            std::lock_guard t(s->Trava);
-            s->Entregues[0] = entregue;
-            s->DadosCatalogo = std::move(dados);
-            s->CatalogoLido = lido;
-            s->CatalogoPronto = true;
-            s->Mudou.notify_all();
+            // The strip's thumbnails are read on the connection next.
+            s->Trabalhar(0, [&](TKvConnection& c) { s->DadosCatalogo = LerReferenciasCatalogo(c); });
         });
-    }
-    if (Erp.Banco.trimmed().isEmpty()) {
-        e.ErpPronto = true;
-    } else {
+    if (!e.Pronto[1])
         e.Threads[1] = std::thread([s = FEstado] {
-            bool lido = false;
-            TClassificacoes dados;
-            QSet<QString> doCatalogo;
             // Only the catalog's references are kept, once their codes have arrived (all are kept
-            // when the catalog part failed).
+            // when the catalog part failed). The window's ERP connection is the one read on.
+            QSet<QString> doCatalogo;
             auto apenas = [&]() -> const QSet<QString>* {
-                QStringList codigos;
                 {
                     std::lock_guard t(s->Trava);
-                    if (!s->CatalogoLido)
+                    if (!s->Lido[0])
                         return nullptr;
-                    codigos = s->DadosCatalogo.Codigos;
                 }
-                doCatalogo = QSet<QString>(codigos.cbegin(), codigos.cend());
+                doCatalogo =
+                    QSet<QString>(s->DadosCatalogo.Codigos.cbegin(), s->DadosCatalogo.Codigos.cend());
                 return &doCatalogo;
             };
-            QString entregue;
-            s->Trabalhar(1, s->Erp, [&](TKvConnection& c) {
-                dados = LerClassificacoes(c, apenas);
+            s->Trabalhar(1, [&](TKvConnection& c) {
+                TClassificacoes dados = LerClassificacoes(c, apenas);
                 // Rows that came before the codes: kept only if the catalog has them.
-                {
-                    std::unique_lock t(s->Trava);
-                    s->Mudou.wait(t, [&] { return s->CatalogoPronto; });
-                }
-                if (doCatalogo.isEmpty() && apenas())
-                    dados.removeIf([&](const auto& i) { return !doCatalogo.contains(i.key()); });
-                lido = true;
-                // The window's ERP connection need not be opened again: this one is given to it.
-                if (!s->Encerrando.load())
-                    entregue = c.Entregar(s->Destino);
+                s->Esperar(0, {});
+                if (const QSet<QString>* codigos = apenas())
+                    dados.removeIf([&](const auto& i) { return !codigos->contains(i.key()); });
+                s->DadosErp = std::move(dados);
             });
-            std::lock_guard t(s->Trava);
-            s->Entregues[1] = entregue;
-            s->DadosErp = std::move(dados);
-            s->ErpLido = lido;
-            s->ErpPronto = true;
-            s->Mudou.notify_all();
         });
-    }
 }
 
 TCargaReferencias::~TCargaReferencias()
@@ -304,15 +237,13 @@ QString TCargaReferencias::AdotarErp()
     return std::exchange(FEstado->Entregues[1], QString());
 }
 
-const TLocalBanco& TCargaReferencias::LocalCatalogo() const { return FEstado->Catalogo; }
-const TLocalBanco& TCargaReferencias::LocalErp() const { return FEstado->Erp; }
+const TLocalBanco& TCargaReferencias::LocalCatalogo() const { return FEstado->Locais[0]; }
+const TLocalBanco& TCargaReferencias::LocalErp() const { return FEstado->Locais[1]; }
 int TCargaReferencias::ScriptsAntes() const { return FEstado->ScriptsAntes; }
 
 bool TCargaReferencias::Catalogo(TReferenciasCatalogo& Dados, const std::function<void()>& Esperando)
 {
-    FEstado->Esperar(FEstado->CatalogoPronto, Esperando);
-    std::lock_guard t(FEstado->Trava);
-    if (!FEstado->CatalogoLido)
+    if (!FEstado->Esperar(0, Esperando))
         return false;
     Dados = FEstado->DadosCatalogo;
     return true;
@@ -320,9 +251,7 @@ bool TCargaReferencias::Catalogo(TReferenciasCatalogo& Dados, const std::functio
 
 bool TCargaReferencias::Classificacoes(TClassificacoes& Dados, const std::function<void()>& Esperando)
 {
-    FEstado->Esperar(FEstado->ErpPronto, Esperando);
-    std::lock_guard t(FEstado->Trava);
-    if (!FEstado->ErpLido)
+    if (!FEstado->Esperar(1, Esperando))
         return false;
     Dados = FEstado->DadosErp;
     return true;

@@ -35,8 +35,9 @@ using TProgressoLeitura = std::function<void()>;
 // Catalog: the references in code order and which have a thumbnail, in one transaction.
 TReferenciasCatalogo LerReferenciasCatalogo(TKvConnection& Conexao, const TProgressoLeitura& Progresso = {});
 // ERP: the classification of the products in the set Apenas gives (of every product when Apenas
-// is empty or never gives one). Apenas is asked again at each row until it gives a set, so the
-// rows keep coming while the set is still being read elsewhere. One transaction.
+// is empty). Apenas is asked again at each row until it gives a set, so the rows keep coming while
+// the set is still being read elsewhere; the rows read before it gave one are all kept. One
+// transaction.
 TClassificacoes LerClassificacoes(TKvConnection& Erp, const std::function<const QSet<QString>*()>& Apenas,
                                   const TProgressoLeitura& Progresso = {});
 
