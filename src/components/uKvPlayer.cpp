@@ -11,12 +11,22 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <climits>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
-TKvPlayer::TKvPlayer(QObject* parent) : QObject(parent) {}
+TKvPlayer::TKvPlayer(QObject* parent) : QObject(parent)
+{
+    FCarregamento = new QTimer(this);
+    FCarregamento->setSingleShot(true);
+    FCarregamento->setInterval(LimiteCarregamentoMs);
+    connect(FCarregamento, &QTimer::timeout, this, [this] {
+        if (!Carregado())
+            ErroOcorreu(static_cast<int>(QMediaPlayer::ResourceError), u"O vídeo não pôde ser carregado."_s);
+    });
+}
 
 TKvPlayer::~TKvPlayer()
 {
@@ -74,10 +84,12 @@ void TKvPlayer::Carregar(const QString& Arquivo)
     FFalhou = false;
     FPosicaoPendente = -1;
     Player()->setSource(QUrl::fromLocalFile(QFileInfo(Arquivo).absoluteFilePath()));
+    FCarregamento->start();
 }
 
 void TKvPlayer::Liberar()
 {
+    FCarregamento->stop();
     DefinirTocando(false);
     FPosicaoPendente = -1;
     if (FPlayer && !FPlayer->source().isEmpty()) {
@@ -231,6 +243,7 @@ void TKvPlayer::StatusMudou(int Status)
     switch (static_cast<QMediaPlayer::MediaStatus>(Status)) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
+        FCarregamento->stop();
         // The back-end finishes its own state change after announcing the status: the waiting move
         // goes after it, or it would be undone.
         if (FPosicaoPendente >= 0)
@@ -265,6 +278,7 @@ void TKvPlayer::ErroOcorreu(int Erro, const QString& Texto)
     if (Erro == QMediaPlayer::NoError || FArquivo.isEmpty() || FFalhou)
         return;
     FFalhou = true;
+    FCarregamento->stop();
     FPosicaoPendente = -1;
     DefinirTocando(false);
     QString mensagem = u"Não foi possível reproduzir o vídeo \"%1\"."_s.arg(QFileInfo(FArquivo).fileName());

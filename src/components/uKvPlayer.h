@@ -19,6 +19,7 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QSlider;
+class QTimer;
 class QWidget;
 
 class TKvPlayer : public QObject {
@@ -101,6 +102,10 @@ private:
     bool FTocando = false;
     bool FFalhou = false;
     qint64 FPosicaoPendente = -1;
+    // A file that neither loads nor fails within this time is a failure: the media back-end
+    // sometimes never reports a cut file.
+    static constexpr int LimiteCarregamentoMs = 10000;
+    QTimer* FCarregamento = nullptr;
 };
 
 // Writes Bytes to "<Pasta>/videos/<Prefixo>_<Codigo><ext>" and returns the file's path. The folder
