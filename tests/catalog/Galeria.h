@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Ambiente.h"
+#include "Controles.h"
 #include "uIniFile.h"
 #include "uItemGaleria.h"
 #include "uPaginaFotos.h"
@@ -49,6 +50,9 @@ protected:
     }
 
     QString Documentos() const { return tmp.filePath(u"docs"_s); }
+    // A control of the window by its object name; a part of it (a page) by its class.
+    template <class T> T* C(const char* nome) const { return Teste::Controle<T>(janela.get(), nome); }
+    template <class T> T* Parte() const { return Teste::Parte<T>(janela.get()); }
     TItemGaleria* Ref(const QString& codigo) const
     {
         for (TItemGaleria* t : janela->RefList())
