@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 TKvImage* Figura(QWidget* pai, const char* nome, const char* recurso, QRect geometria)
@@ -169,7 +170,9 @@ bool TfrmLogin::Login(bool Value)
     if (!criada)
         return false;
     hide();
+    // The splash follows the loading, which starts once the splash is on screen.
     auto* carregando = new TfrmCarregarReferencias(FGaleria.get());
     carregando->show();
+    QTimer::singleShot(0, FGaleria.get(), [g = FGaleria.get()] { g->CarregarReferencias(); });
     return true;
 }

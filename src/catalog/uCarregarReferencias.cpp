@@ -7,12 +7,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
 TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FGaleria(Galeria)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(u"frmCarregarReferencias"_s);
     setWindowTitle(u"Aguarde"_s);
@@ -48,20 +47,19 @@ TfrmCarregarReferencias::TfrmCarregarReferencias(TfrmGaleria* Galeria)
 
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
+    if (Galeria) {
+        connect(Galeria, &TfrmGaleria::Progresso, this, &TfrmCarregarReferencias::Progresso);
+        connect(Galeria, &TfrmGaleria::ReferenciasLidas, this, &QWidget::close);
+    }
 }
 
-void TfrmCarregarReferencias::showEvent(QShowEvent*)
+void TfrmCarregarReferencias::Progresso(const QString& Texto, int Maximo, int Valor)
 {
-    if (FIniciado)
-        return;
-    FIniciado = true;
-    // The loading starts once the splash is on screen.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
-}
-
-void TfrmCarregarReferencias::FormShow()
-{
-    resize(364, 341);
-    if (FGaleria)
-        FGaleria->CarregarReferencias(this);
+    Label8->setText(Texto);
+    if (Maximo == 0)
+        prgReferencia->setRange(0, 0);
+    else if (Maximo > 0)
+        prgReferencia->setRange(0, Maximo);
+    prgReferencia->setValue(Valor);
+    repaint();
 }

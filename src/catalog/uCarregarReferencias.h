@@ -1,8 +1,8 @@
 #pragma once
 // TfrmCarregarReferencias ("Aguarde"): the borderless splash shown after the login while the
-// main window loads the references; showing it starts the loading, which closes it and shows the
-// main window. Deletes itself when closed. Without a main window it only shows itself.
-#include <QPointer>
+// main window loads the references. It only listens: it shows the window's progress as it comes
+// (painting at once, since the loading holds the event loop) and closes when the loading ends.
+// Deletes itself when closed. Without a main window it only shows itself.
 #include <QWidget>
 
 class QLabel;
@@ -15,15 +15,10 @@ class TfrmCarregarReferencias : public QWidget {
 public:
     explicit TfrmCarregarReferencias(TfrmGaleria* Galeria);
 
+private:
+    void Progresso(const QString& Texto, int Maximo, int Valor);
+
     TKvImage* KvImage1 = nullptr;
     QProgressBar* prgReferencia = nullptr;
     QLabel* Label8 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    void FormShow();
-    QPointer<TfrmGaleria> FGaleria;
-    bool FIniciado = false;
 };

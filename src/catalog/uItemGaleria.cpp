@@ -1,6 +1,8 @@
 #include "uItemGaleria.h"
 
+#include "uImagens.h"
 #include "uKvImage.h"
+#include "uResources.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -9,6 +11,12 @@
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
+
+const QImage& ThumbSemImagem()
+{
+    static const QImage thumb = Imagens::GerarThumb(LoadBitmapFromResource(u"semimagem"_s));
+    return thumb;
+}
 
 // The tile's picture: asks the tile to decode a pending thumbnail just before it is painted, and
 // draws the tile's message over it in red, bold, turned by -45 degrees.

@@ -12,6 +12,9 @@
 
 class TKvImage;
 
+// The no-image thumbnail of a tile without a picture (made once).
+const QImage& ThumbSemImagem();
+
 class TItemGaleria : public QWidget {
     Q_OBJECT
 public:

@@ -1,31 +1,27 @@
 #include "uPrincipal.h"
 
-#include "uButtonGallery.h"
+#include "uAcoes.h"
 #include "uCargaReferencias.h"
-#include "uCarregarReferencias.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
+#include "uFaixaReferencias.h"
 #include "uFormas.h"
-#include "uImagens.h"
-#include "uItemGaleria.h"
-#include "uKvHorzScrollBox.h"
 #include "uKvImage.h"
-#include "uMiniaturasFaixa.h"
 #include "uPaginaCaixas.h"
 #include "uPaginaDetalhes.h"
 #include "uPaginaFotos.h"
 #include "uPaginaMarketing.h"
-#include "uPopupGrupo.h"
 #include "uResources.h"
+#include "uSelecao.h"
 #include "uTabButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,10 +48,9 @@ QWidget* NovaPagina(QStackedWidget* paginas, const QString& nome)
 }
 
 // Places a page's content as the first, stretching item of its page.
-template <class P> P* Conteudo(QWidget* pg, P* conteudo)
+void Conteudo(QWidget* pg, QWidget* conteudo)
 {
     static_cast<QVBoxLayout*>(pg->layout())->insertWidget(0, conteudo, 1);
-    return conteudo;
 }
 }
 
@@ -73,6 +68,8 @@ TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, std::unique_ptr
     setObjectName(u"frmGaleria"_s);
     setWindowTitle(u"Galvora"_s);
     resize(1099, 697);
+    FSelecao = new TSelecao(this);
+    FAcoes = new TAcoes(this);
     CriarComponentes();
     FormCreate();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Novo) {
@@ -84,9 +81,7 @@ TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, std::unique_ptr
 
 TfrmGaleria::~TfrmGaleria()
 {
-    FMiniaturas->Encerrar();
-    // FormDestroy: RefList is a plain container and FThumbSemImage a value; the tiles belong to
-    // layFotos and go with it.
+    FFaixa->Encerrar();
     if (gGaleria == this)
         gGaleria = nullptr;
 }
@@ -95,7 +90,7 @@ void TfrmGaleria::CriarComponentes()
 {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    background = new QFrame(this);
+    auto* background = new QFrame(this);
     background->setObjectName(u"background"_s);
     background->setAutoFillBackground(true);
     QPalette pb = background->palette();
@@ -105,7 +100,7 @@ void TfrmGaleria::CriarComponentes()
     auto* lb = new QVBoxLayout(background);
     lb->setContentsMargins(0, 0, 0, 3);
 
-    layPrincipal = new QWidget(background);
+    auto* layPrincipal = new QWidget(background);
     layPrincipal->setObjectName(u"layPrincipal"_s);
     lb->addWidget(layPrincipal);
     auto* lp = new QHBoxLayout(layPrincipal);
@@ -116,7 +111,7 @@ void TfrmGaleria::CriarComponentes()
     rectOpcoes->setObjectName(u"rectOpcoes"_s);
     rectOpcoes->setFixedWidth(82);
     lp->addWidget(rectOpcoes);
-    imgLogo = new TKvImage(rectOpcoes);
+    auto* imgLogo = new TKvImage(rectOpcoes);
     imgLogo->setObjectName(u"imgLogo"_s);
     imgLogo->setGeometry(0, 0, 82, 60);
     imgLogo->setFocusPolicy(Qt::NoFocus);
@@ -126,82 +121,12 @@ void TfrmGaleria::CriarComponentes()
     paginas->setObjectName(u"paginas"_s);
     paginas->setContentsMargins(0, 2, 0, 0);
     lp->addWidget(paginas, 1);
-    pgFotos = NovaPagina(paginas, u"pgFotos"_s);
-    pgDetalhes = NovaPagina(paginas, u"pgDetalhes"_s);
-    pgCaixas = NovaPagina(paginas, u"pgCaixas"_s);
-    pgMarketing = NovaPagina(paginas, u"pgMarketing"_s);
+    for (const QString& nome : {u"pgFotos"_s, u"pgDetalhes"_s, u"pgCaixas"_s, u"pgMarketing"_s})
+        FPaginas.append(NovaPagina(paginas, nome));
 
-    // The reference strip: the tool column, then the tiles, the grouping tabs and the progress bar.
-    layReferencias = new QWidget(this);
-    layReferencias->hide();
-    layReferencias->setObjectName(u"layReferencias"_s);
-    layReferencias->setFixedHeight(152);
-    auto* l = new QHBoxLayout(layReferencias);
-    l->setContentsMargins(2, 0, 0, 0);
-    l->setSpacing(0);
-
-    rectTools = new TRetangulo(layReferencias, Qt::white, QColor(0xFF8D8E92), 2, Qt::RightEdge);
-    rectTools->setObjectName(u"rectTools"_s);
-    rectTools->setFixedWidth(50);
-    l->addWidget(rectTools);
-
-    auto* coluna = new QVBoxLayout;
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    l->addLayout(coluna, 1);
-    rectBordarInferior = new TRetangulo(layReferencias, Qt::black);
-    rectBordarInferior->setObjectName(u"rectBordarInferior"_s);
-    rectBordarInferior->setFixedHeight(5);
-    coluna->addWidget(rectBordarInferior);
-
-    Layout6 = new QWidget(layReferencias);
-    Layout6->setObjectName(u"Layout6"_s);
-    coluna->addWidget(Layout6, 1);
-    auto* l6 = new QVBoxLayout(Layout6);
-    l6->setContentsMargins(0, 0, 0, 0);
-    l6->setSpacing(0);
-
-    scrReferencia = new TKvHorzScrollBox(Layout6);
-    scrReferencia->setObjectName(u"scrReferencia"_s);
-    scrReferencia->setMinimumHeight(113);
-    layFotos = new QWidget;
-    layFotos->setObjectName(u"layFotos"_s);
-    layFotos->resize(0, 95);
-    scrReferencia->setConteudo(layFotos);
-    l6->addWidget(scrReferencia, 1);
-    // The tiles' thumbnails are read as they come into view, on a catalog connection of their own.
-    FMiniaturas = new TMiniaturasFaixa(
-        scrReferencia, &FRefList,
-        [this] {
-            const TKvConnection* c = FGlobal->sqlConn;
-            return TBuscaMiniaturas::TLocal{c->DatabaseName, c->UserName, c->Password};
-        },
-        this);
-
-    scrAbasHorz = new TKvHorzScrollBox(Layout6);
-    scrAbasHorz->setObjectName(u"scrAbasHorz"_s);
-    scrAbasHorz->setFixedHeight(34);
-    scrAbasHorz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layAbas = new QWidget;
-    layAbas->setObjectName(u"layAbas"_s);
-    layAbas->resize(0, 35);
-    scrAbasHorz->setConteudo(layAbas);
-    scrAbasHorz->OnMouseUp = [this](QObject*, Qt::MouseButton, QPointF pos) { scrAbasHorzMouseUp(pos); };
-    l6->addWidget(scrAbasHorz);
-
-    prgReferencias = new QProgressBar(Layout6);
-    prgReferencias->setObjectName(u"prgReferencias"_s);
-    prgReferencias->setFixedHeight(4);
-    prgReferencias->setTextVisible(false);
-    prgReferencias->hide();
-    l6->addWidget(prgReferencias);
-
-    layAbaHorz = new TFaceAba(this);
-    layAbaHorz->setObjectName(u"layAbaHorz"_s);
-    layAbaHorz->hide();
-
-    CriarAcoes();
-    CriarPopupGrupo();
+    // The reference strip, docked by paginasChange.
+    FFaixa = new TFaixaReferencias(FSelecao, FAcoes, FGlobal, FExterno, this);
+    FFaixa->hide();
     connect(paginas, &QStackedWidget::currentChanged, this, &TfrmGaleria::paginasChange);
 }
 
@@ -215,38 +140,23 @@ void TfrmGaleria::FormCreate()
     if (!FCarga || FCarga->LocalErp().Banco.isEmpty()) {
         FExterno->sqlConn->Open();
         // 3. Initial grouping.
-        LerAgrupamentoInicial();
+        FFaixa->LerAgrupamentoInicial();
     }
-    // 4. The no-image thumbnail, then the pages build their controls and follow the selection.
-    FThumbSemImage = Imagens::GerarThumb(LoadBitmapFromResource(u"semimagem"_s));
-    FPaginaFotos = Conteudo(pgFotos, new TPaginaFotos(this, pgFotos));
-    FPaginaDetalhes = Conteudo(pgDetalhes, new TPaginaDetalhes(this, pgDetalhes));
-    FPaginaCaixas = Conteudo(pgCaixas, new TPaginaCaixas(this, pgCaixas));
-    FPaginaMarketing = Conteudo(pgMarketing, new TPaginaMarketing(this, pgMarketing));
-    imagemProduto = FPaginaFotos->imagemProduto;
-    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaFotos, &TPaginaFotos::ReferenciaSelecionada);
-    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaDetalhes,
-            &TPaginaDetalhes::ReferenciaSelecionada);
-    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaCaixas, &TPaginaCaixas::ReferenciaSelecionada);
-    connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaMarketing,
-            &TPaginaMarketing::ReferenciaSelecionada);
-    connect(this, &TfrmGaleria::PadronizacaoSelecionada, FPaginaDetalhes,
-            &TPaginaDetalhes::PadronizacaoSelecionada);
-    connect(this, &TfrmGaleria::PadronizacaoSelecionada, FPaginaCaixas,
-            &TPaginaCaixas::PadronizacaoSelecionada);
-    connect(this, &TfrmGaleria::PadronizacaoSelecionada, FPaginaMarketing,
-            &TPaginaMarketing::PadronizacaoSelecionada);
+    // 4. The pages build their controls and follow the selection.
+    Conteudo(FPaginas[0], new TPaginaFotos(FSelecao, FAcoes, FGlobal, FExterno, FPaginas[0]));
+    Conteudo(FPaginas[1], new TPaginaDetalhes(FSelecao, FAcoes, FGlobal, FPaginas[1]));
+    Conteudo(FPaginas[2], new TPaginaCaixas(FSelecao, FExterno, FPaginas[2]));
+    Conteudo(FPaginas[3], new TPaginaMarketing(FAcoes, FGlobal, FPaginas[3]));
 
     // 6. The page buttons of the left column.
     const struct {
-        QWidget* pagina;
         QString imagem, texto;
-    } botoes[] = {{pgFotos, u"fotos"_s, u"Fotos"_s},
-                  {pgDetalhes, u"detalhes"_s, u"Detalhes"_s},
-                  {pgCaixas, u"caixas"_s, u"Caixas"_s},
-                  {pgMarketing, u"marketing"_s, u"Marketing"_s}};
+    } botoes[] = {{u"fotos"_s, u"Fotos"_s},
+                  {u"detalhes"_s, u"Detalhes"_s},
+                  {u"caixas"_s, u"Caixas"_s},
+                  {u"marketing"_s, u"Marketing"_s}};
     for (int i = 0; i < 4; ++i) {
-        TTabButton* b = TTabButton::New(rectOpcoes, botoes[i].pagina, botoes[i].texto, botoes[i].imagem);
+        TTabButton* b = TTabButton::New(rectOpcoes, FPaginas[i], botoes[i].texto, botoes[i].imagem);
         b->setObjectName(u"btPagina%1"_s.arg(i));
         b->setGeometry(0, 61 + i * 80, rectOpcoes->width(), 80);
         b->setSelected(i == 0);
@@ -254,28 +164,9 @@ void TfrmGaleria::FormCreate()
         b->show();
         FTabButtons.append(b);
     }
-    // 7 to 10. The tool column of the strip.
-    FRefList.clear();
-    const struct {
-        QString imagem;
-        std::function<void(QObject*)> acao;
-    } ferramentas[] = {{u"pesquisar"_s, [this](QObject* s) { acPesquisarExecute(s); }},
-                       {u"adicionar"_s, [this](QObject* s) { acAdicionarExecute(s); }},
-                       {u"excluir"_s, [this](QObject* s) { acExcluirExecute(s); }},
-                       {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }},
-                       {u"importar_pasta"_s, [this](QObject*) { acImportarPasta->trigger(); }}};
-    for (int i = 0; i < int(std::size(ferramentas)); ++i) {
-        TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
-        b->setObjectName(u"btGaleria%1"_s.arg(i));
-        b->setGeometry(0, 2 + i * 36, rectTools->width() - 2, 36);
-        b->show();
-        FGalleryButtons.append(b);
-    }
     btFotosClick();
-    // 12. The marketing list, item 0 selected.
-    CarregarMarketing(0);
     // 13 and 14: the strip sits in pgFotos (paginasChange docked it); the strip is still empty.
-    setApenasEmLinha(true);
+    FFaixa->setApenasEmLinha(true);
 }
 
 void TfrmGaleria::PrepararImagens()
@@ -283,21 +174,34 @@ void TfrmGaleria::PrepararImagens()
     DecodificarEmSegundoPlano({u"semimagem"_s, u"detalhe"_s, u"mark_image_gd"_s});
 }
 
-void TfrmGaleria::LerAgrupamentoInicial()
+void TfrmGaleria::CarregarReferencias()
 {
-    FAgrupamentoLido = true;
-    const QString aba = FExterno->Param(u"PEDVENDA"_s, u"ABA_PADRAO"_s, u"C"_s);
-    if (aba == u"C"_s)
-        FTipoAbas = TTipoAbas::taColecao;
-    else if (aba == u"L"_s)
-        FTipoAbas = TTipoAbas::taLinha;
-    else if (aba == u"G"_s)
-        FTipoAbas = TTipoAbas::taGrupo;
+    std::exception_ptr erro;
+    try {
+        FFaixa->CarregarReferencias(std::move(FCarga), [this](const QString& Texto, int Maximo, int Valor) {
+            emit Progresso(Texto, Maximo, Valor);
+        });
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    emit ReferenciasLidas();
+    // Shown before the tabs are made (nothing is painted before this returns): the strip's view is
+    // then known, and the first screen's thumbnails are asked for while the first reference is read.
+    showMaximized();
+    try {
+        FFaixa->CriarAbasProduto(QString(), true);
+    } catch (...) {
+        if (!erro)
+            erro = std::current_exception();
+    }
+    emit ReferenciasCarregadas();
+    if (erro)
+        std::rethrow_exception(erro);
 }
 
 void TfrmGaleria::SelecionarPagina(TTabButton* Botao)
 {
-    for (TTabButton* b : FTabButtons)
+    for (TTabButton* b : std::as_const(FTabButtons))
         b->setSelected(false);
     Botao->setSelected(true);
     if (auto* pagina = qobject_cast<QWidget*>(Botao->Reference()))
@@ -307,34 +211,25 @@ void TfrmGaleria::SelecionarPagina(TTabButton* Botao)
 void TfrmGaleria::btFotosClick()
 {
     SelecionarPagina(FTabButtons.value(0));
-    if (layReferencias->parentWidget() != pgFotos)
-        paginasChange(paginas->indexOf(pgFotos));
+    if (FFaixa->parentWidget() != FPaginas[0])
+        paginasChange(paginas->indexOf(FPaginas[0]));
 }
 
 void TfrmGaleria::paginasChange(int Indice)
 {
     QWidget* nova = paginas->widget(Indice);
-    if (auto* antiga = layReferencias->parentWidget(); antiga && antiga->layout())
-        antiga->layout()->removeWidget(layReferencias);
-    if (nova == pgFotos || nova == pgDetalhes || nova == pgCaixas) {
-        layReferencias->setParent(nova);
-        static_cast<QVBoxLayout*>(nova->layout())->addWidget(layReferencias);
-        layReferencias->show();
-        if (nova == pgDetalhes)
-            CarregarDetalhes(0);
-        else if (nova == pgCaixas)
-            CarregarCaixas();
+    if (QWidget* antiga = FFaixa->parentWidget(); antiga && antiga->layout())
+        antiga->layout()->removeWidget(FFaixa);
+    if (nova != FPaginas[3]) {
+        FFaixa->setParent(nova);
+        static_cast<QVBoxLayout*>(nova->layout())->addWidget(FFaixa);
+        FFaixa->show();
     } else {
-        layReferencias->hide();
-        layReferencias->setParent(this);
-        layReferencias->hide();
+        FFaixa->hide();
+        FFaixa->setParent(this);
+        FFaixa->hide();
     }
-}
-
-void TfrmGaleria::setSelectedPad(TItemGaleria* Item)
-{
-    FSelectedPad = Item;
-    emit PadronizacaoSelecionada(Item);
+    FSelecao->setPagina(TPagina(Indice));
 }
 
 void TfrmGaleria::RegistrarEdicao(QLineEdit* Edit, std::function<void(QObject*)> Handler)
@@ -347,7 +242,7 @@ void TfrmGaleria::RegistrarEdicao(QLineEdit* Edit, std::function<void(QObject*)>
 
 void TfrmGaleria::FormClose()
 {
-    FMiniaturas->Encerrar();
+    FFaixa->Encerrar();
     if (auto* edit = qobject_cast<QLineEdit*>(FLastFocus.data())) {
         for (QObject* filho : edit->children())
             if (auto* m = dynamic_cast<TManipuladorEdicao*>(filho); m && m->Handler) {
@@ -363,16 +258,3 @@ void TfrmGaleria::closeEvent(QCloseEvent* e)
     FormClose();
     e->accept();
 }
-
-// Forwarding to the pages.
-void TfrmGaleria::CarregarPadronizacao(const QString& Referencia)
-{
-    FPaginaFotos->CarregarPadronizacao(Referencia);
-}
-void TfrmGaleria::AtualizarPadronizacoes() { FPaginaFotos->AtualizarPadronizacoes(); }
-const QList<TItemGaleria*>& TfrmGaleria::PadronList() const { return FPaginaFotos->PadronList(); }
-void TfrmGaleria::imagemProdutoDblClick(QObject* Sender) { FPaginaFotos->imagemProdutoDblClick(Sender); }
-void TfrmGaleria::CarregarDetalhes(int Index) { FPaginaDetalhes->CarregarDetalhes(Index); }
-void TfrmGaleria::AtualizarDetalheInfo(QObject* Info) { FPaginaDetalhes->AtualizarDetalheInfo(Info); }
-void TfrmGaleria::CarregarCaixas() { FPaginaCaixas->CarregarCaixas(); }
-void TfrmGaleria::CarregarMarketing(int Index) { FPaginaMarketing->CarregarMarketing(Index); }

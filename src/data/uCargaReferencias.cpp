@@ -1,6 +1,8 @@
 #include "uCargaReferencias.h"
 
 #include "uCatalogo.h"
+#include "uDMExterno.h"
+#include "uDmGLobal.h"
 
 #include <QSqlDriver>
 #include <QThread>
@@ -173,6 +175,23 @@ struct TCargaReferencias::TEstado {
     }
 };
 
+std::optional<TClassificacaoReferencia> LerClassificacao(TdmExterno& Externo, const QString& Produto)
+{
+    TKvQuery& q = Externo.sqlProdutoInfo;
+    q.Close();
+    q.SetParam(u"PRODUTO"_s, Produto);
+    q.Open();
+    std::optional<TClassificacaoReferencia> r;
+    if (!q.IsEmpty())
+        r = TClassificacaoReferencia{q.AsString(u"LINHA_PR"_s),   q.AsString(u"LINHA_DESCRICAO"_s),
+                                     q.AsString(u"GRUPO_PR"_s),   q.AsString(u"GRUPO_DESCRICAO"_s),
+                                     q.AsString(u"COLECAO_PR"_s), q.AsString(u"COLECAO_DESCRICAO"_s),
+                                     q.AsString(u"MARCA_PR"_s),   q.AsString(u"MARCA_DESCRICAO"_s),
+                                     q.AsString(u"EMLINHA_PR"_s)};
+    q.Close();
+    return r;
+}
+
 TCargaReferencias::TCargaReferencias(const TLocalBanco& Catalogo, const TLocalBanco& Erp, int ScriptsAntes)
     : FEstado(std::make_shared<TEstado>())
 {
@@ -255,6 +274,31 @@ bool TCargaReferencias::Classificacoes(TClassificacoes& Dados, const std::functi
         return false;
     Dados = FEstado->DadosErp;
     return true;
+}
+
+void TCargaReferencias::Entregar(TdmGlobal& Global, TdmExterno& Externo, TReferenciasLidas& Lidas,
+                                 const std::function<void()>& AoLerCatalogo)
+{
+    TKvConnection* erp = Externo.sqlConn;
+    const bool serve =
+        ScriptsAntes() == Global.ScriptsExecutados && LocalCatalogo().Banco == Global.sqlConn->DatabaseName &&
+        LocalErp().Banco == (erp->Connected() ? erp->DatabaseName : Externo.LocalSemAcesso().Banco);
+    Lidas.CatalogoLido = serve && Catalogo(Lidas.Catalogo);
+    if (Lidas.CatalogoLido)
+        Lidas.ConexaoCatalogo = AdotarCatalogo();
+    if (AoLerCatalogo)
+        AoLerCatalogo();
+    Lidas.ClassificacoesLidas = serve && Classificacoes(Lidas.Classificacoes);
+    if (Lidas.ClassificacoesLidas && !erp->Connected()) {
+        const QString nome = AdotarErp();
+        if (!nome.isEmpty()) {
+            erp->DatabaseName = LocalErp().Banco;
+            erp->UserName = LocalErp().Usuario;
+            erp->Password = LocalErp().Senha;
+            erp->Adotar(nome);
+        }
+        Lidas.ClassificacoesLidas = ScriptsAntes() == Global.ScriptsExecutados;
+    }
 }
 
 QString TCargaReferencias::Erro() const

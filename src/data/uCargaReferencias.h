@@ -16,8 +16,12 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "uBanco.h"
+
+class TdmExterno;
+class TdmGlobal;
 
 struct TClassificacaoReferencia {
     QString Linha, LinhaDescr, Grupo, GrupoDescr, Colecao, ColecaoDescr, Marca, MarcaDescr, EmLinha;
@@ -27,6 +31,15 @@ using TClassificacoes = QHash<QString, TClassificacaoReferencia>;  // by product
 struct TReferenciasCatalogo {
     QStringList Codigos, Textos;  // in code order
     QSet<QString> ComMiniatura;   // the references one of whose variants has a thumbnail
+};
+
+// What a reading ahead gives the window built on one catalog and one ERP module (Entregar).
+struct TReferenciasLidas {
+    bool CatalogoLido = false;  // false: the window reads the references itself
+    TReferenciasCatalogo Catalogo;
+    QString ConexaoCatalogo;           // the open catalog connection the references came on (may be empty)
+    bool ClassificacoesLidas = false;  // false: the window reads them on its ERP connection
+    TClassificacoes Classificacoes;
 };
 
 // Called every few hundred rows while they are read; may be empty.
@@ -40,6 +53,10 @@ TReferenciasCatalogo LerReferenciasCatalogo(TKvConnection& Conexao, const TProgr
 // transaction.
 TClassificacoes LerClassificacoes(TKvConnection& Erp, const std::function<const QSet<QString>*()>& Apenas,
                                   const TProgressoLeitura& Progresso = {});
+
+// ERP: one product's classification (the strip's tile of a product just added); nothing when the
+// ERP has no such product.
+std::optional<TClassificacaoReferencia> LerClassificacao(TdmExterno& Externo, const QString& Produto);
 
 class TCargaReferencias {
 public:
@@ -67,6 +84,15 @@ public:
     // asked for is closed by the destructor.
     QString AdotarCatalogo();
     QString AdotarErp();
+
+    // Gives the window built on Global and Externo, in one call, what serves it: rows read from
+    // its databases before no update script ran since, and the connections they came on. The ERP
+    // connection becomes Externo's when Externo has none open (its update scripts run then, and
+    // ERP rows read before a script ran no longer serve); the catalog one is named in Lidas for
+    // the strip's thumbnail reader. AoLerCatalogo runs once the catalog part is decided (read or
+    // not), before the ERP part is awaited, so the window can make its tiles meanwhile.
+    void Entregar(TdmGlobal& Global, TdmExterno& Externo, TReferenciasLidas& Lidas,
+                  const std::function<void()>& AoLerCatalogo = {});
 
 private:
     struct TEstado;

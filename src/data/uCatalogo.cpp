@@ -58,6 +58,17 @@ TKvQuery ReferenciasDaFaixa(TKvConnection& Conexao)
     return TKvQuery(&Conexao, u"SELECT COD_PR, TEXT_PR FROM PRODUTO ORDER BY COD_PR"_s);
 }
 
+QByteArray MiniaturaReferencia(TdmGlobal& Global, const QString& Produto)
+{
+    TKvQuery& q = Global.sqlThumbRef;
+    q.Close();
+    q.SetParam(u"PRODUTO"_s, Produto);
+    q.Open();
+    QByteArray r = q.IsEmpty() ? QByteArray() : q.AsBytes(u"THUMB_PP"_s);
+    q.Close();
+    return r;
+}
+
 TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global)
 {
     return PrimeirasPadronizacoesComMiniatura(*Global.sqlConn);

@@ -31,6 +31,9 @@ TKvQuery PrimeirasPadronizacoesComMiniatura(TdmGlobal& Global);
 TKvQuery PrimeirasPadronizacoesComMiniatura(TKvConnection& Conexao);
 // Catalog, on the given connection: the strip's references in code order (COD_PR, TEXT_PR).
 TKvQuery ReferenciasDaFaixa(TKvConnection& Conexao);
+// Catalog: a reference's first thumbnail (of its first variant in code order that has one); empty
+// when none has.
+QByteArray MiniaturaReferencia(TdmGlobal& Global, const QString& Produto);
 // Catalog, on the given connection (any thread, one connection per thread): the first thumbnail of
 // each of at most 16 products, from the first variant in code order that has one (PRODUTO_PP,
 // THUMB_PP). A product without a thumbnail gives no row.

@@ -39,7 +39,7 @@ protected:
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         // The thumbnails of the tiles in view arrive from their worker.
-        QTRY_VERIFY_WITH_TIMEOUT(!janela->BuscandoMiniaturas(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!janela->Faixa()->BuscandoMiniaturas(), 60000);
         Mensagens::LimparMostradas();
     }
     void TearDown() override
@@ -55,14 +55,14 @@ protected:
     template <class T> T* Parte() const { return Teste::Parte<T>(janela.get()); }
     TItemGaleria* Ref(const QString& codigo) const
     {
-        for (TItemGaleria* t : janela->RefList())
+        for (TItemGaleria* t : janela->Faixa()->RefList())
             if (t->Reference() == codigo)
                 return t;
         return nullptr;
     }
     TItemGaleria* Pad(const QString& codigo) const
     {
-        for (TItemGaleria* t : janela->PadronList())
+        for (TItemGaleria* t : janela->Selecao()->Padronizacoes())
             if (t->KeyValue() == codigo)
                 return t;
         return nullptr;

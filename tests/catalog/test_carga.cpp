@@ -2,6 +2,8 @@
 // window reads, legacy bytes included; a part that cannot be read is reported and left to the
 // window; the ERP connection is given to the window; rows read before an update script ran are
 // read again by the window.
+#include <QMenu>
+#include <QCheckBox>
 #include <QSqlDatabase>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,6 +14,11 @@
 #include "uItemGaleria.h"
 #include "uPrincipal.h"
 #include "uServicos.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
+#include "Controles.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -140,18 +147,18 @@ TEST_P(CargaNaJanela, RowsReadBeforeAScriptRanAreReadAgain)
     janela.CarregarReferencias();
     ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
     bool nova = false;
-    for (const TItemGaleria* t : janela.RefList())
+    for (const TItemGaleria* t : janela.Faixa()->RefList())
         nova = nova || t->Reference() == u"NOVA"_s;
     EXPECT_EQ(nova, scriptRodou);
     // Either way the ERP is open and the tabs carry its descriptions.
     EXPECT_TRUE(m.Externo.sqlConn->Connected());
     EXPECT_EQ(m.Externo.sqlConn->Nome().startsWith(u"carga_referencias_"_s), !scriptRodou);
-    ASSERT_FALSE(janela.Abas().isEmpty());
-    EXPECT_EQ(janela.SelectedTab()->Text(), u"A-VERAO"_s);
+    ASSERT_FALSE(janela.Faixa()->Abas().isEmpty());
+    EXPECT_EQ(janela.Faixa()->SelectedTab()->Text(), u"A-VERAO"_s);
     // The thumbnails in view are read (on the connection the rows came on, when they were used).
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.Faixa()->BuscandoMiniaturas(), 60000);
     const TItemGaleria* p01 = nullptr;
-    for (const TItemGaleria* t : janela.RefList())
+    for (const TItemGaleria* t : janela.Faixa()->RefList())
         if (t->Reference() == u"P01"_s)
             p01 = t;
     ASSERT_NE(p01, nullptr);

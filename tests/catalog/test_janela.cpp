@@ -1,5 +1,6 @@
 // The main window frame: pages and the travelling strip, pop-ups, actions, the loading window,
 // closing; and the process ends as the program's start sequence runs it.
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -37,6 +38,11 @@
 #include "uResources.h"
 #include "uServicos.h"
 #include "uTabButton.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
+#include "Controles.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,17 +70,21 @@ TEST_F(Janela, LoadingWindowFillsTheStripAndShowsTheMainWindow)
     EXPECT_FALSE(janela.isVisible());
     QPointer<TfrmCarregarReferencias> carregando = new TfrmCarregarReferencias(&janela);
     EXPECT_EQ(carregando->windowTitle(), u"Aguarde"_s);
-    EXPECT_EQ(carregando->Label8->text(), u"Carregando as referências, aguarde..."_s);
+    EXPECT_EQ(Teste::Controle<QLabel>(carregando, "Label8")->text(),
+              u"Carregando as referências, aguarde..."_s);
     QSignalSpy carregada(&janela, &TfrmGaleria::ReferenciasCarregadas);
-    QSignalSpy progresso(carregando->prgReferencia, &QProgressBar::valueChanged);
+    QSignalSpy progresso(Teste::Controle<QProgressBar>(carregando, "prgReferencia"),
+                         &QProgressBar::valueChanged);
     carregando->show();
-    ASSERT_TRUE(carregada.wait(60000));
+    // The splash only follows: the loading is started by whoever made it.
+    janela.CarregarReferencias();
+    EXPECT_EQ(carregada.count(), 1);
     EXPECT_TRUE(janela.isVisible());
     EXPECT_TRUE(janela.windowState() & Qt::WindowMaximized);
     EXPECT_GE(progresso.count(), 2);
     QTRY_VERIFY(carregando.isNull());  // closed and deleted
-    EXPECT_EQ(janela.RefList().size(), Amostra::NumProdutos);
-    EXPECT_TRUE(janela.scrReferencia->isVisible());
+    EXPECT_EQ(janela.Faixa()->RefList().size(), Amostra::NumProdutos);
+    EXPECT_TRUE(Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->isVisible());
 }
 
 TEST_F(Janela, FrameLayoutButtonsAndActions)
@@ -82,64 +92,75 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
     EXPECT_EQ(janela.windowTitle(), u"Galvora"_s);
-    ASSERT_EQ(janela.TabButtons().size(), 4);
+    ASSERT_EQ(janela.findChildren<TTabButton*>().size(), 4);
     const char* legendas[] = {"Fotos", "Detalhes", "Caixas", "Marketing"};
-    QWidget* paginas[] = {janela.pgFotos, janela.pgDetalhes, janela.pgCaixas, janela.pgMarketing};
+    QWidget* paginas[] = {
+        Teste::Controle<QWidget>(&janela, "pgFotos"), Teste::Controle<QWidget>(&janela, "pgDetalhes"),
+        Teste::Controle<QWidget>(&janela, "pgCaixas"), Teste::Controle<QWidget>(&janela, "pgMarketing")};
     for (int i = 0; i < 4; ++i) {
-        TTabButton* b = janela.TabButtons()[i];
+        TTabButton* b = Teste::Controle<TTabButton>(&janela, u"btPagina%1"_s.arg(i));
         EXPECT_EQ(b->Text(), QString::fromUtf8(legendas[i]));
         EXPECT_EQ(b->Reference(), paginas[i]);
         EXPECT_EQ(b->geometry(), QRect(0, 61 + 80 * i, 82, 80));
         EXPECT_EQ(b->Selected(), i == 0);
     }
-    ASSERT_EQ(janela.GalleryButtons().size(), 5);
+    ASSERT_EQ(janela.findChildren<TButtonGallery*>().size(), 5);
     const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar", "importar_pasta"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(janela.GalleryButtons()[i]->ImageResource(), QString::fromUtf8(ferramentas[i]));
-        EXPECT_EQ(janela.GalleryButtons()[i]->geometry(), QRect(0, 2 + 36 * i, 48, 36));
+        EXPECT_EQ(Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(i))->ImageResource(),
+                  QString::fromUtf8(ferramentas[i]));
+        EXPECT_EQ(Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(i))->geometry(),
+                  QRect(0, 2 + 36 * i, 48, 36));
     }
-    EXPECT_EQ(janela.imgAcoes.size(), 20);
-    EXPECT_EQ(janela.ThumbSemImage().size(), QSize(256, 192));
+    EXPECT_EQ(NomesImagensAcoes().size(), 20);
+    EXPECT_EQ(ThumbSemImagem().size(), QSize(256, 192));
     const struct {
         QAction* acao;
         const char* texto;
-    } acoes[] = {{janela.acAdicionar, "Adicionar produto"},
-                 {janela.acColecao, "Coleção"},
-                 {janela.acExcluirProdutoLinha, "Excluir produtos fora de linha"},
-                 {janela.acOcultarZivovero, "Ocultar no catálogo"},
-                 {janela.acImportarPadronizacoes, "Importar novas padronizações"},
-                 {janela.acCopiarImagemPadronizacao, "Copiar foto para padronizações sem imagem"},
-                 {janela.acDetalhe360, "Imagem 360º"}};
+    } acoes[] = {
+        {Teste::Controle<QAction>(&janela, "acAdicionar"), "Adicionar produto"},
+        {Teste::Controle<QAction>(&janela, "acColecao"), "Coleção"},
+        {Teste::Controle<QAction>(&janela, "acExcluirProdutoLinha"), "Excluir produtos fora de linha"},
+        {Teste::Controle<QAction>(&janela, "acOcultarZivovero"), "Ocultar no catálogo"},
+        {Teste::Controle<QAction>(&janela, "acImportarPadronizações"), "Importar novas padronizações"},
+        {Teste::Controle<QAction>(&janela, "acCopiarImagemPadronizacao"),
+         "Copiar foto para padronizações sem imagem"},
+        {Teste::Controle<QAction>(&janela, "acDetalhe360"), "Imagem 360º"}};
     for (const auto& a : acoes)
         EXPECT_EQ(a.acao->text(), QString::fromUtf8(a.texto));
-    EXPECT_EQ(janela.popupExcluir->actions(),
-              (QList<QAction*>{janela.acExcluirProduto, janela.acExcluirProdutoLinha}));
+    EXPECT_EQ(Teste::Controle<QMenu>(&janela, "popupExcluir")->actions(),
+              (QList<QAction*>{Teste::Controle<QAction>(&janela, "acExcluirProduto"),
+                               Teste::Controle<QAction>(&janela, "acExcluirProdutoLinha")}));
 }
 
 TEST_F(Janela, StripTravelsWithThePageAndKeepsTheSelection)
 {
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
-    janela.Abas()[2]->setSelected(true);
-    TAbaGaleria* aba = janela.SelectedTab();
-    TItemGaleria* ref = janela.SelectedRef();
+    janela.Faixa()->Abas()[2]->setSelected(true);
+    TAbaGaleria* aba = janela.Faixa()->SelectedTab();
+    TItemGaleria* ref = janela.Selecao()->Referencia();
     const struct {
         int botao;
         QWidget* pagina;  // nullptr: the strip is hidden
-    } casos[] = {{1, janela.pgDetalhes}, {3, nullptr}, {2, janela.pgCaixas}, {0, janela.pgFotos}};
+    } casos[] = {{1, Teste::Controle<QWidget>(&janela, "pgDetalhes")},
+                 {3, nullptr},
+                 {2, Teste::Controle<QWidget>(&janela, "pgCaixas")},
+                 {0, Teste::Controle<QWidget>(&janela, "pgFotos")}};
     for (const auto& c : casos) {
-        QTest::mouseClick(janela.TabButtons()[c.botao], Qt::LeftButton, {}, QPoint(40, 40));
-        EXPECT_EQ(janela.paginas->currentIndex(), c.botao);
+        QTest::mouseClick(Teste::Controle<TTabButton>(&janela, u"btPagina%1"_s.arg(c.botao)), Qt::LeftButton,
+                          {}, QPoint(40, 40));
+        EXPECT_EQ(Teste::Controle<QStackedWidget>(&janela, "paginas")->currentIndex(), c.botao);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(janela.TabButtons()[i]->Selected(), i == c.botao);
+            EXPECT_EQ(Teste::Controle<TTabButton>(&janela, u"btPagina%1"_s.arg(i))->Selected(), i == c.botao);
         if (c.pagina) {
-            EXPECT_EQ(janela.layReferencias->parentWidget(), c.pagina);
-            EXPECT_TRUE(janela.layReferencias->isVisible());
+            EXPECT_EQ(Teste::Controle<QWidget>(&janela, "layReferencias")->parentWidget(), c.pagina);
+            EXPECT_TRUE(Teste::Controle<QWidget>(&janela, "layReferencias")->isVisible());
         } else {
-            EXPECT_FALSE(janela.layReferencias->isVisible());
+            EXPECT_FALSE(Teste::Controle<QWidget>(&janela, "layReferencias")->isVisible());
         }
-        EXPECT_EQ(janela.SelectedTab(), aba);
-        EXPECT_EQ(janela.SelectedRef(), ref);
+        EXPECT_EQ(janela.Faixa()->SelectedTab(), aba);
+        EXPECT_EQ(janela.Selecao()->Referencia(), ref);
     }
 }
 
@@ -150,30 +171,35 @@ TEST_F(Janela, GroupingPopupHighlightsTheCurrentGrouping)
     const struct {
         QAction* acao;
         int k;
-    } casos[] = {{janela.acGrupo, 0}, {janela.acLinha, 1}, {janela.acColecao, 2}, {janela.acMarca, 3}};
-    QWidget* botao = janela.GalleryButtons()[3];
+    } casos[] = {{Teste::Controle<QAction>(&janela, "acGrupo"), 0},
+                 {Teste::Controle<QAction>(&janela, "acLinha"), 1},
+                 {Teste::Controle<QAction>(&janela, "acColecao"), 2},
+                 {Teste::Controle<QAction>(&janela, "acMarca"), 3}};
+    QWidget* botao = Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(3));
     for (const auto& c : casos) {
         c.acao->trigger();
         QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(10, 10));
-        ASSERT_TRUE(janela.popGrupo->isVisible());
-        EXPECT_EQ(janela.rectGrupoSelecao->geometry(), QRect(8, 5 + 44 * c.k, 161, 46));
+        ASSERT_TRUE(Teste::Controle<TPopupCallout>(&janela, "popGrupo")->isVisible());
+        EXPECT_EQ(Teste::Controle<QWidget>(&janela, "rectGrupoSelecao")->geometry(),
+                  QRect(8, 5 + 44 * c.k, 161, 46));
         // Pointing left at the button, the pointer at the button's middle.
-        EXPECT_EQ(janela.popGrupo->x(), botao->mapToGlobal(QPoint(botao->width(), 0)).x());
-        janela.popGrupo->hide();
+        EXPECT_EQ(Teste::Controle<TPopupCallout>(&janela, "popGrupo")->x(),
+                  botao->mapToGlobal(QPoint(botao->width(), 0)).x());
+        Teste::Controle<TPopupCallout>(&janela, "popGrupo")->hide();
     }
-    EXPECT_EQ(janela.btColecao->Text(), u"Coleção"_s);
+    EXPECT_EQ(Teste::Controle<TKvButton>(&janela, "btColecao")->Text(), u"Coleção"_s);
 }
 
 TEST_F(Janela, DeletionMenuOpensBesideTheButton)
 {
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
-    TButtonGallery* b = janela.GalleryButtons()[2];
+    TButtonGallery* b = Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(2));
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
-    QTRY_VERIFY(janela.popupExcluir->isVisible());
-    EXPECT_EQ(janela.popupExcluir->pos(), janela.PosicaoPopupExcluir(b));
-    EXPECT_EQ(janela.PosicaoPopupExcluir(b), b->mapToGlobal(QPoint(b->width(), b->height() + 30)));
-    janela.popupExcluir->hide();
+    QTRY_VERIFY(Teste::Controle<QMenu>(&janela, "popupExcluir")->isVisible());
+    EXPECT_EQ(Teste::Controle<QMenu>(&janela, "popupExcluir")->pos(), janela.Faixa()->PosicaoPopupExcluir(b));
+    EXPECT_EQ(janela.Faixa()->PosicaoPopupExcluir(b), b->mapToGlobal(QPoint(b->width(), b->height() + 30)));
+    Teste::Controle<QMenu>(&janela, "popupExcluir")->hide();
 }
 
 TEST_F(Janela, LoadingErrorStillShowsTheWindowAndReportsTheDriver)
@@ -192,14 +218,14 @@ TEST_F(Janela, LoadingErrorStillShowsTheWindowAndReportsTheDriver)
     EXPECT_TRUE(Mensagens::UltimaMensagem().contains(u"TABELA"_s))
         << Mensagens::UltimaMensagem().toStdString();
     EXPECT_TRUE(janela.isVisible());
-    EXPECT_TRUE(janela.scrReferencia->isVisible());
+    EXPECT_TRUE(Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->isVisible());
 }
 
 TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
 {
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
-    auto* edit = new QLineEdit(janela.PaginaDetalhes());
+    auto* edit = new QLineEdit(Teste::Parte<TPaginaDetalhes>(&janela));
     QStringList gravados;
     janela.RegistrarEdicao(edit, [&](QObject* s) { gravados << static_cast<QLineEdit*>(s)->text(); });
     edit->setText(u"Detalhe da sola"_s);
@@ -209,7 +235,7 @@ TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
     // The reference description memo is not a one-line edit: nothing is stored for it.
     gravados.clear();
     janela.show();
-    janela.setLastFocus(janela.PaginaFotos()->edtRefDescricao);
+    janela.setLastFocus(Teste::Controle<QPlainTextEdit>(&janela, "edtRefDescricao"));
     janela.close();
     EXPECT_TRUE(gravados.isEmpty());
 }
@@ -340,7 +366,7 @@ int ProcessoSinal(const QString& dir)
             return QCoreApplication::exit(98);
         }
         QObject::connect(g, &TfrmGaleria::ReferenciasCarregadas, g, [g, &global] {
-            auto* edit = new QLineEdit(g->PaginaFotos());
+            auto* edit = new QLineEdit(Teste::Parte<TPaginaFotos>(g));
             edit->show();
             g->RegistrarEdicao(edit, [&global](QObject* s) {
                 TKvQuery q(

@@ -1,6 +1,8 @@
 // The reference strip reads its tiles' thumbnails as they come into view, in a worker thread on a
 // connection of its own: tiles out of view are not read, scrolling reads them, an import wins over
 // a read still on its way, and a server that goes away mid-read is reported once.
+#include <QMenu>
+#include <QCheckBox>
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
@@ -15,9 +17,15 @@
 #include "uKvHorzScrollBox.h"
 #include "uKvImage.h"
 #include "uMiniaturasFaixa.h"
+#include "uPaginaFotos.h"
 #include "uPrincipal.h"
 #include "uProxyTcp.h"
 #include "uServicos.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
+#include "Controles.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,9 +92,9 @@ protected:
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
-        ASSERT_EQ(janela->SelectedTab()->Text(), u"0-MUITAS"_s);
-        ASSERT_EQ(janela->ReferenciasVisiveis().size(), NumRefs);
-        Largura = janela->scrReferencia->viewport()->width();
+        ASSERT_EQ(janela->Faixa()->SelectedTab()->Text(), u"0-MUITAS"_s);
+        ASSERT_EQ(janela->Faixa()->ReferenciasVisiveis().size(), NumRefs);
+        Largura = Teste::Controle<TKvHorzScrollBox>(&*janela, "scrReferencia")->viewport()->width();
         // Three screens and more of tiles.
         ASSERT_GT(Largura, 200);
         ASSERT_LT(4 * Largura, NumRefs * 100);
@@ -97,10 +105,10 @@ protected:
         modulos.reset();
         instalacao.reset();
     }
-    void Esperar() { QTRY_VERIFY_WITH_TIMEOUT(!janela->BuscandoMiniaturas(), 60000); }
+    void Esperar() { QTRY_VERIFY_WITH_TIMEOUT(!janela->Faixa()->BuscandoMiniaturas(), 60000); }
     TItemGaleria* Ref(int i) const
     {
-        for (TItemGaleria* t : janela->RefList())
+        for (TItemGaleria* t : janela->Faixa()->RefList())
             if (t->Reference() == CodigoRef(i))
                 return t;
         return nullptr;
@@ -114,10 +122,13 @@ protected:
                 r << i;
         return r;
     }
-    void Rolar(int x) { janela->scrReferencia->setViewportPositionX(x); }
+    void Rolar(int x)
+    {
+        Teste::Controle<TKvHorzScrollBox>(&*janela, "scrReferencia")->setViewportPositionX(x);
+    }
     int Lotes() const
     {
-        TBuscaMiniaturas* b = janela->MiniaturasFaixa()->Busca();
+        TBuscaMiniaturas* b = janela->Faixa()->MiniaturasFaixa()->Busca();
         return b ? b->LotesConcluidos() : 0;
     }
 
@@ -140,7 +151,7 @@ TEST_F(Miniaturas, OutOfViewTilesAreNotReadAndScrollingReadsThem)
         } else {
             EXPECT_TRUE(t->MiniaturaPendente()) << i;
             EXPECT_TRUE(t->ThumbnailData().isEmpty()) << i;
-            EXPECT_EQ(t->Bitmap(), janela->ThumbSemImage()) << i;
+            EXPECT_EQ(t->Bitmap(), ThumbSemImagem()) << i;
         }
     }
     // A screen of tiles takes one batch.
@@ -166,17 +177,20 @@ TEST_F(Miniaturas, OutOfViewTilesAreNotReadAndScrollingReadsThem)
 
     // Another tab and back: the tiles read keep their thumbnails, nothing is read again.
     const int lotes = Lotes();
-    janela->Abas()[1]->setSelected(true);
-    janela->Abas()[0]->setSelected(true);
+    janela->Faixa()->Abas()[1]->setSelected(true);
+    janela->Faixa()->Abas()[0]->setSelected(true);
     Esperar();
     EXPECT_EQ(Lotes(), lotes);
     // Scrolling left reads the screen in view and the one ahead on the left.
-    Rolar(janela->scrReferencia->horizontalScrollBar()->maximum());
+    Rolar(Teste::Controle<TKvHorzScrollBox>(&*janela, "scrReferencia")->horizontalScrollBar()->maximum());
     Esperar();
-    Rolar(janela->scrReferencia->horizontalScrollBar()->maximum() - Largura);
+    Rolar(Teste::Controle<TKvHorzScrollBox>(&*janela, "scrReferencia")->horizontalScrollBar()->maximum() -
+          Largura);
     Esperar();
     for (int i = 1; i <= NumRefs; ++i)
-        if (Ref(i)->x() >= janela->scrReferencia->horizontalScrollBar()->maximum() - 2 * Largura) {
+        if (Ref(i)->x() >=
+            Teste::Controle<TKvHorzScrollBox>(&*janela, "scrReferencia")->horizontalScrollBar()->maximum() -
+                2 * Largura) {
             EXPECT_FALSE(Ref(i)->MiniaturaPendente()) << i;
         }
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
@@ -199,28 +213,30 @@ TEST_P(ImportacaoSemLeitura, ImportedThumbnailWinsOverTheRead)
         // The read runs and is answered while this thread handles no event.
         const int antes = Lotes();
         Rolar(3 * Largura);
-        janela->MiniaturasFaixa()->Olhar();
+        janela->Faixa()->MiniaturasFaixa()->Olhar();
         for (int n = 0; Lotes() == antes && n < 60000; ++n)
             QThread::msleep(1);
         ASSERT_GT(Lotes(), antes);
         ASSERT_TRUE(t->MiniaturaPendente());
     }
     // The user picks the reference and imports the photo of its first variant.
-    janela->SelecionarReferencia(t);
-    ASSERT_EQ(janela->SelectedPad()->KeyValue(), u"01"_s);
+    janela->Faixa()->SelecionarReferencia(t);
+    ASSERT_EQ(janela->Selecao()->Padronizacao()->KeyValue(), u"01"_s);
     QImage foto(1200, 900, QImage::Format_RGB32);
     foto.fill(Qt::magenta);
     const QString arquivo = QDir(instalacao->Dir()).filePath(u"foto.png"_s);
     ASSERT_TRUE(foto.save(arquivo));
     Arquivos::EscolherProximo(arquivo);
-    janela->imagemProdutoDblClick(janela->imagemProduto);
+    Teste::Parte<TPaginaFotos>(&*janela)->imagemProdutoDblClick(
+        Teste::Controle<TKvImage>(&*janela, "imagemProduto"));
     ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
     const QByteArray nova = t->ThumbnailData();
     ASSERT_FALSE(nova.isEmpty());
     EXPECT_NE(nova, ThumbDe(alvo));
     EXPECT_FALSE(t->MiniaturaPendente());
     if (GetParam().leituraACaminho) {
-        ASSERT_TRUE(janela->BuscandoMiniaturas());  // the old thumbnail's answer is still to be handled
+        ASSERT_TRUE(
+            janela->Faixa()->BuscandoMiniaturas());  // the old thumbnail's answer is still to be handled
     }
 
     Rolar(3 * Largura);
@@ -244,8 +260,8 @@ TEST_F(Miniaturas, ClosingWhileAReadRunsEndsIt)
 {
     Esperar();
     Rolar(3 * Largura);
-    janela->MiniaturasFaixa()->Olhar();
-    EXPECT_TRUE(janela->BuscandoMiniaturas());
+    janela->Faixa()->MiniaturasFaixa()->Olhar();
+    EXPECT_TRUE(janela->Faixa()->BuscandoMiniaturas());
     janela->close();
     janela.reset();
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
@@ -277,56 +293,56 @@ TEST(MiniaturasServidor, ServerGoneMidReadIsReportedOnceAndTheWindowStaysUsable)
     TProxyTcp proxy(porta, 0);
 
     TfrmGaleria janela(&modulos.Global, &modulos.Externo);
-    janela.MiniaturasFaixa()->setLocal(
+    janela.Faixa()->MiniaturasFaixa()->setLocal(
         {proxy.Local(local.mid(Teste::PrefixoServidor().size())), u"SYSDBA"_s, Teste::SenhaServidor()});
     janela.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     janela.CarregarReferencias();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.Faixa()->BuscandoMiniaturas(), 60000);
     ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
-    const int largura = janela.scrReferencia->viewport()->width();
-    TItemGaleria* primeira = janela.ReferenciasVisiveis().first();
+    const int largura = Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->viewport()->width();
+    TItemGaleria* primeira = janela.Faixa()->ReferenciasVisiveis().first();
     ASSERT_FALSE(primeira->MiniaturaPendente());
 
     // The next read is held on its way to the server, then every connection is cut.
     proxy.Segurar(true);
     const int64_t antes = proxy.BytesDosClientes();
-    janela.scrReferencia->setViewportPositionX(2 * largura);
+    Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->setViewportPositionX(2 * largura);
     QTRY_VERIFY_WITH_TIMEOUT(proxy.BytesDosClientes() > antes, 60000);
     proxy.Cortar();
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.Faixa()->BuscandoMiniaturas(), 60000);
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_TRUE(
         Mensagens::UltimaMensagem().startsWith(u"Não foi possível carregar as imagens das referências."_s))
         << Mensagens::UltimaMensagem().toStdString();
 
     // More scrolling tries again and fails again, silently; the tiles keep the no-image picture.
-    janela.scrReferencia->setViewportPositionX(4 * largura);
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
-    janela.scrReferencia->setViewportPositionX(0);
-    janela.scrReferencia->setViewportPositionX(3 * largura);
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
+    Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->setViewportPositionX(4 * largura);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.Faixa()->BuscandoMiniaturas(), 60000);
+    Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->setViewportPositionX(0);
+    Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->setViewportPositionX(3 * largura);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.Faixa()->BuscandoMiniaturas(), 60000);
     EXPECT_EQ(Mensagens::Mostradas().size(), 1);
-    const QList<TItemGaleria*> vistas = janela.ReferenciasVisiveis();
+    const QList<TItemGaleria*> vistas = janela.Faixa()->ReferenciasVisiveis();
     for (TItemGaleria* t : vistas) {
         if (t->x() >= 3 * largura && t->x() < 4 * largura) {
             EXPECT_TRUE(t->MiniaturaPendente()) << t->Reference().toStdString();
-            EXPECT_EQ(t->Bitmap(), janela.ThumbSemImage());
+            EXPECT_EQ(t->Bitmap(), ThumbSemImagem());
         }
     }
     // The window works on: tabs, selection, variants (its own connection is untouched).
-    ASSERT_EQ(janela.Abas().size(), 2);
-    janela.Abas()[1]->setSelected(true);
-    EXPECT_EQ(janela.SelectedTab(), janela.Abas()[1]);
-    janela.Abas()[0]->setSelected(true);
-    EXPECT_EQ(janela.SelectedRef(), primeira);
-    EXPECT_EQ(janela.PadronList().size(), 2);
+    ASSERT_EQ(janela.Faixa()->Abas().size(), 2);
+    janela.Faixa()->Abas()[1]->setSelected(true);
+    EXPECT_EQ(janela.Faixa()->SelectedTab(), janela.Faixa()->Abas()[1]);
+    janela.Faixa()->Abas()[0]->setSelected(true);
+    EXPECT_EQ(janela.Selecao()->Referencia(), primeira);
+    EXPECT_EQ(janela.Selecao()->Padronizacoes().size(), 2);
     // With the way back, the strip reads again.
     proxy.Segurar(false);
     proxy.Restabelecer();
-    janela.scrReferencia->setViewportPositionX(3 * largura + 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.BuscandoMiniaturas(), 60000);
+    Teste::Controle<TKvHorzScrollBox>(&janela, "scrReferencia")->setViewportPositionX(3 * largura + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.Faixa()->BuscandoMiniaturas(), 60000);
     for (TItemGaleria* t : vistas) {
         if (t->x() >= 3 * largura + 1 && t->x() < 4 * largura) {
             EXPECT_FALSE(t->MiniaturaPendente()) << t->Reference().toStdString();

@@ -1,4 +1,5 @@
 // The reference strip on the sample catalog: buckets, ordering, filtering, selection, tabs.
+#include <QMenu>
 #include <QAction>
 #include <QCheckBox>
 #include <QScrollBar>
@@ -13,6 +14,11 @@
 #include "uKvImage.h"
 #include "uPrincipal.h"
 #include "uServicos.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
+#include "Controles.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,7 +47,7 @@ protected:
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         // The thumbnails of the tiles in view arrive from their worker.
-        QTRY_VERIFY_WITH_TIMEOUT(!janela->BuscandoMiniaturas(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!janela->Faixa()->BuscandoMiniaturas(), 60000);
         ASSERT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
     }
     void TearDown() override
@@ -52,27 +58,29 @@ protected:
     QStringList Legendas() const
     {
         QStringList r;
-        for (const TAbaGaleria* a : janela->Abas())
+        for (const TAbaGaleria* a : janela->Faixa()->Abas())
             r << a->Text();
         return r;
     }
     TAbaGaleria* Aba(const QString& codigo) const
     {
-        for (TAbaGaleria* a : janela->Abas())
+        for (TAbaGaleria* a : janela->Faixa()->Abas())
             if (a->Reference() == codigo)
                 return a;
         return nullptr;
     }
     TItemGaleria* Item(const QString& codigo) const
     {
-        for (TItemGaleria* t : janela->RefList())
+        for (TItemGaleria* t : janela->Faixa()->RefList())
             if (t->Reference() == codigo)
                 return t;
         return nullptr;
     }
     void Agrupar(TTipoAbas tipo)
     {
-        QAction* a[] = {janela->acLinha, janela->acColecao, janela->acGrupo, janela->acMarca};
+        QAction* a[] = {
+            Teste::Controle<QAction>(&*janela, "acLinha"), Teste::Controle<QAction>(&*janela, "acColecao"),
+            Teste::Controle<QAction>(&*janela, "acGrupo"), Teste::Controle<QAction>(&*janela, "acMarca")};
         a[int(tipo)]->trigger();
     }
 
@@ -100,23 +108,23 @@ TEST_P(Agrupamentos, BucketsInOrdinalOrderAndFirstReferenceSelected)
     if (c.tipo == TTipoAbas::taColecao)
         Agrupar(TTipoAbas::taLinha);
     Agrupar(c.tipo);
-    EXPECT_EQ(janela->TipoAbas(), c.tipo);
+    EXPECT_EQ(janela->Selecao()->Agrupamento(), c.tipo);
     EXPECT_EQ(Legendas(), c.legendas);
     QStringList codigos;
-    for (const TAbaGaleria* a : janela->Abas())
+    for (const TAbaGaleria* a : janela->Faixa()->Abas())
         codigos << a->Reference();
     EXPECT_EQ(codigos, c.codigos);
-    for (int j = 0; j < janela->Abas().size(); ++j) {
-        const TAbaGaleria* a = janela->Abas()[j];
+    for (int j = 0; j < janela->Faixa()->Abas().size(); ++j) {
+        const TAbaGaleria* a = janela->Faixa()->Abas()[j];
         EXPECT_EQ(a->ColorIndex(), j + 1);
         EXPECT_EQ(a->geometry(), QRect(6 + j * 260, 3, 250, 32));
     }
-    ASSERT_NE(janela->SelectedTab(), nullptr);
-    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
-    EXPECT_TRUE(janela->SelectedTab()->Selected());
-    ASSERT_NE(janela->SelectedRef(), nullptr);
-    EXPECT_EQ(janela->SelectedRef()->Reference(), QString::fromUtf8(c.primeira));
-    EXPECT_TRUE(janela->SelectedRef()->Selected());
+    ASSERT_NE(janela->Faixa()->SelectedTab(), nullptr);
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), janela->Faixa()->Abas().first());
+    EXPECT_TRUE(janela->Faixa()->SelectedTab()->Selected());
+    ASSERT_NE(janela->Selecao()->Referencia(), nullptr);
+    EXPECT_EQ(janela->Selecao()->Referencia()->Reference(), QString::fromUtf8(c.primeira));
+    EXPECT_TRUE(janela->Selecao()->Referencia()->Selected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,19 +159,19 @@ TEST_P(Filtros, StripShowsTheBucketWithoutGaps)
 {
     const CasoFiltro& c = GetParam();
     Agrupar(TTipoAbas::taLinha);
-    janela->setApenasEmLinha(c.apenasEmLinha);
+    janela->Faixa()->setApenasEmLinha(c.apenasEmLinha);
     TAbaGaleria* aba = Aba(QString::fromUtf8(c.aba));
     ASSERT_NE(aba, nullptr);
     aba->setSelected(true);
-    const QList<TItemGaleria*> vis = janela->ReferenciasVisiveis();
+    const QList<TItemGaleria*> vis = janela->Faixa()->ReferenciasVisiveis();
     EXPECT_EQ(Codigos(vis), c.visiveis);
     for (int i = 0; i < vis.size(); ++i)
         EXPECT_EQ(vis[i]->pos(), QPoint(100 * i, 0));
-    EXPECT_EQ(janela->layFotos->width(), 100 * int(vis.size()));
+    EXPECT_EQ(Teste::Controle<QWidget>(&*janela, "layFotos")->width(), 100 * int(vis.size()));
     // The first reference of the bucket is selected, even when the filter hides it.
-    ASSERT_NE(janela->SelectedRef(), nullptr);
-    EXPECT_EQ(janela->SelectedRef()->Reference(), QString::fromUtf8(c.selecionada));
-    EXPECT_EQ(janela->FilterOption(), QString::fromUtf8(c.aba));
+    ASSERT_NE(janela->Selecao()->Referencia(), nullptr);
+    EXPECT_EQ(janela->Selecao()->Referencia()->Reference(), QString::fromUtf8(c.selecionada));
+    EXPECT_EQ(janela->Faixa()->FilterOption(), QString::fromUtf8(c.aba));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Filtros,
@@ -183,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, Filtros,
 
 TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
 {
-    EXPECT_EQ(janela->TipoAbas(), TTipoAbas::taColecao);
-    EXPECT_TRUE(janela->ApenasEmLinha());
-    ASSERT_EQ(janela->RefList().size(), Amostra::NumProdutos);
+    EXPECT_EQ(janela->Selecao()->Agrupamento(), TTipoAbas::taColecao);
+    EXPECT_TRUE(janela->Faixa()->ApenasEmLinha());
+    ASSERT_EQ(janela->Faixa()->RefList().size(), Amostra::NumProdutos);
     struct {
         const char* codigo;
         const char* msg;
@@ -209,13 +217,13 @@ TEST_F(Referencias, MissingAbaPadraoStartsByCollectionAndTilesCarryTheirData)
     QTRY_VERIFY(p01->ThumbnailDecodificado());
     EXPECT_LE(p01->ImagePart()->Bitmap().width(), 100);
     // No thumbnail, or bytes that are not a picture: the no-image thumbnail.
-    EXPECT_EQ(Item(u"P02"_s)->Bitmap(), janela->ThumbSemImage());
+    EXPECT_EQ(Item(u"P02"_s)->Bitmap(), ThumbSemImagem());
     Agrupar(TTipoAbas::taLinha);
     Aba(u"L3"_s)->setSelected(true);
     TItemGaleria* p03 = Item(u"P03"_s);
     ASSERT_TRUE(p03->isVisible());
     QTRY_VERIFY(p03->ThumbnailDecodificado());
-    EXPECT_EQ(p03->ImagePart()->Bitmap(), janela->ThumbSemImage());
+    EXPECT_EQ(p03->ImagePart()->Bitmap(), ThumbSemImagem());
 }
 
 TEST_F(Referencias, SixthTabReusesTheFirstScheme)
@@ -225,16 +233,16 @@ TEST_F(Referencias, SixthTabReusesTheFirstScheme)
     } casos[] = {{1, 1}, {5, 5}, {6, 1}, {10, 5}, {11, 1}};
     for (const auto& c : casos)
         EXPECT_EQ(TAbaGaleria::Esquema(c.indice), c.esquema) << c.indice;
-    ASSERT_GE(janela->Abas().size(), 6);
-    EXPECT_EQ(janela->Abas()[5]->Color(), janela->Abas()[0]->Color());
-    EXPECT_EQ(janela->Abas()[0]->Color(), QColor(0xFF09BD73));
-    EXPECT_NE(janela->Abas()[4]->Color(), janela->Abas()[0]->Color());
+    ASSERT_GE(janela->Faixa()->Abas().size(), 6);
+    EXPECT_EQ(janela->Faixa()->Abas()[5]->Color(), janela->Faixa()->Abas()[0]->Color());
+    EXPECT_EQ(janela->Faixa()->Abas()[0]->Color(), QColor(0xFF09BD73));
+    EXPECT_NE(janela->Faixa()->Abas()[4]->Color(), janela->Faixa()->Abas()[0]->Color());
 }
 
 TEST_F(Referencias, TabLookFollowsSelection)
 {
-    TAbaGaleria* primeira = janela->Abas()[0];
-    TAbaGaleria* segunda = janela->Abas()[1];
+    TAbaGaleria* primeira = janela->Faixa()->Abas()[0];
+    TAbaGaleria* segunda = janela->Faixa()->Abas()[1];
     EXPECT_TRUE(primeira->CheckPart()->isVisible());
     EXPECT_DOUBLE_EQ(primeira->Opacity(), 1.0);
     EXPECT_DOUBLE_EQ(segunda->Opacity(), 0.6);
@@ -243,7 +251,7 @@ TEST_F(Referencias, TabLookFollowsSelection)
     EXPECT_FALSE(primeira->Selected());
     EXPECT_FALSE(primeira->DivisaPart()->isVisible());
     EXPECT_TRUE(segunda->DivisaPart()->isVisible());
-    EXPECT_EQ(janela->SelectedTab(), segunda);
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), segunda);
 }
 
 TEST_F(Referencias, ClickingTheSelectedTabDoesNothingAndAnotherTabSelectsIt)
@@ -251,21 +259,21 @@ TEST_F(Referencias, ClickingTheSelectedTabDoesNothingAndAnotherTabSelectsIt)
     Agrupar(TTipoAbas::taLinha);
     TItemGaleria* p06 = Item(u"P06"_s);
     QTest::mouseClick(p06, Qt::LeftButton, {}, QPoint(50, 40));
-    EXPECT_EQ(janela->SelectedRef(), p06);
+    EXPECT_EQ(janela->Selecao()->Referencia(), p06);
     EXPECT_FALSE(Item(u"P01"_s)->Selected());
 
-    const QList<TAbaGaleria*> abas = janela->Abas();
-    QWidget* conteudo = janela->scrAbasHorz->widget();
+    const QList<TAbaGaleria*> abas = janela->Faixa()->Abas();
+    QWidget* conteudo = Teste::Controle<TKvHorzScrollBox>(&*janela, "scrAbasHorz")->widget();
     QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[0]->x() + 100, 20));
-    EXPECT_EQ(janela->SelectedTab(), abas[0]);
-    EXPECT_EQ(janela->SelectedRef(), p06);
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), abas[0]);
+    EXPECT_EQ(janela->Selecao()->Referencia(), p06);
 
     QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[2]->x() + 100, 20));
-    EXPECT_EQ(janela->SelectedTab(), abas[2]);
-    EXPECT_EQ(janela->SelectedRef(), Item(u"P03"_s));
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), abas[2]);
+    EXPECT_EQ(janela->Selecao()->Referencia(), Item(u"P03"_s));
     // Between two tabs nothing is hit.
     QTest::mouseClick(conteudo, Qt::LeftButton, {}, QPoint(abas[1]->x() - 5, 20));
-    EXPECT_EQ(janela->SelectedTab(), abas[2]);
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), abas[2]);
 }
 
 TEST_F(Referencias, ReleaseAfterPanningSelectsTheTabUnderThePointer)
@@ -273,23 +281,24 @@ TEST_F(Referencias, ReleaseAfterPanningSelectsTheTabUnderThePointer)
     Agrupar(TTipoAbas::taLinha);
     janela->resize(700, 600);
     janela->showNormal();
-    QTRY_VERIFY(janela->scrAbasHorz->horizontalScrollBar()->maximum() > 300);
+    QTRY_VERIFY(Teste::Controle<TKvHorzScrollBox>(&*janela, "scrAbasHorz")->horizontalScrollBar()->maximum() >
+                300);
     TKvPanInfo pan;
     pan.Delta = QPointF(-300, 0);
-    janela->scrAbasHorz->Pan(pan);
-    EXPECT_EQ(janela->scrAbasHorz->ViewportPositionX(), 300);
-    janela->scrAbasHorzMouseUp(QPointF(50, 20));  // content x 350: the second tab (266..516)
-    EXPECT_EQ(janela->SelectedTab(), janela->Abas()[1]);
+    Teste::Controle<TKvHorzScrollBox>(&*janela, "scrAbasHorz")->Pan(pan);
+    EXPECT_EQ(Teste::Controle<TKvHorzScrollBox>(&*janela, "scrAbasHorz")->ViewportPositionX(), 300);
+    janela->Faixa()->scrAbasHorzMouseUp(QPointF(50, 20));  // content x 350: the second tab (266..516)
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), janela->Faixa()->Abas()[1]);
 }
 
 TEST_F(Referencias, SelectedTabIsBroughtIntoViewAndStaysThere)
 {
     janela->resize(700, 600);
     janela->showNormal();
-    TKvHorzScrollBox* s = janela->scrAbasHorz;
+    TKvHorzScrollBox* s = Teste::Controle<TKvHorzScrollBox>(&*janela, "scrAbasHorz");
     QTRY_VERIFY(s->horizontalScrollBar()->maximum() > 900);
     const int largura = s->viewport()->width();
-    const QList<TAbaGaleria*> abas = janela->Abas();  // by collection: seven tabs
+    const QList<TAbaGaleria*> abas = janela->Faixa()->Abas();  // by collection: seven tabs
     // A tab right of the view comes in at the right edge.
     abas[5]->setSelected(true);
     EXPECT_EQ(s->ViewportPositionX(), abas[5]->x() + 250 + 10 - largura);
@@ -305,35 +314,35 @@ TEST_F(Referencias, SelectedTabIsBroughtIntoViewAndStaysThere)
 
 TEST_F(Referencias, ChangingGroupingSelectsFirstTabAndSameGroupingOnlyClosesThePopup)
 {
-    janela->acAgruparExecute(janela->GalleryButtons()[3]);
-    ASSERT_TRUE(janela->popGrupo->isVisible());
-    TAbaGaleria* selecionada = janela->Abas()[2];
+    janela->Faixa()->acAgruparExecute(Teste::Controle<TButtonGallery>(&*janela, u"btGaleria%1"_s.arg(3)));
+    ASSERT_TRUE(Teste::Controle<TPopupCallout>(&*janela, "popGrupo")->isVisible());
+    TAbaGaleria* selecionada = janela->Faixa()->Abas()[2];
     selecionada->setSelected(true);
-    const TAbasGaleria antes = janela->Abas();
-    janela->acColecao->trigger();
-    EXPECT_FALSE(janela->popGrupo->isVisible());
-    EXPECT_EQ(janela->Abas(), antes);
-    EXPECT_EQ(janela->SelectedTab(), selecionada);
-    EXPECT_EQ(janela->SelectedRef(), Item(u"P03"_s));
+    const TAbasGaleria antes = janela->Faixa()->Abas();
+    Teste::Controle<QAction>(&*janela, "acColecao")->trigger();
+    EXPECT_FALSE(Teste::Controle<TPopupCallout>(&*janela, "popGrupo")->isVisible());
+    EXPECT_EQ(janela->Faixa()->Abas(), antes);
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), selecionada);
+    EXPECT_EQ(janela->Selecao()->Referencia(), Item(u"P03"_s));
 
-    janela->acAgruparExecute(janela->GalleryButtons()[3]);
-    janela->acGrupo->trigger();
-    EXPECT_FALSE(janela->popGrupo->isVisible());
-    EXPECT_EQ(janela->TipoAbas(), TTipoAbas::taGrupo);
-    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
-    EXPECT_EQ(janela->SelectedRef(), Item(u"P04"_s));
+    janela->Faixa()->acAgruparExecute(Teste::Controle<TButtonGallery>(&*janela, u"btGaleria%1"_s.arg(3)));
+    Teste::Controle<QAction>(&*janela, "acGrupo")->trigger();
+    EXPECT_FALSE(Teste::Controle<TPopupCallout>(&*janela, "popGrupo")->isVisible());
+    EXPECT_EQ(janela->Selecao()->Agrupamento(), TTipoAbas::taGrupo);
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), janela->Faixa()->Abas().first());
+    EXPECT_EQ(janela->Selecao()->Referencia(), Item(u"P04"_s));
 }
 
 TEST_F(Referencias, CheckBoxTurnsTheInLineFilterOffAndClosesThePopup)
 {
-    janela->acAgruparExecute(janela->GalleryButtons()[3]);
-    ASSERT_TRUE(janela->popGrupo->isVisible());
-    EXPECT_TRUE(janela->chkApenasEmLinha->isChecked());
-    QTest::mouseClick(janela->chkApenasEmLinha, Qt::LeftButton, {},
-                      QPoint(8, janela->chkApenasEmLinha->height() / 2));
-    EXPECT_FALSE(janela->ApenasEmLinha());
-    EXPECT_FALSE(janela->popGrupo->isVisible());
-    EXPECT_EQ(Codigos(janela->ReferenciasVisiveis()), (QStringList{u"P01"_s, u"P07"_s, u"P10"_s}));
+    janela->Faixa()->acAgruparExecute(Teste::Controle<TButtonGallery>(&*janela, u"btGaleria%1"_s.arg(3)));
+    ASSERT_TRUE(Teste::Controle<TPopupCallout>(&*janela, "popGrupo")->isVisible());
+    EXPECT_TRUE(Teste::Controle<QCheckBox>(&*janela, "chkApenasEmLinha")->isChecked());
+    QTest::mouseClick(Teste::Controle<QCheckBox>(&*janela, "chkApenasEmLinha"), Qt::LeftButton, {},
+                      QPoint(8, Teste::Controle<QCheckBox>(&*janela, "chkApenasEmLinha")->height() / 2));
+    EXPECT_FALSE(janela->Faixa()->ApenasEmLinha());
+    EXPECT_FALSE(Teste::Controle<TPopupCallout>(&*janela, "popGrupo")->isVisible());
+    EXPECT_EQ(Codigos(janela->Faixa()->ReferenciasVisiveis()), (QStringList{u"P01"_s, u"P07"_s, u"P10"_s}));
 }
 
 // ABA_PADRAO picks the starting grouping.
@@ -364,7 +373,7 @@ TEST_P(AbaPadrao, StartingGrouping)
     ServicosDeTeste servicos;
     TModulos m(Instalacao->Dir());
     TfrmGaleria janela(&m.Global, &m.Externo);
-    EXPECT_EQ(janela.TipoAbas(), GetParam().tipo);
+    EXPECT_EQ(janela.Selecao()->Agrupamento(), GetParam().tipo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,11 +391,11 @@ TEST(CatalogoVazio, NoTilesNoTabsNothingSelected)
     TfrmGaleria janela(&m.Global, &m.Externo);
     janela.CarregarReferencias();
     EXPECT_TRUE(janela.isVisible());
-    EXPECT_TRUE(janela.RefList().isEmpty());
-    EXPECT_TRUE(janela.Abas().isEmpty());
-    EXPECT_EQ(janela.SelectedTab(), nullptr);
-    EXPECT_EQ(janela.SelectedRef(), nullptr);
-    EXPECT_EQ(janela.layFotos->width(), 0);
+    EXPECT_TRUE(janela.Faixa()->RefList().isEmpty());
+    EXPECT_TRUE(janela.Faixa()->Abas().isEmpty());
+    EXPECT_EQ(janela.Faixa()->SelectedTab(), nullptr);
+    EXPECT_EQ(janela.Selecao()->Referencia(), nullptr);
+    EXPECT_EQ(Teste::Controle<QWidget>(&janela, "layFotos")->width(), 0);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
 }
 }

@@ -7,7 +7,8 @@
 #include "uFormas.h"
 #include "uItemGaleria.h"
 #include "uKvButton.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uServicos.h"
 
 #include <QApplication>
@@ -95,10 +96,16 @@ QScrollArea* Rolagem(QWidget* pai, const QString& nome, TRetangulo*& conteudo, c
 }
 }  // namespace
 
-TPaginaCaixas::TPaginaCaixas(TfrmGaleria* Galeria, QWidget* parent) : QWidget(parent), FGaleria(Galeria)
+TPaginaCaixas::TPaginaCaixas(TSelecao* Selecao, TdmExterno* Externo, QWidget* parent)
+    : QWidget(parent), FSelecao(Selecao), FExterno(Externo)
 {
     setObjectName(u"paginaCaixas"_s);
     CriarComponentes();
+    connect(FSelecao, &TSelecao::ReferenciaMudou, this, &TPaginaCaixas::ReferenciaSelecionada);
+    connect(FSelecao, &TSelecao::PaginaMudou, this, [this](TPagina Nova) {
+        if (Nova == TPagina::pgCaixas)
+            CarregarCaixas();
+    });
 }
 
 void TPaginaCaixas::CriarComponentes()
@@ -239,14 +246,14 @@ void TPaginaCaixas::PosicionarGrades()
 
 QString TPaginaCaixas::ProdutoSelecionado() const
 {
-    TItemGaleria* ref = FGaleria->SelectedRef();
+    TItemGaleria* ref = FSelecao->Referencia();
     return ref ? ref->Reference() : QString();
 }
 
 void TPaginaCaixas::ReferenciaSelecionada(TItemGaleria* Referencia)
 {
-    // The frame reloads the page itself when it is shown; a deleted reference leaves nothing behind.
-    if (!Referencia)
+    // Read while the page is shown (and again on showing it); a deleted reference leaves nothing behind.
+    if (!Referencia || FSelecao->Pagina() == TPagina::pgCaixas)
         CarregarCaixas();
 }
 
@@ -272,8 +279,8 @@ void TPaginaCaixas::CarregarCaixas()
     LimparEdicao();
     PosicionarCaixas();
 
-    if (FGaleria->SelectedRef()) {
-        const TCaixas caixas = FGaleria->Externo()->Caixas(ProdutoSelecionado());
+    if (FSelecao->Referencia()) {
+        const TCaixas caixas = FExterno->Caixas(ProdutoSelecionado());
         for (const TCaixaInfo& c : caixas)
             AdicionarCaixa(c.Codigo, c.Descricao, c);
     }
@@ -368,7 +375,7 @@ void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double
                 }
             break;
         }
-    FGaleria->Externo()->AtualizarCaixaNumero(FSelectedBox->Codigo(), Row->Ordem(), Numero, Quantidade);
+    FExterno->AtualizarCaixaNumero(FSelectedBox->Codigo(), Row->Ordem(), Numero, Quantidade);
 }
 
 void TPaginaCaixas::edtCaixaDescricaoChange()
@@ -380,7 +387,7 @@ void TPaginaCaixas::edtCaixaDescricaoChange()
     // A reach this program does not offer (no entry selected) is kept as stored.
     const int i = cbTipoCaixa->currentIndex();
     const QString tipo = i >= 0 ? Tipos.mid(i, 1) : FSelectedBox->Info().Exibir;
-    FGaleria->Externo()->AtualizarCaixa(FSelectedBox->Codigo(), FSelectedBox->Text(), tipo);
+    FExterno->AtualizarCaixa(FSelectedBox->Codigo(), FSelectedBox->Text(), tipo);
 }
 
 void TPaginaCaixas::cbTipoCaixaChange()
@@ -390,7 +397,7 @@ void TPaginaCaixas::cbTipoCaixaChange()
         return;
     const QString tipo = Tipos.mid(i, 1);
     FSelectedBox->Info().Exibir = tipo;
-    FGaleria->Externo()->AtualizarCaixa(FSelectedBox->Codigo(), FSelectedBox->Text(), tipo);
+    FExterno->AtualizarCaixa(FSelectedBox->Codigo(), FSelectedBox->Text(), tipo);
 }
 
 void TPaginaCaixas::btCaixaAdicionarClick()
@@ -399,7 +406,7 @@ void TPaginaCaixas::btCaixaAdicionarClick()
     if (produto.isEmpty())
         return;
     QString erro;
-    const int codigo = FGaleria->Externo()->InserirCaixa(produto, NovaCaixa, &erro);
+    const int codigo = FExterno->InserirCaixa(produto, NovaCaixa, &erro);
     if (codigo < 0) {
         Mensagens::Erro(erro.isEmpty() ? u"Não foi possível incluir a caixa."_s : erro, window());
         return;
@@ -419,7 +426,7 @@ void TPaginaCaixas::btCaixaRemoverClick()
         return;
     if (!Mensagens::Pergunta(u"Deseja excluir a caixa \"%1\"?"_s.arg(caixa->Text()), window()))
         return;
-    FGaleria->Externo()->ExcluirCaixa(caixa->Codigo());
+    FExterno->ExcluirCaixa(caixa->Codigo());
     const qsizetype i = FCaixas.indexOf(caixa);
     for (qsizetype j = i + 1; j < FCaixas.size(); ++j)
         FCaixas[j]->move(FCaixas[j]->x(), FCaixas[j]->y() - (caixa->height() + EspacoCaixas));
@@ -445,7 +452,7 @@ void TPaginaCaixas::btAdicionarGradeClick()
         Mensagens::AvisoSim(u"É necessário selecionar uma caixa."_s, window());
         return;
     }
-    TdmExterno* erp = FGaleria->Externo();
+    TdmExterno* erp = FExterno;
     const TNumeracao numeros = erp->GradePadronizacao(produto, QString());
     if (numeros.isEmpty()) {
         Mensagens::Informacao(u"O produto não possui numeração cadastrada."_s, window());
@@ -482,7 +489,7 @@ void TPaginaCaixas::btExcluirGradeClick()
         return;
     if (QWidget* foco = QApplication::focusWidget(); foco && foco->window() == window())
         foco->clearFocus();
-    FGaleria->Externo()->ExcluirGaixaGrade(FSelectedBox->Codigo(), linha->Ordem());
+    FExterno->ExcluirGaixaGrade(FSelectedBox->Codigo(), linha->Ordem());
     FGrades.removeAt(i);
     delete linha;
     FSelectedBox->Info().Grades.removeAt(i);

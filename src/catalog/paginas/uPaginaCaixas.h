@@ -18,12 +18,12 @@ class TCaixa;
 class TGradeLayout;
 class TItemGaleria;
 class TKvButton;
-class TfrmGaleria;
+class TSelecao;
 
 class TPaginaCaixas : public QWidget {
     Q_OBJECT
 public:
-    explicit TPaginaCaixas(TfrmGaleria* Galeria, QWidget* parent = nullptr);
+    TPaginaCaixas(TSelecao* Selecao, TdmExterno* Externo, QWidget* parent = nullptr);
 
     // Loads the boxes of the selected reference (by product, group or line); selects the first.
     void CarregarCaixas();
@@ -70,7 +70,8 @@ private:
     void LimparEdicao();
     QString ProdutoSelecionado() const;
 
-    TfrmGaleria* FGaleria;
+    TSelecao* FSelecao;
+    TdmExterno* FExterno;
     QList<TCaixa*> FCaixas;
     TCaixa* FSelectedBox = nullptr;
     QList<TGradeLayout*> FGrades;

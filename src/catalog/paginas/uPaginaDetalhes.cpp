@@ -11,7 +11,8 @@
 #include "uKvImage.h"
 #include "uKvLayoutManager.h"
 #include "uKvPlayer.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uResources.h"
 
 #include <QAction>
@@ -93,7 +94,8 @@ QString Snapshot(const TValores (&v)[5])
 
 }  // namespace
 
-TPaginaDetalhes::TPaginaDetalhes(TfrmGaleria* Galeria, QWidget* parent) : QWidget(parent), FGaleria(Galeria)
+TPaginaDetalhes::TPaginaDetalhes(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Global, QWidget* parent)
+    : QWidget(parent), FSelecao(Selecao), FAcoes(Acoes), FGlobal(Global)
 {
     setObjectName(u"paginaDetalhes"_s);
     CriarComponentes();
@@ -102,6 +104,25 @@ TPaginaDetalhes::TPaginaDetalhes(TfrmGaleria* Galeria, QWidget* parent) : QWidge
     LayoutManager->setSelectedLayout(3);
     LayoutManager->Layouts().Items(0)->Load();
     AtualizarEstadoDetalhes();
+
+    // The rotation stops when another reference or variant is selected or the page is left; the
+    // list follows the selected variant while the page is shown, and is read again on showing it.
+    connect(FSelecao, &TSelecao::ReferenciaMudou, this, [this](TItemGaleria* Referencia) {
+        PararAnimacao360();
+        ReferenciaSelecionada(Referencia);
+    });
+    connect(FSelecao, &TSelecao::PadronizacaoMudou, this, [this](TItemGaleria* Padronizacao) {
+        PararAnimacao360();
+        PadronizacaoSelecionada(Padronizacao);
+        if (Padronizacao && PaginaAtiva())
+            CarregarDetalhes(0);
+    });
+    connect(FSelecao, &TSelecao::PaginaMudou, this, [this](TPagina Nova, TPagina Anterior) {
+        if (Anterior == TPagina::pgDetalhes)
+            PararAnimacao360();
+        if (Nova == TPagina::pgDetalhes)
+            CarregarDetalhes(0);
+    });
 }
 
 TPaginaDetalhes::~TPaginaDetalhes()
@@ -110,10 +131,7 @@ TPaginaDetalhes::~TPaginaDetalhes()
     MovPlayer->Liberar();
 }
 
-bool TPaginaDetalhes::PaginaAtiva() const
-{
-    return FGaleria->paginas && FGaleria->paginas->currentWidget() == FGaleria->pgDetalhes;
-}
+bool TPaginaDetalhes::PaginaAtiva() const { return FSelecao->Pagina() == TPagina::pgDetalhes; }
 
 void TPaginaDetalhes::CriarComponentes()
 {
@@ -199,12 +217,14 @@ void TPaginaDetalhes::CriarComponentes()
 
     connect(btDetalheAdicionar, &TKvButton::OnClick, this, [this](QObject*) { btDetalheAdicionarClick(); });
     connect(btDetalheExcluir, &TKvButton::OnClick, this, [this](QObject*) { btDetalheExcluirClick(); });
-    connect(FGaleria->acDetalheImagem, &QAction::triggered, this, [this] { acDetalheImagemExecute(); });
-    connect(FGaleria->acDetalheVideo, &QAction::triggered, this, [this] { acDetalheVideoExecute(); });
-    connect(FGaleria->acDetalhe360, &QAction::triggered, this, [this] { acDetalhe360Execute(); });
-    FGaleria->acDetalheImagem->setEnabled(true);
-    FGaleria->acDetalheVideo->setEnabled(true);
-    FGaleria->acDetalhe360->setEnabled(true);
+    connect(FAcoes->Acao(TAcao::acDetalheImagem), &QAction::triggered, this,
+            [this] { acDetalheImagemExecute(); });
+    connect(FAcoes->Acao(TAcao::acDetalheVideo), &QAction::triggered, this,
+            [this] { acDetalheVideoExecute(); });
+    connect(FAcoes->Acao(TAcao::acDetalhe360), &QAction::triggered, this, [this] { acDetalhe360Execute(); });
+    FAcoes->Acao(TAcao::acDetalheImagem)->setEnabled(true);
+    FAcoes->Acao(TAcao::acDetalheVideo)->setEnabled(true);
+    FAcoes->Acao(TAcao::acDetalhe360)->setEnabled(true);
 
     imgDetalhe->installEventFilter(new TFiltroEventos(this, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonDblClick &&
@@ -346,12 +366,12 @@ void TPaginaDetalhes::popupPadronizacaoClick()
     scr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scr->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"_s);
     auto* conteudo = new QWidget;
-    const QList<TItemGaleria*>& lista = FGaleria->PadronList();
+    const QList<TItemGaleria*>& lista = FSelecao->Padronizacoes();
     int n = 0;
     const int largura = popup->width() - 2 - scr->verticalScrollBar()->sizeHint().width();
     for (int i = 0; i < lista.size(); ++i) {
         TItemGaleria* pad = lista.at(i);
-        if (pad == FGaleria->SelectedPad())
+        if (pad == FSelecao->Padronizacao())
             continue;
         auto* e = new TItemGaleria(conteudo);
         e->setObjectName(u"padronizacaoPopup%1"_s.arg(i));
@@ -375,7 +395,7 @@ void TPaginaDetalhes::PadronizacaoPopupClick(TItemGaleria* Entrada)
     QPointer<QWidget> popup = FPopupPadronizacao;
     bool ok = false;
     const int i = Entrada ? Entrada->KeyValue().toInt(&ok) : -1;
-    const QList<TItemGaleria*>& lista = FGaleria->PadronList();
+    const QList<TItemGaleria*>& lista = FSelecao->Padronizacoes();
     // Close first: the variant's own click reloads the details, and the entry goes with the pop-up.
     if (popup)
         popup->close();

@@ -34,12 +34,14 @@ class TKvLayoutManager;
 class TKvPlayer;
 class TPainelInformativos;
 class TPlayer360;
-class TfrmGaleria;
+class TAcoes;
+class TSelecao;
+class TdmGlobal;
 
 class TPaginaDetalhes : public QWidget {
     Q_OBJECT
 public:
-    explicit TPaginaDetalhes(TfrmGaleria* Galeria, QWidget* parent = nullptr);
+    explicit TPaginaDetalhes(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Global, QWidget* parent = nullptr);
     ~TPaginaDetalhes() override;
 
     // Rebuilds the detail list of the selected variant and selects the one at Index.
@@ -157,7 +159,9 @@ private:
     void AtualizarBotaoPlay(bool Tocando);
     bool PaginaAtiva() const;
 
-    TfrmGaleria* FGaleria;
+    TSelecao* FSelecao;
+    TAcoes* FAcoes;
+    TdmGlobal* FGlobal;
     QList<TItemGaleria*> FDetalhes;
     TItemGaleria* FSelectedDetail = nullptr;
     QPointer<QWidget> FPopupPadronizacao;

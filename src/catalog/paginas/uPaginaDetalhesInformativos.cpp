@@ -11,7 +11,8 @@
 #include "uPaginaDetalhes.h"
 #include "uPainelInformativos.h"
 #include "uPlayer360.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uResources.h"
 
 #include <QScrollArea>
@@ -31,7 +32,7 @@ void Preencher(QWidget* Painel, QWidget* Conteudo)
 
 void TPaginaDetalhes::CriarInformativos360()
 {
-    PainelInformativos = new TPainelInformativos(*FGaleria->Global(), imgDetalhe, layDetalheInformativo);
+    PainelInformativos = new TPainelInformativos(*FGlobal, imgDetalhe, layDetalheInformativo);
     Preencher(layDetalheInformativo, PainelInformativos);
     // Callouts belong to image details only.
     PainelInformativos->DetalheSelecionado = [this] {
@@ -49,13 +50,13 @@ void TPaginaDetalhes::CriarInformativos360()
 
 void TPaginaDetalhes::acDetalhe360Execute()
 {
-    TItemGaleria* pad = FGaleria->SelectedPad();
+    TItemGaleria* pad = FSelecao->Padronizacao();
     if (!pad)
         return;
     const QString titulo = u"Detalhe %1"_s.arg(FDetalhes.size() + 1);
     // The detail and its 25 frames, each with the placeholder picture, in one transaction.
     const int codigo =
-        Detalhes360::Criar(*FGaleria->Global(), pad->Reference(), pad->KeyValue(), titulo,
+        Detalhes360::Criar(*FGlobal, pad->Reference(), pad->KeyValue(), titulo,
                            TPlayer360::ThumbSemImagemCodificado(), LoadResourceData(u"semimagem"_s));
     TItemGaleria* tile = NovoTile(codigo, titulo, new TDetalheInfo(u"N"_s, TDetalheTipo::tp360, nullptr));
     tile->setBitmap(LoadBitmapFromResource(u"rotate"_s));
@@ -70,7 +71,7 @@ void TPaginaDetalhes::CarregarFrames360()
 {
     if (!FSelectedDetail)
         return;
-    Player360->CarregarFrames360(*FGaleria->Global(), FSelectedDetail->KeyValue().toInt());
+    Player360->CarregarFrames360(*FGlobal, FSelectedDetail->KeyValue().toInt());
 }
 
 void TPaginaDetalhes::SelecionarFrame360(TFrame360* Frame) { Player360->SelecionarFrame360(Frame); }

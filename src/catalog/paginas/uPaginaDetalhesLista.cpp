@@ -14,7 +14,8 @@
 #include "uPaginaDetalhes.h"
 #include "uPainelInformativos.h"
 #include "uPlayer360.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uResources.h"
 #include "uServicos.h"
 
@@ -107,11 +108,11 @@ void TPaginaDetalhes::CarregarDetalhes(int Index)
         ~TFinalmente() { p->AtualizarEstadoDetalhes(); }
     } finalmente{this};
 
-    TItemGaleria* pad = FGaleria->SelectedPad();
+    TItemGaleria* pad = FSelecao->Padronizacao();
     if (!pad)
         return;
     const QList<Catalogo::TDetalheLinha> linhas =
-        Catalogo::ListarDetalhes(*FGaleria->Global(), pad->Reference(), pad->KeyValue());
+        Catalogo::ListarDetalhes(*FGlobal, pad->Reference(), pad->KeyValue());
     for (const Catalogo::TDetalheLinha& l : linhas) {
         const TDetalheTipo tipo = TipoDetalhe(l.Tipo);
         TItemGaleria* tile = NovoTile(l.Codigo, l.Descricao, new TDetalheInfo(l.Exibir, tipo, nullptr));
@@ -195,10 +196,10 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
     Catalogo::TDetalheMidia midia;
     QList<Informativos::TInformativoDados> informativos;
     const int comInformativos = PainelInformativos->DetalheSelecionado();
-    FGaleria->Global()->sqlConn->Leitura([&](QSqlDatabase&) {
-        midia = Catalogo::MidiaDetalhe(*FGaleria->Global(), codigo);
+    FGlobal->sqlConn->Leitura([&](QSqlDatabase&) {
+        midia = Catalogo::MidiaDetalhe(*FGlobal, codigo);
         if (tipo == TDetalheTipo::tpImagem && midia.TemInformativos && comInformativos >= 0)
-            informativos = Informativos::Ler(*FGaleria->Global(), comInformativos);
+            informativos = Informativos::Ler(*FGlobal, comInformativos);
     });
     if (tipo == TDetalheTipo::tpVideo)
         TrackUpdate->start();
@@ -252,7 +253,7 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
 
 int TPaginaDetalhes::InserirDetalhe(TDetalheTipo Tipo)
 {
-    TItemGaleria* pad = FGaleria->SelectedPad();
+    TItemGaleria* pad = FSelecao->Padronizacao();
     if (!pad)
         return -1;
     const QString titulo = u"Detalhe %1"_s.arg(FDetalhes.size() + 1);
@@ -263,8 +264,8 @@ int TPaginaDetalhes::InserirDetalhe(TDetalheTipo Tipo)
         buf.open(QIODevice::WriteOnly);
         Imagem(u"video"_s).save(&buf, "PNG");
     }
-    const int codigo = Catalogo::InserirDetalhe(*FGaleria->Global(), pad->Reference(), pad->KeyValue(),
-                                                titulo, CodigoTipo(Tipo), exibir, thumb);
+    const int codigo = Catalogo::InserirDetalhe(*FGlobal, pad->Reference(), pad->KeyValue(), titulo,
+                                                CodigoTipo(Tipo), exibir, thumb);
     TItemGaleria* tile = NovoTile(codigo, titulo, new TDetalheInfo(exibir, Tipo, nullptr));
     tile->setBitmap(Imagem(Tipo == TDetalheTipo::tpVideo ? u"video"_s : u"detalhe_thumb"_s));
     SelecionarDetalhe(tile);
@@ -272,7 +273,10 @@ int TPaginaDetalhes::InserirDetalhe(TDetalheTipo Tipo)
     return codigo;
 }
 
-void TPaginaDetalhes::btDetalheAdicionarClick() { FGaleria->popupDetalhes->popup(PosicaoPopupDetalhes()); }
+void TPaginaDetalhes::btDetalheAdicionarClick()
+{
+    FAcoes->Menu(TMenuAcoes::popupDetalhes)->popup(PosicaoPopupDetalhes());
+}
 
 QPoint TPaginaDetalhes::PosicaoPopupDetalhes() const
 {
@@ -289,7 +293,7 @@ void TPaginaDetalhes::edtDetalheDescricaoChange(const QString& Texto)
     if (!tile)
         return;
     const QString titulo = Texto.isEmpty() ? u"Detalhe %1"_s.arg(FDetalhes.indexOf(tile) + 1) : Texto;
-    Catalogo::GravarDescricaoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), titulo);
+    Catalogo::GravarDescricaoDetalhe(*FGlobal, tile->KeyValue().toInt(), titulo);
     tile->setTitulo(titulo);
 }
 
@@ -300,7 +304,7 @@ void TPaginaDetalhes::cbDetalheExibirChange(int Indice)
     if (!info || Indice < 0 || Indice > 2)
         return;
     const QString codigo = Indice == 0 ? u"N"_s : Indice == 1 ? u"S"_s : u"I"_s;
-    Catalogo::GravarExibicaoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), codigo);
+    Catalogo::GravarExibicaoDetalhe(*FGlobal, tile->KeyValue().toInt(), codigo);
     info->Exibir = codigo;
 }
 
@@ -315,7 +319,7 @@ void TPaginaDetalhes::btDetalheExcluirClick()
     const int codigo = tile->KeyValue().toInt();
     // The video of this detail may be playing: release its file before the row goes.
     SetSelectedDetail(nullptr);
-    Catalogo::ExcluirDetalhe(*FGaleria->Global(), codigo);
+    Catalogo::ExcluirDetalhe(*FGlobal, codigo);
     CarregarDetalhes(p - 1);
 }
 
@@ -345,7 +349,7 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
     if (!info || info->Tipo == TDetalheTipo::tpVideo)
         return;
     if (Picture.size() != TamanhoImagem) {
-        TfrmImageEditor editor(FGaleria);
+        TfrmImageEditor editor(window());
         editor.setTamanhoImagem(TamanhoImagem);
         editor.LoadBitmap(Picture);
         editor.setFileName(Arquivo);
@@ -364,10 +368,10 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
     const QByteArray jpeg = Imagens::ComprimirJpeg(Picture);
     if (info->Tipo == TDetalheTipo::tp360) {
         // A 360 detail takes the picture into the frame selected at this moment.
-        Player360->GravarQuadroSelecionado(*FGaleria->Global(), jpeg, thumb);
+        Player360->GravarQuadroSelecionado(*FGlobal, jpeg, thumb);
         return;
     }
-    Catalogo::GravarImagemDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), jpeg, thumb);
+    Catalogo::GravarImagemDetalhe(*FGlobal, tile->KeyValue().toInt(), jpeg, thumb);
     tile->setThumbnailData(thumb);
     SelecionarDetalhe(tile);
 }

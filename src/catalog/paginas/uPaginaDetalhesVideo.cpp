@@ -7,7 +7,8 @@
 #include "uKvControle.h"
 #include "uKvPlayer.h"
 #include "uPaginaDetalhes.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uServicos.h"
 
 #include <QDir>
@@ -77,8 +78,7 @@ void TPaginaDetalhes::MostrarVideo(int Codigo, const QByteArray& Video, const QS
     VideoDetalhe();  // where the frames go
     // Nothing may hold the file while it is replaced.
     MovPlayer->Liberar();
-    const QString arquivo =
-        GravarArquivoVideo(FGaleria->Global()->AppDir(), u"detalhe"_s, Codigo, Video, Extensao);
+    const QString arquivo = GravarArquivoVideo(FGlobal->AppDir(), u"detalhe"_s, Codigo, Video, Extensao);
     MovPlayer->Carregar(arquivo);
     MovPlayer->Tocar();
 }
@@ -92,8 +92,7 @@ void TPaginaDetalhes::btVideoLoadClick()
     const auto video = TKvPlayer::EscolherVideo(this);
     if (!video)
         return;
-    Catalogo::GravarVideoDetalhe(*FGaleria->Global(), tile->KeyValue().toInt(), video->Bytes,
-                                 video->Extensao);
+    Catalogo::GravarVideoDetalhe(*FGlobal, tile->KeyValue().toInt(), video->Bytes, video->Extensao);
     VideoDetalhe();
     MovPlayer->TocarDoInicio(video->Arquivo, DetalheTrack);
 }

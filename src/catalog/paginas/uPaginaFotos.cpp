@@ -11,8 +11,8 @@
 #include "uItemGaleria.h"
 #include "uKvImage.h"
 #include "uLeitorImagem.h"
-#include "uPaginaDetalhes.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uResources.h"
 #include "uServicos.h"
 
@@ -71,11 +71,14 @@ const QImage& SemImagemPadronizacao()
     return img;
 }
 
-TPaginaFotos::TPaginaFotos(TfrmGaleria* Galeria, QWidget* parent) : QWidget(parent), FGaleria(Galeria)
+TPaginaFotos::TPaginaFotos(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Global, TdmExterno* Externo,
+                           QWidget* parent)
+    : QWidget(parent), FSelecao(Selecao), FAcoes(Acoes), FGlobal(Global), FExterno(Externo)
 {
     setObjectName(u"paginaFotos"_s);
     CriarComponentes();
     CriarMenus();
+    connect(FSelecao, &TSelecao::ReferenciaMudou, this, &TPaginaFotos::ReferenciaSelecionada);
 }
 
 void TPaginaFotos::CriarComponentes()
@@ -153,12 +156,12 @@ void TPaginaFotos::CriarComponentes()
 
 void TPaginaFotos::CriarMenus()
 {
-    TfrmGaleria* g = FGaleria;
+    auto g = [this](TAcao a) { return FAcoes->Acao(a); };
     popupPadron = new QMenu(this);
     popupPadron->setObjectName(u"popupPadron"_s);
-    for (QAction* a :
-         {g->acRemoverImagem, g->acOcultarZivovero, g->acExibirZivovero, g->acImportarPadronizacoes,
-          g->acCopiarImagemPadronizacao, g->acExcluirPadronizacoesBloqueadas, g->acImportarPasta})
+    for (QAction* a : {g(TAcao::acRemoverImagem), g(TAcao::acOcultarZivovero), g(TAcao::acExibirZivovero),
+                       g(TAcao::acImportarPadronizacoes), g(TAcao::acCopiarImagemPadronizacao),
+                       g(TAcao::acExcluirPadronizacoesBloqueadas), g(TAcao::acImportarPasta)})
         popupPadron->addAction(a);
 
     popupImagem = new QMenu(this);
@@ -202,18 +205,18 @@ void TPaginaFotos::CriarMenus()
         });
     }
 
-    connect(g->acRemoverImagem, &QAction::triggered, this, [this] { acRemoverImagemExecute(); });
-    connect(g->acOcultarZivovero, &QAction::triggered, this,
-            [this] { acOcultarZivoveroExecute(FGaleria->acOcultarZivovero); });
-    connect(g->acExibirZivovero, &QAction::triggered, this,
-            [this] { acOcultarZivoveroExecute(FGaleria->acExibirZivovero); });
-    connect(g->acCopiarImagemPadronizacao, &QAction::triggered, this,
+    connect(g(TAcao::acRemoverImagem), &QAction::triggered, this, [this] { acRemoverImagemExecute(); });
+    connect(g(TAcao::acOcultarZivovero), &QAction::triggered, this,
+            [this] { acOcultarZivoveroExecute(FAcoes->Acao(TAcao::acOcultarZivovero)); });
+    connect(g(TAcao::acExibirZivovero), &QAction::triggered, this,
+            [this] { acOcultarZivoveroExecute(FAcoes->Acao(TAcao::acExibirZivovero)); });
+    connect(g(TAcao::acCopiarImagemPadronizacao), &QAction::triggered, this,
             [this] { acCopiarImagemPadronizacaoExecute(); });
-    connect(g->acImportarPadronizacoes, &QAction::triggered, this,
+    connect(g(TAcao::acImportarPadronizacoes), &QAction::triggered, this,
             [this] { acImportarPadronizacoesExecute(); });
-    connect(g->acExcluirPadronizacoesBloqueadas, &QAction::triggered, this,
+    connect(g(TAcao::acExcluirPadronizacoesBloqueadas), &QAction::triggered, this,
             [this] { acExcluirPadronizacoesBloqueadasExecute(); });
-    connect(g->acImportarPasta, &QAction::triggered, this, [this] { acImportarPastaExecute(); });
+    connect(g(TAcao::acImportarPasta), &QAction::triggered, this, [this] { acImportarPastaExecute(); });
     setAcceptDrops(true);
 }
 
@@ -233,15 +236,16 @@ void TPaginaFotos::ReferenciaSelecionada(TItemGaleria* Referencia)
 
 void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
 {
-    FGaleria->setSelectedPad(nullptr);
+    FSelecao->setPadronizacao(nullptr);
     imagemProduto->setBitmap(SemImagemPadronizacao());
     if (FPadronList.contains(FPopupItem))
         FPopupItem = nullptr;
     const QList<TItemGaleria*> antigos = FPadronList;
     FPadronList.clear();
+    FSelecao->setPadronizacoes({});
     qDeleteAll(antigos);
 
-    TKvQuery& q = FGaleria->Global()->sqlPadronizacao;
+    TKvQuery& q = FGlobal->sqlPadronizacao;
     q.Close();
     q.SetParam(u"PRODUTO"_s, Referencia);
     q.Open();
@@ -249,7 +253,7 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     // The variants' colour descriptions from the ERP, in one query.
     QHash<QString, QString> cores;
     if (!q.IsEmpty()) {
-        TKvQuery c = Catalogo::CoresPadronizacoesERP(*FGaleria->Externo());
+        TKvQuery c = Catalogo::CoresPadronizacoesERP(*FExterno);
         c.SetParam(u"PRODUTO"_s, Referencia);
         c.Open();
         for (c.First(); !c.Eof(); c.Next()) {
@@ -259,7 +263,7 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
         }
     }
     auto* lay = static_cast<QVBoxLayout*>(layPadron->layout());
-    const QImage& semImagem = FGaleria->ThumbSemImage();
+    const QImage& semImagem = ThumbSemImagem();
     int n = 0;
     for (q.First(); !q.Eof(); q.Next(), ++n) {
         const QString padron = q.AsString(u"PADRONIZ_PP"_s);
@@ -287,32 +291,28 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
             SelecionarPadronizacao(item);
     }
     q.Close();
+    FSelecao->setPadronizacoes(FPadronList);
 }
 
 void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
 {
-    // Whatever happens while reading the photo, the details page follows the selected variant.
+    // Whatever happens while reading the photo, the selection (and what follows it) changes.
     struct TFinalmente {
-        TfrmGaleria* g;
-        ~TFinalmente()
-        {
-            if (g->paginas->currentWidget() == g->pgDetalhes)
-                g->CarregarDetalhes(0);
-        }
-    } finalmente{FGaleria};
+        TSelecao* s;
+        TItemGaleria* item;
+        ~TFinalmente() noexcept(false) { s->setPadronizacao(item); }
+    } finalmente{FSelecao, Item};
 
-    FGaleria->PaginaDetalhes()->PararAnimacao360();
-    TItemGaleria* anterior = FGaleria->SelectedPad();
+    TItemGaleria* anterior = FSelecao->Padronizacao();
     if (anterior && anterior != Item)
         anterior->setSelected(false);
     Item->setSelected(true);
-    FGaleria->setSelectedPad(Item);
-    const TItemGaleria* ref = FGaleria->SelectedRef();
+    const TItemGaleria* ref = FSelecao->Referencia();
     const QString referencia = ref ? ref->Reference() : Item->Reference();
     lblReferencia->setText(referencia + u" / "_s + Item->KeyValue() + u" - "_s + Item->Titulo());
     lblReferencia->adjustSize();
 
-    TKvQuery& q = FGaleria->Global()->sqlImagemPad;
+    TKvQuery& q = FGlobal->sqlImagemPad;
     q.Close();
     q.SetParam(u"PRODUTO"_s, Item->Reference());
     q.SetParam(u"PADRON"_s, Item->KeyValue());
@@ -335,30 +335,30 @@ void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
 
 void TPaginaFotos::AtualizarPadronizacoes()
 {
-    if (TItemGaleria* ref = FGaleria->SelectedRef())
-        FGaleria->SelecionarReferencia(ref);
+    if (TItemGaleria* ref = FSelecao->Referencia())
+        FSelecao->PedirReferencia(ref);
 }
 
 void TPaginaFotos::popupPadronPopup(TItemGaleria* Item)
 {
-    TfrmGaleria* g = FGaleria;
+    auto g = [this](TAcao a) { return FAcoes->Acao(a); };
     FPopupItem = Item;
     auto mostrar = [](QAction* a, bool v) {
         a->setVisible(v);
         a->setEnabled(v);
     };
-    mostrar(g->acRemoverImagem, Item != nullptr);
-    mostrar(g->acOcultarZivovero, Item && Item->Msg().isEmpty());
-    mostrar(g->acExibirZivovero, Item && !Item->Msg().isEmpty());
-    mostrar(g->acImportarPadronizacoes, true);
+    mostrar(g(TAcao::acRemoverImagem), Item != nullptr);
+    mostrar(g(TAcao::acOcultarZivovero), Item && Item->Msg().isEmpty());
+    mostrar(g(TAcao::acExibirZivovero), Item && !Item->Msg().isEmpty());
+    mostrar(g(TAcao::acImportarPadronizacoes), true);
     bool temFoto = false;
-    if (TItemGaleria* pad = g->SelectedPad()) {
+    if (TItemGaleria* pad = FSelecao->Padronizacao()) {
         const QImage thumb = pad->Bitmap();
-        temFoto = !thumb.isNull() && !MesmaImagem(thumb, g->ThumbSemImage());
+        temFoto = !thumb.isNull() && !MesmaImagem(thumb, ThumbSemImagem());
     }
-    mostrar(g->acCopiarImagemPadronizacao, temFoto);
-    mostrar(g->acExcluirPadronizacoesBloqueadas, true);
-    mostrar(g->acImportarPasta, true);
+    mostrar(g(TAcao::acCopiarImagemPadronizacao), temFoto);
+    mostrar(g(TAcao::acExcluirPadronizacoesBloqueadas), true);
+    mostrar(g(TAcao::acImportarPasta), true);
 }
 
 void TPaginaFotos::acRemoverImagemExecute()
@@ -368,13 +368,13 @@ void TPaginaFotos::acRemoverImagemExecute()
         return;
     if (!Mensagens::Pergunta(u"Deseja apagar a imagem dessa padronização?."_s, this))
         return;
-    Catalogo::RemoverFotoPadronizacao(*FGaleria->Global(), item->Reference(), item->KeyValue());
-    const QImage& semImagem = FGaleria->ThumbSemImage();
+    Catalogo::RemoverFotoPadronizacao(*FGlobal, item->Reference(), item->KeyValue());
+    const QImage& semImagem = ThumbSemImagem();
     item->setBitmap(semImagem);
-    TItemGaleria* ref = FGaleria->SelectedRef();
+    TItemGaleria* ref = FSelecao->Referencia();
     if (item == FPadronList.first() && ref && ref->Reference() == item->Reference())
         ref->setBitmap(semImagem);
-    if (item == FGaleria->SelectedPad())
+    if (item == FSelecao->Padronizacao())
         SelecionarPadronizacao(item);
 }
 
@@ -383,14 +383,14 @@ void TPaginaFotos::acOcultarZivoveroExecute(QObject* Sender)
     TItemGaleria* item = FPopupItem;
     if (!item || !FPadronList.contains(item))
         return;
-    const bool ocultar = Sender == FGaleria->acOcultarZivovero;
-    Catalogo::ExibirPadronizacao(*FGaleria->Global(), item->Reference(), item->KeyValue(), !ocultar);
+    const bool ocultar = Sender == FAcoes->Acao(TAcao::acOcultarZivovero);
+    Catalogo::ExibirPadronizacao(*FGlobal, item->Reference(), item->KeyValue(), !ocultar);
     item->setMsg(ocultar ? MsgOculta : QString());
 }
 
 void TPaginaFotos::acCopiarImagemPadronizacaoExecute()
 {
-    TItemGaleria* pad = FGaleria->SelectedPad();
+    TItemGaleria* pad = FSelecao->Padronizacao();
     if (!pad)
         return;
     if (!Mensagens::Pergunta(u"As padronizações sem imagem ficarão com a mesma foto da padronização "
@@ -403,25 +403,25 @@ void TPaginaFotos::acCopiarImagemPadronizacaoExecute()
 
 void TPaginaFotos::CopiarImagemPadron(const QString& Produto, const QString& Padron)
 {
-    Catalogo::CopiarFotoPadronizacao(*FGaleria->Global(), Produto, Padron);
+    Catalogo::CopiarFotoPadronizacao(*FGlobal, Produto, Padron);
 }
 
 void TPaginaFotos::acImportarPadronizacoesExecute()
 {
-    TItemGaleria* ref = FGaleria->SelectedRef();
+    TItemGaleria* ref = FSelecao->Referencia();
     if (!ref)
         return;
     const QString codigo = ref->Reference();
     QStringList erp;
-    for (const TPadroniz& p : FGaleria->Externo()->Padronizacoes(codigo))
+    for (const TPadroniz& p : FExterno->Padronizacoes(codigo))
         erp.append(p.Codigo);
-    Catalogo::ImportarPadronizacoes(*FGaleria->Global(), codigo, erp);
-    FGaleria->SelecionarReferencia(ref);
+    Catalogo::ImportarPadronizacoes(*FGlobal, codigo, erp);
+    FSelecao->PedirReferencia(ref);
 }
 
 void TPaginaFotos::acExcluirPadronizacoesBloqueadasExecute()
 {
-    TfrmExcluirPadronizacaoBloqueada janela(FGaleria->Global(), FGaleria->Externo(), FGaleria);
+    TfrmExcluirPadronizacaoBloqueada janela(FGlobal, FExterno, window());
     connect(&janela, &TfrmExcluirPadronizacaoBloqueada::PadronizacoesExcluidas, this,
             [this] { AtualizarPadronizacoes(); });
     janela.Executar();
@@ -447,9 +447,9 @@ void TPaginaFotos::edtRefDescricaoChangeTracking()
         edtRefDescricao->setPlainText(texto);
         edtRefDescricao->moveCursor(QTextCursor::End);
     }
-    TItemGaleria* ref = FGaleria->SelectedRef();
+    TItemGaleria* ref = FSelecao->Referencia();
     if (!ref || texto == ref->Text())
         return;
-    Catalogo::GravarDescricaoProduto(*FGaleria->Global(), ref->Reference(), texto);
+    Catalogo::GravarDescricaoProduto(*FGlobal, ref->Reference(), texto);
     ref->setText(texto);
 }

@@ -19,12 +19,16 @@ class QPlainTextEdit;
 class QScrollArea;
 class TItemGaleria;
 class TKvImage;
-class TfrmGaleria;
+class TAcoes;
+class TSelecao;
+class TdmExterno;
+class TdmGlobal;
 
 class TPaginaFotos : public QWidget {
     Q_OBJECT
 public:
-    TPaginaFotos(TfrmGaleria* Galeria, QWidget* parent = nullptr);
+    TPaginaFotos(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Global, TdmExterno* Externo,
+                 QWidget* parent = nullptr);
 
     // The variant column of a reference (empty: none); the first variant is selected.
     void CarregarPadronizacao(const QString& Referencia);
@@ -90,7 +94,10 @@ private:
     void CriarMenus();
     void ImportarImagem(QObject* Target, QImage Picture);
 
-    TfrmGaleria* FGaleria;
+    TSelecao* FSelecao;
+    TAcoes* FAcoes;
+    TdmGlobal* FGlobal;
+    TdmExterno* FExterno;
     QList<TItemGaleria*> FPadronList;
     TItemGaleria* FPopupItem = nullptr;
     QPointer<QWidget> FPopupImagemAlvo;  // the control popupImagem was opened on

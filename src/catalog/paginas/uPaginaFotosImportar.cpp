@@ -10,7 +10,8 @@
 #include "uKvImage.h"
 #include "uLeitorImagem.h"
 #include "uPaginaFotos.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
 #include "uServicos.h"
 
 #include <QAction>
@@ -65,8 +66,7 @@ QString TPaginaFotos::CompressBitmap(const QImage& Bitmap)
 
 void TPaginaFotos::imagemProdutoDblClick(QObject* Sender)
 {
-    if (FGaleria->paginas->currentWidget() == FGaleria->pgFotos &&
-        (FPadronList.isEmpty() || !FGaleria->SelectedPad())) {
+    if (FSelecao->Pagina() == TPagina::pgFotos && (FPadronList.isEmpty() || !FSelecao->Padronizacao())) {
         Mensagens::Informacao(u"É necessário selecionar uma padronização antes de inserir a imagem."_s, this);
         return;
     }
@@ -81,7 +81,7 @@ void TPaginaFotos::imagemProdutoDblClick(QObject* Sender)
 void TPaginaFotos::ImportarImagem(QObject* Target, QImage Picture)
 {
     if (Picture.size() != TamanhoImagem) {
-        TfrmImageEditor editor(FGaleria);
+        TfrmImageEditor editor(window());
         editor.setTamanhoImagem(TamanhoImagem);
         editor.LoadBitmap(Picture);
         editor.setFileName(FArquivoAbrir);
@@ -99,18 +99,16 @@ void TPaginaFotos::ImportarImagem(QObject* Target, QImage Picture)
     const QImage thumb = Imagens::GerarThumb(Picture);
 
     if (Target == imagemProduto) {
-        TItemGaleria* pad = FGaleria->SelectedPad();
+        TItemGaleria* pad = FSelecao->Padronizacao();
         if (!pad)
             return;
         const QByteArray jpeg = LerArquivoCache(CompressBitmap(Picture));
         Picture = QImage();
         const QByteArray thumbJpeg = LerArquivoCache(CompressBitmap(thumb));
-        Catalogo::GravarFotoPadronizacao(*FGaleria->Global(), pad->Reference(), pad->KeyValue(), jpeg,
-                                         thumbJpeg);
+        Catalogo::GravarFotoPadronizacao(*FGlobal, pad->Reference(), pad->KeyValue(), jpeg, thumbJpeg);
         pad->setThumbnailData(thumbJpeg);
-        TItemGaleria* ref = FGaleria->SelectedRef();
-        if (pad == FPadronList.value(0) && ref && ref->Reference() == pad->Reference())
-            ref->setThumbnailData(thumbJpeg);
+        if (pad == FPadronList.value(0))
+            FSelecao->AnunciarMiniatura(pad->Reference(), thumbJpeg);
         SelecionarPadronizacao(pad);
     }
 }
@@ -187,13 +185,13 @@ void TPaginaFotos::ImportarPastaDe(const QString& Pasta)
                               this);
         return;
     }
-    TfrmImportarPasta janela(FGaleria->Global(), FGaleria->Externo(), Pasta, arquivos, FGaleria);
+    TfrmImportarPasta janela(FGlobal, FExterno, Pasta, arquivos, window());
     janela.OnGravada = [this](const ImportarPasta::TArquivo& a, const QByteArray& thumb) {
         FotoDaPastaGravada(a.Referencia, a.Padronizacao, a.Primeira, thumb);
     };
     janela.exec();
     // The selected variant shows its photo as stored now.
-    if (TItemGaleria* pad = FGaleria->SelectedPad(); pad && FPadronList.contains(pad))
+    if (TItemGaleria* pad = FSelecao->Padronizacao(); pad && FPadronList.contains(pad))
         SelecionarPadronizacao(pad);
 }
 
@@ -208,9 +206,7 @@ void TPaginaFotos::FotoDaPastaGravada(const QString& Referencia, const QString& 
         }
     if (!Primeira)
         return;
-    for (TItemGaleria* ref : FGaleria->RefList())
-        if (ref->Reference() == Referencia)
-            ref->setThumbnailData(Thumb);
+    FSelecao->AnunciarMiniatura(Referencia, Thumb);
 }
 
 void TPaginaFotos::dragEnterEvent(QDragEnterEvent* e)

@@ -11,7 +11,7 @@
 #include "uKvPlayer.h"
 #include "uLeitorImagem.h"
 #include "uMarketing.h"
-#include "uPrincipal.h"
+#include "uAcoes.h"
 #include "uResources.h"
 #include "uServicos.h"
 
@@ -61,11 +61,14 @@ TKvButton* BotaoMenu(QWidget* pai, const QString& nome, const QString& texto, co
 }
 }  // namespace
 
-TPaginaMarketing::TPaginaMarketing(TfrmGaleria* Galeria, QWidget* parent) : QWidget(parent), FGaleria(Galeria)
+TPaginaMarketing::TPaginaMarketing(TAcoes* Acoes, TdmGlobal* Global, QWidget* parent)
+    : QWidget(parent), FAcoes(Acoes), FGlobal(Global)
 {
     setObjectName(u"paginaMarketing"_s);
     CriarComponentes();
     CriarPlayer();
+    // The marketing list does not depend on the selection: read once, item 0 selected.
+    CarregarMarketing(0);
 }
 
 void TPaginaMarketing::CriarComponentes()
@@ -173,11 +176,11 @@ void TPaginaMarketing::CriarComponentes()
     connect(edtMarketingDescricao, &QLineEdit::textEdited, this, [this] { edtMarketingDescricaoChange(); });
     connect(btMarketingAdicionar, &TKvButton::OnClick, this, [this] { btMarketingAdicionarClick(); });
     connect(btMarketingExcluir, &TKvButton::OnClick, this, [this] { btMarketingExcluirClick(); });
-    FGaleria->acMarketingImagem->setEnabled(true);
-    FGaleria->acMarketingVideo->setEnabled(true);
-    connect(FGaleria->acMarketingImagem, &QAction::triggered, this,
+    FAcoes->Acao(TAcao::acMarketingImagem)->setEnabled(true);
+    FAcoes->Acao(TAcao::acMarketingVideo)->setEnabled(true);
+    connect(FAcoes->Acao(TAcao::acMarketingImagem), &QAction::triggered, this,
             [this] { InserirMarketing(TDetalheTipo::tpImagem); });
-    connect(FGaleria->acMarketingVideo, &QAction::triggered, this,
+    connect(FAcoes->Acao(TAcao::acMarketingVideo), &QAction::triggered, this,
             [this] { InserirMarketing(TDetalheTipo::tpVideo); });
 }
 
@@ -256,7 +259,7 @@ void TPaginaMarketing::CarregarMarketing(int Index)
     FMarketing.clear();
     qDeleteAll(antigos);
     // 2.
-    for (const Marketing::TItem& item : Marketing::Itens(*FGaleria->Global())) {
+    for (const Marketing::TItem& item : Marketing::Itens(*FGlobal)) {
         const TDetalheTipo tipo = item.Tipo == u"V"_s ? TDetalheTipo::tpVideo : TDetalheTipo::tpImagem;
         TItemGaleria* t = NovoTile(item.Codigo, item.Descricao, tipo);
         if (!item.Thumb.isEmpty())
@@ -299,7 +302,7 @@ void TPaginaMarketing::InserirMarketing(TDetalheTipo Tipo)
 {
     const bool video = Tipo == TDetalheTipo::tpVideo;
     const QString titulo = (video ? u"Video "_s : u"Imagem "_s) + QString::number(FMarketing.size() + 1);
-    const int codigo = Marketing::Inserir(*FGaleria->Global(), video ? u"V"_s : u"I"_s, titulo);
+    const int codigo = Marketing::Inserir(*FGlobal, video ? u"V"_s : u"I"_s, titulo);
     TItemGaleria* t = NovoTile(codigo, titulo, Tipo);
     t->setBitmap(video ? MarkVideo() : MarkImagem());
     SelecionarMarketing(t);
@@ -311,7 +314,7 @@ void TPaginaMarketing::InserirMarketing(TDetalheTipo Tipo)
 void TPaginaMarketing::btMarketingAdicionarClick()
 {
     const QPoint p = btMarketingAdicionar->mapToGlobal(QPoint(0, btMarketingAdicionar->height() + 30));
-    FGaleria->popupMarketing->popup(p);
+    FAcoes->Menu(TMenuAcoes::popupMarketing)->popup(p);
 }
 
 void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
@@ -338,7 +341,7 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
     // 6.
     const int codigo = Tile->KeyValue().toInt();
     const bool video = Tipo(Tile) == TDetalheTipo::tpVideo;
-    const std::optional<Marketing::TConteudo> conteudo = Marketing::Conteudo(*FGaleria->Global(), codigo);
+    const std::optional<Marketing::TConteudo> conteudo = Marketing::Conteudo(*FGlobal, codigo);
     if (video)
         TrackMarkUpdate->start();
     else
@@ -376,8 +379,7 @@ void TPaginaMarketing::edtMarketingDescricaoChange()
         return;
     const QString texto = edtMarketingDescricao->text().left(Marketing::MaxDescricao);
     FSelectedMark->setTitulo(texto.isEmpty() ? TituloPadrao(FSelectedMark) : texto);
-    Marketing::GravarDescricao(*FGaleria->Global(), FSelectedMark->KeyValue().toInt(),
-                               FSelectedMark->Titulo());
+    Marketing::GravarDescricao(*FGlobal, FSelectedMark->KeyValue().toInt(), FSelectedMark->Titulo());
 }
 
 void TPaginaMarketing::imgMarketingDblClick()
@@ -397,8 +399,7 @@ void TPaginaMarketing::imgMarketingDblClick()
     const QImage thumb =
         img.scaled(TamanhoThumbMarketing(img.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QByteArray thumbJpeg = Imagens::ComprimirJpeg(thumb);
-    Marketing::GravarImagem(*FGaleria->Global(), tile->KeyValue().toInt(), Imagens::ComprimirJpeg(img),
-                            thumbJpeg);
+    Marketing::GravarImagem(*FGlobal, tile->KeyValue().toInt(), Imagens::ComprimirJpeg(img), thumbJpeg);
     tile->setThumbnailData(thumbJpeg);
     SelecionarMarketing(tile);
 }
@@ -410,11 +411,9 @@ void TPaginaMarketing::btMarketingExcluirClick()
         return;
     if (!Mensagens::Pergunta(u"Deseja excluir o item \"%1\" ?"_s.arg(tile->Titulo()), this))
         return;
-    // Closing the window must not store a description for the removed item.
-    FGaleria->setLastFocus(nullptr);
     const int p = int(FMarketing.indexOf(tile));
     PararVideo();
-    Marketing::Excluir(*FGaleria->Global(), tile->KeyValue().toInt());
+    Marketing::Excluir(*FGlobal, tile->KeyValue().toInt());
     SetSelectedMark(nullptr);
     CarregarMarketing(p - 1);
 }

@@ -22,12 +22,13 @@ class TItemGaleria;
 class TKvButton;
 class TKvImage;
 class TKvPlayer;
-class TfrmGaleria;
+class TAcoes;
+class TdmGlobal;
 
 class TPaginaMarketing : public QWidget {
     Q_OBJECT
 public:
-    explicit TPaginaMarketing(TfrmGaleria* Galeria, QWidget* parent = nullptr);
+    TPaginaMarketing(TAcoes* Acoes, TdmGlobal* Global, QWidget* parent = nullptr);
 
     // Rebuilds the list (by code) and selects the item at Index (a negative Index counts as 0).
     void CarregarMarketing(int Index);
@@ -95,7 +96,8 @@ private:
     void MostrarVideo(int Codigo);
     void AtualizarBotaoPlay(bool Tocando);
 
-    TfrmGaleria* FGaleria;
+    TAcoes* FAcoes;
+    TdmGlobal* FGlobal;
     QList<TItemGaleria*> FMarketing;
     TItemGaleria* FSelectedMark = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "uKvPlayer.h"
 #include "uMarketing.h"
 #include "uPaginaMarketing.h"
-#include "uPrincipal.h"
 #include "uServicos.h"
 
 #include <QAudioOutput>
@@ -103,13 +102,13 @@ void TPaginaMarketing::PararVideo()
 void TPaginaMarketing::MostrarVideo(int Codigo)
 {
     // Read again here, so only the selected video's bytes are held while it is written.
-    const std::optional<Marketing::TConteudo> c = Marketing::Conteudo(*FGaleria->Global(), Codigo);
+    const std::optional<Marketing::TConteudo> c = Marketing::Conteudo(*FGlobal, Codigo);
     if (!c || c->Bytes.isEmpty())
         return;
     VideoMarketing();  // where the frames go
     MarkMovPlayer->Liberar();
     const QString arquivo =
-        GravarArquivoVideo(FGaleria->Global()->AppDir(), u"marketing"_s, Codigo, c->Bytes, c->Extensao);
+        GravarArquivoVideo(FGlobal->AppDir(), u"marketing"_s, Codigo, c->Bytes, c->Extensao);
     MarkMovPlayer->Carregar(arquivo);
     btMarkVideoPlayClick();
 }
@@ -122,7 +121,7 @@ void TPaginaMarketing::btMarkVideoLoadClick()
     const auto video = TKvPlayer::EscolherVideo(this);
     if (!video)
         return;
-    Marketing::GravarVideo(*FGaleria->Global(), tile->KeyValue().toInt(), video->Bytes, video->Extensao);
+    Marketing::GravarVideo(*FGlobal, tile->KeyValue().toInt(), video->Bytes, video->Extensao);
     VideoMarketing();
     MarkMovPlayer->TocarDoInicio(video->Arquivo, MarkTrack);
 }

@@ -1,9 +1,10 @@
-// Product maintenance of the tool column: adding ERP products through the search dialog, deleting
+// The tool column's product maintenance: adding ERP products through the search dialog, deleting
 // products (one, or those out of line) and jumping to a product of the catalog. Every value reaches
 // SQL as a parameter; only the exclusion list of the ERP search is text, built by
 // TfrmPesquisaProduto::ListaLiteral.
-#include "uPrincipal.h"
+#include "uFaixaReferencias.h"
 
+#include "uCargaReferencias.h"
 #include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -11,21 +12,21 @@
 #include "uItemGaleria.h"
 #include "uPesquisaProduto.h"
 #include "uPesquisaProdutoZivovero.h"
+#include "uSelecao.h"
 #include "uServicos.h"
 
-#include <QAction>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
-void TfrmGaleria::acPesquisarExecute(QObject*)
+void TFaixaReferencias::acPesquisarExecute()
 {
     QList<TReferenciaPesquisa> refs;
     refs.reserve(FRefList.size());
     for (const TItemGaleria* t : std::as_const(FRefList))
         refs.append({t->Reference(), t->Text(), t->Linha(), t->LinhaDescr(), t->Grupo(), t->GrupoDescr(),
                      t->Colecao(), t->ColecaoDescr(), t->Marca(), t->MarcaDescr(), t->EmLinha()});
-    TfrmPesquisaProdutoZivovero dialogo(FExterno, std::move(refs), this);
+    TfrmPesquisaProdutoZivovero dialogo(FExterno, std::move(refs), window());
     dialogo.exec();
     if (dialogo.Cancel() || FRefList.isEmpty())
         return;
@@ -33,7 +34,7 @@ void TfrmGaleria::acPesquisarExecute(QObject*)
     if (indice < 0 || indice >= FRefList.size())
         return;
     TItemGaleria* item = FRefList[indice];
-    const QString codigo = CodigoAgrupamento(item, FTipoAbas);
+    const QString codigo = CodigoAgrupamento(item, FSelecao->Agrupamento());
     for (TAbaGaleria* a : std::as_const(FAbas)) {
         if (a->Reference() == codigo) {
             a->setSelected(true);
@@ -43,13 +44,13 @@ void TfrmGaleria::acPesquisarExecute(QObject*)
     }
 }
 
-void TfrmGaleria::acAdicionarExecute(QObject*)
+void TFaixaReferencias::acAdicionarExecute()
 {
     QStringList codigos;
     codigos.reserve(FRefList.size());
     for (const TItemGaleria* t : std::as_const(FRefList))
         codigos << t->Reference();
-    TfrmPesquisaProduto dialogo(FExterno, this);
+    TfrmPesquisaProduto dialogo(FExterno, window());
     dialogo.setProdutos(TfrmPesquisaProduto::ListaLiteral(codigos));
     dialogo.exec();
     if (dialogo.Cancel())
@@ -66,27 +67,17 @@ void TfrmGaleria::acAdicionarExecute(QObject*)
     }
     Catalogo::AdicionarProdutos(*FGlobal, novos);
     for (const QString& codigo : selecionados) {
-        TKvQuery& info = FExterno->sqlProdutoInfo;
-        info.Close();
-        info.SetParam(u"PRODUTO"_s, codigo);
-        info.Open();
-        if (!info.IsEmpty())
-            AdicionarReferencia(codigo, QString(), info.AsString(u"LINHA_PR"_s),
-                                info.AsString(u"LINHA_DESCRICAO"_s), info.AsString(u"GRUPO_PR"_s),
-                                info.AsString(u"GRUPO_DESCRICAO"_s), info.AsString(u"COLECAO_PR"_s),
-                                info.AsString(u"COLECAO_DESCRICAO"_s), info.AsString(u"MARCA_PR"_s),
-                                info.AsString(u"MARCA_DESCRICAO"_s), info.AsString(u"EMLINHA_PR"_s),
-                                QByteArray());
-        info.Close();
+        if (const auto c = LerClassificacao(*FExterno, codigo))
+            AdicionarReferencia(codigo, QString(), *c, QByteArray());
     }
     CriarAbasProduto();
 }
 
-void TfrmGaleria::acExcluirProdutoExecute()
+void TFaixaReferencias::acExcluirProdutoExecute()
 {
-    if (!FSelectedRef)
+    if (!FSelecao->Referencia())
         return;
-    const QString codigo = FSelectedRef->Reference();
+    const QString codigo = FSelecao->Referencia()->Reference();
     if (!Mensagens::Pergunta(u"Deseja excluir o produto \"%1\" e suas padronizações?"_s.arg(codigo), this))
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
@@ -94,11 +85,12 @@ void TfrmGaleria::acExcluirProdutoExecute()
     CriarAbasProduto(aba);
 }
 
-void TfrmGaleria::ExcluirReferencias(const QStringList& Codigos)
+void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos)
 {
     Catalogo::ExcluirProdutos(*FGlobal, Codigos);
     const QSet<QString> excluidos(Codigos.cbegin(), Codigos.cend());
-    const bool eraSelecionada = FSelectedRef && excluidos.contains(FSelectedRef->Reference());
+    const TItemGaleria* selecionada = FSelecao->Referencia();
+    const bool eraSelecionada = selecionada && excluidos.contains(selecionada->Reference());
     for (qsizetype i = FRefList.size() - 1; i >= 0; --i) {
         if (excluidos.contains(FRefList[i]->Reference())) {
             TItemGaleria* t = FRefList.takeAt(i);
@@ -106,15 +98,14 @@ void TfrmGaleria::ExcluirReferencias(const QStringList& Codigos)
             t->deleteLater();
         }
     }
-    FSelectedRef = nullptr;
     // The pages must not keep offering what was just deleted (the next selection refills them).
     if (eraSelecionada)
-        emit ReferenciaSelecionada(nullptr);
+        FSelecao->setReferencia(nullptr);
 }
 
-void TfrmGaleria::acExcluirProdutoLinhaExecute()
+void TFaixaReferencias::acExcluirProdutoLinhaExecute()
 {
-    TfrmExcluirLinha dialogo(FGlobal, FExterno, this);
+    TfrmExcluirLinha dialogo(FGlobal, FExterno, window());
     dialogo.exec();
     if (dialogo.Cancel())
         return;
