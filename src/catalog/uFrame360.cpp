@@ -68,6 +68,12 @@ TFrame360::TFrame360(QWidget* parent) : QWidget(parent)
     lblFrameTitulo->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void TFrame360::setTitulo(const QString& Value) { lblFrameTitulo->setText(Value); }
+
+void TFrame360::setThumb(const QImage& Value) { imgFrame->setBitmap(Value); }
+
+void TFrame360::setThumb(QImage&& Value) { imgFrame->setBitmap(std::move(Value)); }
+
 bool TFrame360::Selected() const { return !rectSelection->isHidden(); }
 
 void TFrame360::setSelected(bool Value) { rectSelection->setVisible(Value); }

@@ -4,6 +4,7 @@
 // the frame's full picture as stored (encoded) and its DETALHE360 key; it decodes nothing but the
 // thumbnail.
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -23,10 +24,13 @@ public:
     void setIndex(int Value) { FIndex = Value; }
     const QByteArray& Stream() const { return FStream; }
     void setStream(const QByteArray& Value) { FStream = Value; }
-    TKvImage* Image() const { return imgFrame; }
+    // The frame number shown below the tile.
+    void setTitulo(const QString& Value);
+    // The thumbnail drawn in the tile.
+    void setThumb(const QImage& Value);
+    void setThumb(QImage&& Value);
     bool Selected() const;
     void setSelected(bool Value);
-    QLabel* Title() const { return lblFrameTitulo; }
 
 signals:
     void OnClick(TFrame360* Sender);

@@ -29,8 +29,6 @@ public:
     void Hide();
     bool Aberto() const { return FAberto; }
 
-    QWidget* Background() const { return FBackground; }
-    QLabel* Label() const { return FLabel; }
     // Top of the box inside the pop-up (0 above the line, or the pop-up height minus the box).
     double BoxTop() const { return FBoxTop; }
     double BoxHeight() const { return FBoxHeight; }
@@ -85,7 +83,6 @@ public:
     void setFontSize(int Value) { FFontSize = qint16(Value); }
     QImage Marcador() const;
     void setMarcador(const QImage& Value);
-    TKvImage* ImagemMarcador() const { return FImage; }
     TKvPopupInformacao* Popup() const { return FPopup; }
     QPointF StartPos() const { return FStartPos; }
 

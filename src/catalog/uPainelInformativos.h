@@ -59,9 +59,6 @@ public:
 
     QList<TKvInformativo*> Informativos() const;
     TKvInformativo* Mover() const { return FMover; }
-    QListWidget* Lista() const { return listInformacoes; }
-    // The configuration dialog while it is open.
-    TfrmConfigurarInformativo* Configuracao() const { return FConfiguracao; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -89,9 +89,9 @@ void TPlayer360::CriarFrames360()
         auto* f = new TFrame360(FConteudo);
         f->setObjectName(u"frame360_%1"_s.arg(i + 1));
         f->move(TFrame360::Largura * i, 0);
-        f->Title()->setText(QString::number(i + 1));
+        f->setTitulo(QString::number(i + 1));
         f->setIndex(i);
-        f->Image()->setBitmap(ThumbSemImagem());
+        f->setThumb(ThumbSemImagem());
         connect(f, &TFrame360::OnClick, this, [this](TFrame360* s) { SelecionarFrame360(s); });
         F360List.append(f);
     }
@@ -117,12 +117,12 @@ void TPlayer360::CarregarFrames360(const QList<Detalhes360::TFrame360Dados>& Fra
             const Detalhes360::TFrame360Dados& d = Frames[k];
             f->setID(d.ID);
             QImage thumb = Imagens::Decodificar(d.Thumb);
-            f->Image()->setBitmap(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
+            f->setThumb(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
             f->setStream(d.Imagem);
         } else {
             // No row for this tile: nothing of the previous detail may stay in it.
             f->setID(0);
-            f->Image()->setBitmap(ThumbSemImagem());
+            f->setThumb(ThumbSemImagem());
             f->setStream({});
         }
     }
@@ -260,7 +260,7 @@ bool TPlayer360::GravarQuadroSelecionado(TdmGlobal& Global, const QByteArray& Im
     Detalhes360::GravarFrame(Global, f->ID(), Imagem, Thumb);
     f->setStream(Imagem);
     QImage thumb = Imagens::Decodificar(Thumb);
-    f->Image()->setBitmap(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
+    f->setThumb(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
     MostrarImagem(Imagem);
     return true;
 }

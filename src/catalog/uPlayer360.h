@@ -54,9 +54,6 @@ public:
     bool GravarQuadroSelecionado(TdmGlobal& Global, const QByteArray& Imagem, const QByteArray& Thumb);
 
     TFrame360* SelectedFrame() const { return FSelectedFrame; }
-    const QList<TFrame360*>& Frames() const { return F360List; }
-    QTimer* Timer() const { return timer360; }
-    QSlider* Slider() const { return sld360; }
     bool Tocando() const;
 
     // The placeholders: "semimagem" whole and reduced to a thumbnail.

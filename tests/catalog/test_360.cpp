@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Ambiente.h"
+#include "Controles.h"
 #include "uFrame360.h"
 #include "uImagens.h"
 #include "uInformativos.h"
@@ -63,10 +64,22 @@ protected:
         return Detalhes360::Criar(modulos->Global, u"P01"_s, u"A"_s, u"Detalhe 1"_s,
                                   TPlayer360::ThumbSemImagemCodificado(), LoadResourceData(u"semimagem"_s));
     }
+    // The tiles in column order, by their names; the bar and the timer of the player.
+    QList<TFrame360*> Quadros() const
+    {
+        QList<TFrame360*> r;
+        for (int i = 1; i <= 25; ++i)
+            r << Teste::Controle<TFrame360>(tira, u"frame360_%1"_s.arg(i));
+        return r;
+    }
+    QSlider* Barra() const { return Teste::Controle<QSlider>(player, "sld360"); }
+    QTimer* Timer() const { return Teste::Controle<QTimer>(player, "timer360"); }
+    static QString Titulo(TFrame360* f) { return Teste::Controle<QLabel>(f, "lblFrameTitulo")->text(); }
+    static QImage Thumb(TFrame360* f) { return Teste::Controle<TKvImage>(f, "imgFrame")->Bitmap(); }
     int Selecionado() const
     {
         int r = -1;
-        for (TFrame360* f : player->Frames())
+        for (TFrame360* f : Quadros())
             if (f->Selected()) {
                 EXPECT_EQ(r, -1) << "mais de um quadro selecionado";
                 r = f->Index();
@@ -100,24 +113,24 @@ protected:
 
 TEST_F(Player360, ANewDetailShowsTwentyFivePlaceholderFramesWithTheFirstSelected)
 {
-    ASSERT_EQ(player->Frames().size(), 25);
+    ASSERT_EQ(Quadros().size(), 25);
     player->CarregarFrames360(modulos->Global, Novo());
     QSet<int> ids;
-    for (TFrame360* f : player->Frames()) {
+    for (TFrame360* f : Quadros()) {
         EXPECT_EQ(f->size(), QSize(106, 121));
-        EXPECT_EQ(f->Title()->text(), QString::number(f->Index() + 1));
+        EXPECT_EQ(Titulo(f), QString::number(f->Index() + 1));
         EXPECT_GT(f->ID(), 0);
         ids.insert(f->ID());
         EXPECT_EQ(f->Stream(), LoadResourceData(u"semimagem"_s));
-        EXPECT_EQ(f->Image()->Bitmap().size(), TamanhoThumb);
+        EXPECT_EQ(Thumb(f).size(), TamanhoThumb);
     }
     EXPECT_EQ(ids.size(), 25);
     EXPECT_EQ(Selecionado(), 0);
-    EXPECT_EQ(player->Slider()->value(), 0);
-    EXPECT_EQ(player->Slider()->maximum(), 24);
+    EXPECT_EQ(Barra()->value(), 0);
+    EXPECT_EQ(Barra()->maximum(), 24);
     EXPECT_EQ(img->Bitmap().size(), TamanhoImagem);
-    EXPECT_EQ(player->Timer()->interval(), 80);
-    EXPECT_FALSE(player->Timer()->isActive());
+    EXPECT_EQ(Timer()->interval(), 80);
+    EXPECT_FALSE(Timer()->isActive());
 }
 
 TEST_F(Player360, TheTimerTurnsThroughEveryFrameAndBackWithTheStripFollowing)
@@ -132,7 +145,7 @@ TEST_F(Player360, TheTimerTurnsThroughEveryFrameAndBackWithTheStripFollowing)
     for (int passo = 1; passo <= 26; ++passo) {
         player->timer360Timer();
         const int esperado = passo % 25;
-        EXPECT_EQ(player->Slider()->value(), esperado);
+        EXPECT_EQ(Barra()->value(), esperado);
         EXPECT_EQ(Selecionado(), esperado);
         EXPECT_TRUE(Visivel(player->SelectedFrame())) << passo;
         const QColor visto = img->Bitmap().pixelColor(600, 450);
@@ -142,20 +155,20 @@ TEST_F(Player360, TheTimerTurnsThroughEveryFrameAndBackWithTheStripFollowing)
     EXPECT_EQ(tira->ViewportPositionX(), 0);
 
     QTest::mouseClick(player->findChild<TKvButton*>(u"bt360Avancar"_s), Qt::LeftButton);
-    EXPECT_EQ(player->Slider()->value(), 24);
+    EXPECT_EQ(Barra()->value(), 24);
     EXPECT_EQ(Selecionado(), 24);
     EXPECT_EQ(tira->ViewportPositionX() + tira->viewport()->width(), 25 * 106);
     QTest::mouseClick(player->findChild<TKvButton*>(u"bt360Voltar"_s), Qt::LeftButton);
-    EXPECT_EQ(player->Slider()->value(), 0);
+    EXPECT_EQ(Barra()->value(), 0);
     EXPECT_EQ(Selecionado(), 0);
     EXPECT_EQ(tira->ViewportPositionX(), 0);
 
     auto* play = player->findChild<TKvButton*>(u"bt360Play"_s);
     QTest::mouseClick(play, Qt::LeftButton);
-    EXPECT_TRUE(player->Timer()->isActive());
+    EXPECT_TRUE(Timer()->isActive());
     EXPECT_EQ(play->Image(), u"stop"_s);
     QTest::mouseClick(play, Qt::LeftButton);
-    EXPECT_FALSE(player->Timer()->isActive());
+    EXPECT_FALSE(Timer()->isActive());
     EXPECT_EQ(play->Image(), u"play"_s);
 }
 
@@ -164,10 +177,10 @@ TEST_F(Player360, ImportingIntoTheSeventhFrameReplacesOnlyItsRow)
     const int det = Novo();
     player->CarregarFrames360(modulos->Global, det);
     const QList<QByteArray> antes = Imagens360(det);
-    TFrame360* setimo = player->Frames()[6];
+    TFrame360* setimo = Quadros()[6];
     QTest::mouseClick(setimo, Qt::LeftButton);
     EXPECT_EQ(Selecionado(), 6);
-    EXPECT_EQ(player->Slider()->value(), 0);  // a click does not move the bar
+    EXPECT_EQ(Barra()->value(), 0);  // a click does not move the bar
 
     const QByteArray jpeg = Imagens::ComprimirJpeg(Cor(Qt::red));
     const QByteArray thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(Cor(Qt::red)));
@@ -177,7 +190,7 @@ TEST_F(Player360, ImportingIntoTheSeventhFrameReplacesOnlyItsRow)
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(depois[i], i == 6 ? jpeg + "|" + thumb : antes[i]) << i;
     EXPECT_EQ(setimo->Stream(), jpeg);
-    EXPECT_EQ(qRed(setimo->Image()->Bitmap().pixel(128, 96)), 254);
+    EXPECT_EQ(qRed(Thumb(setimo).pixel(128, 96)), 254);
     EXPECT_GT(qRed(img->Bitmap().pixel(600, 450)), 240);
 }
 
@@ -194,10 +207,10 @@ TEST_F(Player360, TilesWithoutARowAreResetAndRefuseAnImport)
              c == 2 ? QByteArray("isto não é uma imagem") : Imagens::ComprimirJpeg(Cor(Qt::blue)),
              QByteArray("nem isto")});
     player->CarregarFrames360(modulos->Global, 8);
-    for (TFrame360* f : player->Frames()) {
+    for (TFrame360* f : Quadros()) {
         EXPECT_EQ(f->ID(), f->Index() < 3 ? 2001 + f->Index() : 0) << f->Index();
         EXPECT_EQ(f->Stream().isEmpty(), f->Index() >= 3);
-        EXPECT_EQ(f->Image()->Bitmap(), TPlayer360::ThumbSemImagem()) << f->Index();
+        EXPECT_EQ(Thumb(f), TPlayer360::ThumbSemImagem()) << f->Index();
     }
     // A frame that doesn't decode, reached by the timer, shows the placeholder without a word.
     player->timer360Timer();
@@ -205,7 +218,7 @@ TEST_F(Player360, TilesWithoutARowAreResetAndRefuseAnImport)
     EXPECT_EQ(img->Bitmap(), TPlayer360::ImagemSemImagem());
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 
-    QTest::mouseClick(player->Frames()[9], Qt::LeftButton);
+    QTest::mouseClick(Quadros()[9], Qt::LeftButton);
     const QList<QByteArray> antes = Imagens360(8);
     EXPECT_FALSE(player->GravarQuadroSelecionado(modulos->Global, "x", "y"));
     EXPECT_FALSE(Mensagens::UltimaMensagem().isEmpty());
@@ -215,7 +228,7 @@ TEST_F(Player360, TilesWithoutARowAreResetAndRefuseAnImport)
 TEST_F(Player360, TheBarDoesNothingBeforeFramesAndPlayingNeedsNoDatabase)
 {
     img->setBitmap(Cor(Qt::green, QSize(40, 30)));
-    player->Slider()->setValue(5);
+    Barra()->setValue(5);
     EXPECT_EQ(player->SelectedFrame(), nullptr);
     EXPECT_EQ(img->Bitmap().size(), QSize(40, 30));
 
@@ -232,6 +245,6 @@ TEST_F(Player360, TheBarDoesNothingBeforeFramesAndPlayingNeedsNoDatabase)
     // Rebuilding the list forgets the frames.
     player->Esquecer();
     EXPECT_EQ(player->SelectedFrame(), nullptr);
-    player->Slider()->setValue(3);
+    Barra()->setValue(3);
     EXPECT_EQ(player->SelectedFrame(), nullptr);
 }

@@ -53,7 +53,7 @@ protected:
             return;
         janela->SelecionarReferencia(Ref(u"P01"_s));
         ASSERT_EQ(janela->PadronList().size(), 3);
-        p = janela->PaginaDetalhes();
+        p = Parte<TPaginaDetalhes>();
     }
     void MostrarPagina() { janela->SelecionarPagina(janela->TabButtons().at(1)); }
     // A detail row written directly, as another program would.
@@ -82,6 +82,7 @@ protected:
                 return t;
         return nullptr;
     }
+    TKvPlayer* Player() const { return C<TKvPlayer>("MovPlayer"); }
     void Clicar(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
     QVariant Campo(const char* campo, int cod)
     {
@@ -132,7 +133,7 @@ TEST_F(Detalhes, ListingFollowsTheScopeOfEachDetail)
         EXPECT_EQ(segundo->height(), segundo->width() * 900 / 1200);
     }
     // The variant picker shows the variant.
-    EXPECT_EQ(p->lblDetalhePad->text(), Pad(u"C"_s)->Titulo());
+    EXPECT_EQ(C<QLabel>("lblDetalhePad")->text(), Pad(u"C"_s)->Titulo());
     // 360 tiles show "rotate", videos their stored thumbnail or "detalhe_thumb".
     EXPECT_EQ(Tile(907)->Bitmap(), LoadBitmapFromResource(u"rotate"_s));
     EXPECT_EQ(Tile(904)->Bitmap(), LoadBitmapFromResource(u"detalhe_thumb"_s));
@@ -143,17 +144,17 @@ TEST_F(Detalhes, AVariantWithoutDetailsDisablesTheEditorsAndShowsThePlaceholder)
 {
     MostrarPagina();
     EXPECT_TRUE(p->Detalhes().isEmpty());
-    EXPECT_FALSE(p->edtDetalheDescricao->isEnabled());
-    EXPECT_FALSE(p->cbDetalheExibir->isEnabled());
-    EXPECT_EQ(p->imgDetalhe->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
+    EXPECT_FALSE(C<QLineEdit>("edtDetalheDescricao")->isEnabled());
+    EXPECT_FALSE(C<QComboBox>("cbDetalheExibir")->isEnabled());
+    EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
     // Without a detail: removing, describing, visibility and video loading do nothing.
-    Clicar(p->btDetalheExcluir);
+    Clicar(C<TKvButton>("btDetalheExcluir"));
     p->cbDetalheExibirChange(1);
     p->edtDetalheDescricaoChange(u"x"_s);
     p->btVideoLoadClick();
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
     // A double click on the picture asks for a detail first.
-    QTest::mouseDClick(p->imgDetalhe, Qt::LeftButton);
+    QTest::mouseDClick(C<TKvImage>("imgDetalhe"), Qt::LeftButton);
     EXPECT_EQ(Mensagens::UltimaMensagem(),
               u"É necessário selecionar um detalhe antes de inserir a imagem."_s);
 }
@@ -167,8 +168,8 @@ TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
     EXPECT_EQ(entradas[0]->text(), u"Imagem"_s);
     EXPECT_EQ(entradas[1]->text(), u"Video"_s);
     EXPECT_EQ(entradas[2]->text(), u"Imagem 360º"_s);
-    EXPECT_EQ(p->PosicaoPopupDetalhes(),
-              p->btDetalheAdicionar->mapToGlobal(QPoint(0, p->btDetalheAdicionar->height() + 30)));
+    auto* adicionar = C<TKvButton>("btDetalheAdicionar");
+    EXPECT_EQ(p->PosicaoPopupDetalhes(), adicionar->mapToGlobal(QPoint(0, adicionar->height() + 30)));
 
     janela->acDetalheImagem->trigger();
     janela->acDetalheImagem->trigger();
@@ -199,12 +200,12 @@ TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
         EXPECT_EQ(p->SelectedDetail(), t);
         EXPECT_EQ(t->Titulo(), u"Detalhe 2"_s);
         EXPECT_EQ(t->Bitmap(), LoadBitmapFromResource(u"detalhe_thumb"_s));
-        EXPECT_EQ(p->imgDetalhe->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
-        EXPECT_EQ(p->cbDetalheExibir->currentText(), u"Padronização"_s);
+        EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
+        EXPECT_EQ(C<QComboBox>("cbDetalheExibir")->currentText(), u"Padronização"_s);
         // "Image": callouts shown, both players hidden.
-        EXPECT_TRUE(p->layPlayer->isHidden());
-        EXPECT_TRUE(p->layPlayer360->isHidden());
-        EXPECT_FALSE(p->layDetalheInformativo->isHidden());
+        EXPECT_TRUE(C<TKvControle>("layPlayer")->isHidden());
+        EXPECT_TRUE(C<TKvControle>("layPlayer360")->isHidden());
+        EXPECT_FALSE(C<TKvControle>("layDetalheInformativo")->isHidden());
         p->CarregarDetalhes(1);
     }
 }
@@ -216,9 +217,9 @@ TEST_F(Detalhes, DescriptionStoresWhatIsTypedWithinTheColumn)
     MostrarPagina();
     Clicar(Tile(902));
     // Text put by the page is not a change.
-    EXPECT_EQ(p->edtDetalheDescricao->text(), u"Detalhe 902"_s);
+    EXPECT_EQ(C<QLineEdit>("edtDetalheDescricao")->text(), u"Detalhe 902"_s);
     EXPECT_EQ(Campo("DESCRICAO_DT", 902).toString(), u"Detalhe 902"_s);
-    QTest::keyClicks(p->edtDetalheDescricao, u"!"_s);
+    QTest::keyClicks(C<QLineEdit>("edtDetalheDescricao"), u"!"_s);
     EXPECT_EQ(Campo("DESCRICAO_DT", 902).toString(), u"Detalhe 902!"_s);
     EXPECT_EQ(Tile(902)->Titulo(), u"Detalhe 902!"_s);
 
@@ -229,11 +230,12 @@ TEST_F(Detalhes, DescriptionStoresWhatIsTypedWithinTheColumn)
         {QString(130, u'x'), QString(100, u'x')},
         {QString(), u"Detalhe 2"_s},  // cleared: named after its position
     };
+    auto* descricao = C<QLineEdit>("edtDetalheDescricao");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.guardado.toStdString());
-        p->edtDetalheDescricao->selectAll();
-        QTest::keyClick(p->edtDetalheDescricao, Qt::Key_Delete);
-        QTest::keyClicks(p->edtDetalheDescricao, c.digitado);
+        descricao->selectAll();
+        QTest::keyClick(descricao, Qt::Key_Delete);
+        QTest::keyClicks(descricao, c.digitado);
         EXPECT_EQ(Campo("DESCRICAO_DT", 902).toString(), c.guardado);
         EXPECT_EQ(Tile(902)->Titulo(), c.guardado);
     }
@@ -263,11 +265,12 @@ TEST_F(Detalhes, VisibilityEntriesByKindAndFillingNeverWrites)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.cod);
         Clicar(Tile(c.cod));
+        auto* exibir = C<QComboBox>("cbDetalheExibir");
         QStringList entradas;
-        for (int i = 0; i < p->cbDetalheExibir->count(); ++i)
-            entradas << p->cbDetalheExibir->itemText(i);
+        for (int i = 0; i < exibir->count(); ++i)
+            entradas << exibir->itemText(i);
         EXPECT_EQ(entradas, c.entradas);
-        EXPECT_EQ(p->cbDetalheExibir->currentIndex(), c.selecionada);
+        EXPECT_EQ(exibir->currentIndex(), c.selecionada);
     }
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Campo("TODAS_PADRONIZACOES_DT", 901 + i).toString(), QString::fromUtf8(antes[i]));
@@ -275,7 +278,7 @@ TEST_F(Detalhes, VisibilityEntriesByKindAndFillingNeverWrites)
     // Choosing stores the code of the entry.
     Clicar(Tile(904));
     for (auto [indice, codigo] : {std::pair{0, "N"}, {1, "S"}, {2, "I"}}) {
-        p->cbDetalheExibir->setCurrentIndex(indice);
+        C<QComboBox>("cbDetalheExibir")->setCurrentIndex(indice);
         EXPECT_EQ(Campo("TODAS_PADRONIZACOES_DT", 904).toString(), QString::fromUtf8(codigo));
         EXPECT_EQ(p->Info(Tile(904))->Exibir, QString::fromUtf8(codigo));
     }
@@ -291,14 +294,14 @@ TEST_F(Detalhes, RemovingAsksAndTakesTheCalloutsAndFramesAlong)
     MostrarPagina();
     ASSERT_EQ(p->SelectedDetail(), Tile(901));
     Mensagens::ResponderProxima(false);
-    Clicar(p->btDetalheExcluir);
+    Clicar(C<TKvButton>("btDetalheExcluir"));
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir o detalhe \"Detalhe 901\" ?"_s);
     EXPECT_EQ(Codigos(), (QStringList{u"901"_s, u"902"_s, u"903"_s}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM DETALHE").toInt(), 3);
 
     // The first removed: the new first is selected.
     Mensagens::ResponderProxima(true);
-    Clicar(p->btDetalheExcluir);
+    Clicar(C<TKvButton>("btDetalheExcluir"));
     EXPECT_EQ(Codigos(), (QStringList{u"902"_s, u"903"_s}));
     EXPECT_EQ(p->SelectedDetail(), Tile(902));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM DETALHE WHERE COD_DT=901").toInt(), 0);
@@ -307,7 +310,7 @@ TEST_F(Detalhes, RemovingAsksAndTakesTheCalloutsAndFramesAlong)
     // The last removed: the one before it is selected.
     Clicar(Tile(903));
     Mensagens::ResponderProxima(true);
-    Clicar(p->btDetalheExcluir);
+    Clicar(C<TKvButton>("btDetalheExcluir"));
     EXPECT_EQ(Codigos(), QStringList{u"902"_s});
     EXPECT_EQ(p->SelectedDetail(), Tile(902));
 }
@@ -322,14 +325,14 @@ TEST_F(Detalhes, PictureIntakeStoresPictureAndThumbnail)
     const QString arquivo = tmp.filePath(u"foto.png"_s);
     ASSERT_TRUE(foto.save(arquivo));
     Arquivos::EscolherProximo(arquivo);
-    QTest::mouseDClick(p->imgDetalhe, Qt::LeftButton);
+    QTest::mouseDClick(C<TKvImage>("imgDetalhe"), Qt::LeftButton);
     EXPECT_EQ(Arquivos::UltimoFiltro(),
               u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s);
     const QImage guardada = Imagens::Decodificar(Campo("IMAGEM_DT", cod).toByteArray());
     const QImage thumb = Imagens::Decodificar(Campo("THUMB_DT", cod).toByteArray());
     EXPECT_EQ(guardada.size(), QSize(1200, 900));
     EXPECT_EQ(thumb.size(), QSize(256, 192));
-    EXPECT_EQ(p->imgDetalhe->Bitmap().size(), QSize(1200, 900));
+    EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap().size(), QSize(1200, 900));
     EXPECT_EQ(p->Detalhes().first()->Bitmap().size().isEmpty(), false);
 
     // Bad input: not a picture, and a stored picture that doesn't decode.
@@ -339,7 +342,7 @@ TEST_F(Detalhes, PictureIntakeStoresPictureAndThumbnail)
     texto.write("isto não é uma foto");
     texto.close();
     Arquivos::EscolherProximo(texto.fileName());
-    QTest::mouseDClick(p->imgDetalhe, Qt::LeftButton);
+    QTest::mouseDClick(C<TKvImage>("imgDetalhe"), Qt::LeftButton);
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas().first().tipo, Mensagens::Tipo::Erro);
     EXPECT_EQ(Imagens::Decodificar(Campo("IMAGEM_DT", cod).toByteArray()).size(), QSize(1200, 900));
@@ -347,7 +350,7 @@ TEST_F(Detalhes, PictureIntakeStoresPictureAndThumbnail)
     Executar("DB_ZIVOVERO", "UPDATE DETALHE SET IMAGEM_DT=:P0 WHERE COD_DT=:P1",
              {Campo("IMAGEM_DT", cod).toByteArray().left(500), cod});
     p->CarregarDetalhes(0);
-    EXPECT_EQ(p->imgDetalhe->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
+    EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
 }
 
 TEST_F(Detalhes, ImageVideoAnd360PresetsFollowTheSelection)
@@ -357,28 +360,29 @@ TEST_F(Detalhes, ImageVideoAnd360PresetsFollowTheSelection)
     Inserir(903, "P01", "A", "N", "3");
     MostrarPagina();
     Clicar(Tile(901));
-    EXPECT_TRUE(p->layPlayer->isHidden());
-    EXPECT_FALSE(p->layDetalheInformativo->isHidden());
-    EXPECT_TRUE(!p->movControl || p->movControl->isHidden());  // made for the first video
-    EXPECT_FALSE(p->TrackUpdate->isActive());
+    EXPECT_TRUE(C<TKvControle>("layPlayer")->isHidden());
+    EXPECT_FALSE(C<TKvControle>("layDetalheInformativo")->isHidden());
+    auto* video = p->findChild<QVideoWidget*>(u"movControl"_s);
+    EXPECT_TRUE(!video || video->isHidden());  // made for the first video
+    EXPECT_FALSE(C<QTimer>("TrackUpdate")->isActive());
     Clicar(Tile(902));
-    EXPECT_FALSE(p->layPlayer->isHidden());
-    EXPECT_EQ(p->layPlayer->geometry(), QRect(8, 296, 161, 94));
-    EXPECT_TRUE(p->layDetalheInformativo->isHidden());
-    EXPECT_FALSE(p->movControl->isHidden());
-    EXPECT_TRUE(p->imgDetalhe->isHidden());
-    EXPECT_TRUE(p->TrackUpdate->isActive());
-    EXPECT_EQ(p->TrackUpdate->interval(), 500);
+    EXPECT_FALSE(C<TKvControle>("layPlayer")->isHidden());
+    EXPECT_EQ(C<TKvControle>("layPlayer")->geometry(), QRect(8, 296, 161, 94));
+    EXPECT_TRUE(C<TKvControle>("layDetalheInformativo")->isHidden());
+    EXPECT_FALSE(C<QVideoWidget>("movControl")->isHidden());
+    EXPECT_TRUE(C<TKvImage>("imgDetalhe")->isHidden());
+    EXPECT_TRUE(C<QTimer>("TrackUpdate")->isActive());
+    EXPECT_EQ(C<QTimer>("TrackUpdate")->interval(), 500);
     // A video never loaded: the empty player and no file written.
-    EXPECT_TRUE(p->Player()->Player()->source().isEmpty());
+    EXPECT_TRUE(Player()->Player()->source().isEmpty());
     EXPECT_FALSE(QDir(VideosDir()).exists() && !QDir(VideosDir()).isEmpty());
     Clicar(Tile(903));
-    EXPECT_TRUE(p->layPlayer->isHidden());
-    EXPECT_FALSE(p->layPlayer360->isHidden());
-    EXPECT_TRUE(p->layDetalheInformativo->isHidden());
-    EXPECT_FALSE(p->src360->isHidden());
-    EXPECT_FALSE(p->TrackUpdate->isActive());
-    EXPECT_EQ(p->cbDetalheExibir->count(), 2);
+    EXPECT_TRUE(C<TKvControle>("layPlayer")->isHidden());
+    EXPECT_FALSE(C<TKvControle>("layPlayer360")->isHidden());
+    EXPECT_TRUE(C<TKvControle>("layDetalheInformativo")->isHidden());
+    EXPECT_FALSE(C<QScrollArea>("src360")->isHidden());
+    EXPECT_FALSE(C<QTimer>("TrackUpdate")->isActive());
+    EXPECT_EQ(C<QComboBox>("cbDetalheExibir")->count(), 2);
 }
 
 TEST_F(Detalhes, VideoLoadedStoredWrittenAndPlayedForReal)
@@ -391,43 +395,43 @@ TEST_F(Detalhes, VideoLoadedStoredWrittenAndPlayedForReal)
     EXPECT_EQ(Campo("TODAS_PADRONIZACOES_DT", cod).toString(), u"S"_s);
     EXPECT_EQ(Imagens::Decodificar(Campo("THUMB_DT", cod).toByteArray()).size(), QSize(256, 256));
     EXPECT_EQ(p->Detalhes().first()->Bitmap(), LoadBitmapFromResource(u"video"_s));
-    EXPECT_EQ(p->cbDetalheExibir->currentText(), u"Linha"_s);
+    EXPECT_EQ(C<QComboBox>("cbDetalheExibir")->currentText(), u"Linha"_s);
 
     // Cancelled: nothing stored.
     Arquivos::EscolherProximo(QString());
-    Clicar(p->btVideoLoad);
+    Clicar(C<TKvButton>("btVideoLoad"));
     EXPECT_EQ(Arquivos::UltimoFiltro(), u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s);
     EXPECT_TRUE(Campo("IMAGEM_DT", cod).isNull());
 
     const QString clipe = Clipe("clipe.avi");
     Arquivos::EscolherProximo(clipe);
-    Clicar(p->btVideoLoad);
+    Clicar(C<TKvButton>("btVideoLoad"));
     EXPECT_EQ(Campo("IMAGEM_DT", cod).toByteArray(), Arquivo(clipe));
     EXPECT_EQ(Campo("EXTENSAO_DT", cod).toString(), u".avi"_s);
-    EXPECT_TRUE(p->Player()->Tocando());
+    EXPECT_TRUE(Player()->Tocando());
 
     // Selected again: written under videos/ of the installation and played.
     int quadros = 0;
-    QObject::connect(p->movControl->videoSink(), &QVideoSink::videoFrameChanged,
+    QObject::connect(C<QVideoWidget>("movControl")->videoSink(), &QVideoSink::videoFrameChanged,
                      [&](const QVideoFrame& q) { quadros += q.isValid(); });
     p->CarregarDetalhes(0);
     const QString gravado = QDir(VideosDir()).filePath(u"detalhe_%1.avi"_s.arg(cod));
-    EXPECT_EQ(p->Player()->Arquivo(), gravado);
+    EXPECT_EQ(Player()->Arquivo(), gravado);
     EXPECT_EQ(Arquivo(gravado), Arquivo(clipe));
-    EXPECT_TRUE(p->Player()->Tocando());
-    EXPECT_EQ(p->btVideoPlay->Image(), u"stop"_s);
-    ASSERT_TRUE(Esperar([&] { return p->Player()->Carregado(); }));
+    EXPECT_TRUE(Player()->Tocando());
+    EXPECT_EQ(C<TKvButton>("btVideoPlay")->Image(), u"stop"_s);
+    ASSERT_TRUE(Esperar([&] { return Player()->Carregado(); }));
     EXPECT_TRUE(Esperar([&] { return quadros >= 2; }));
     // The clip ends: the button shows "play" again.
-    EXPECT_TRUE(Esperar([&] { return !p->Player()->Tocando(); }));
-    EXPECT_EQ(p->btVideoPlay->Image(), u"play"_s);
+    EXPECT_TRUE(Esperar([&] { return !Player()->Tocando(); }));
+    EXPECT_EQ(C<TKvButton>("btVideoPlay")->Image(), u"play"_s);
     p->TrackUpdateTimer();
-    EXPECT_EQ(p->DetalheTrack->maximum(), p->Player()->Duracao());
+    EXPECT_EQ(C<QSlider>("DetalheTrack")->maximum(), Player()->Duracao());
     // Play and stop by the button.
-    Clicar(p->btVideoPlay);
-    EXPECT_EQ(p->btVideoPlay->Image(), u"stop"_s);
-    Clicar(p->btVideoPlay);
-    EXPECT_EQ(p->btVideoPlay->Image(), u"play"_s);
+    Clicar(C<TKvButton>("btVideoPlay"));
+    EXPECT_EQ(C<TKvButton>("btVideoPlay")->Image(), u"stop"_s);
+    Clicar(C<TKvButton>("btVideoPlay"));
+    EXPECT_EQ(C<TKvButton>("btVideoPlay")->Image(), u"play"_s);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 }
 
@@ -438,13 +442,11 @@ TEST_F(Detalhes, SelectingAnotherVideoWhileOnePlaysStartsIt)
             QVariant(QMetaType(QMetaType::QByteArray)), ".mp4");
     MostrarPagina();
     ASSERT_EQ(p->SelectedDetail(), Tile(901));
-    ASSERT_TRUE(
-        Esperar([&] { return p->Player()->Player()->playbackState() == QMediaPlayer::PlayingState; }));
+    ASSERT_TRUE(Esperar([&] { return Player()->Player()->playbackState() == QMediaPlayer::PlayingState; }));
     Clicar(Tile(902));
-    EXPECT_EQ(p->Player()->Arquivo(), QDir(VideosDir()).filePath(u"detalhe_902.mp4"_s));
-    EXPECT_TRUE(p->Player()->Tocando());
-    EXPECT_TRUE(
-        Esperar([&] { return p->Player()->Player()->playbackState() == QMediaPlayer::PlayingState; }));
+    EXPECT_EQ(Player()->Arquivo(), QDir(VideosDir()).filePath(u"detalhe_902.mp4"_s));
+    EXPECT_TRUE(Player()->Tocando());
+    EXPECT_TRUE(Esperar([&] { return Player()->Player()->playbackState() == QMediaPlayer::PlayingState; }));
     // The first file is no longer held and may be replaced.
     EXPECT_TRUE(QFile::remove(QDir(VideosDir()).filePath(u"detalhe_901.avi"_s)));
 }
@@ -457,14 +459,14 @@ TEST_F(Detalhes, BadVideoInput)
     ASSERT_TRUE(Esperar([&] { return !Mensagens::Mostradas().isEmpty(); }));
     EXPECT_EQ(Mensagens::Mostradas().first().tipo, Mensagens::Tipo::Erro);
     EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(u"Não foi possível reproduzir o vídeo"_s));
-    EXPECT_FALSE(p->Player()->Tocando());
-    EXPECT_EQ(p->btVideoPlay->Image(), u"play"_s);
+    EXPECT_FALSE(Player()->Tocando());
+    EXPECT_EQ(C<TKvButton>("btVideoPlay")->Image(), u"play"_s);
 
     // A file that can't be read: a clear message, nothing stored.
     Mensagens::LimparMostradas();
     const QByteArray antes = Campo("IMAGEM_DT", 901).toByteArray();
     Arquivos::EscolherProximo(tmp.filePath(u"sumiu.avi"_s));
-    Clicar(p->btVideoLoad);
+    Clicar(C<TKvButton>("btVideoLoad"));
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(u"Não foi possível ler o vídeo"_s))
         << Mensagens::UltimaMensagem().toStdString();
@@ -481,7 +483,7 @@ TEST_F(Detalhes, BadVideoInput)
     ASSERT_FALSE(Mensagens::Mostradas().isEmpty());
     EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(u"Não foi possível criar a pasta de vídeos"_s))
         << Mensagens::UltimaMensagem().toStdString();
-    EXPECT_FALSE(p->Player()->Tocando());
+    EXPECT_FALSE(Player()->Tocando());
 }
 
 TEST_F(Detalhes, DatabaseGoneBetweenTwoClicks)
@@ -493,7 +495,7 @@ TEST_F(Detalhes, DatabaseGoneBetweenTwoClicks)
     modulos->Global.sqlConn->Close();
     ASSERT_TRUE(QFile::rename(banco, banco + u".fora"_s));
     Clicar(Tile(902));
-    Clicar(p->btDetalheAdicionar);  // opens the menu only
+    Clicar(C<TKvButton>("btDetalheAdicionar"));  // opens the menu only
     janela->popupDetalhes->close();
     // Chosen from the menu: the action runs from the event loop, whose handler shows the error.
     QMetaObject::invokeMethod(janela->acDetalheImagem, &QAction::trigger, Qt::QueuedConnection);
@@ -515,10 +517,9 @@ TEST_F(Detalhes, VariantPickerListsTheOtherVariantsAndSelectsOne)
     MostrarPagina();
     Clicar(Pad(u"A"_s));
     p->popupPadronizacaoClick();
-    QWidget* popup = p->PopupPadronizacao();
-    ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->width(), p->layoutDetalheInfo->width());
-    EXPECT_EQ(popup->height(), p->srcDetalhe->height() + 24);
+    QWidget* popup = C<QWidget>("popupPadronizacao");
+    EXPECT_EQ(popup->width(), C<QWidget>("layoutDetalheInfo")->width());
+    EXPECT_EQ(popup->height(), C<QScrollArea>("srcDetalhe")->height() + 24);
     QList<TItemGaleria*> entradas = popup->findChildren<TItemGaleria*>();
     ASSERT_EQ(entradas.size(), 2);
     std::sort(entradas.begin(), entradas.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
@@ -528,7 +529,7 @@ TEST_F(Detalhes, VariantPickerListsTheOtherVariantsAndSelectsOne)
     EXPECT_EQ(entradas[1]->Titulo(), Pad(u"C"_s)->Titulo());
     Clicar(entradas[1]);
     QTest::qWait(10);
-    EXPECT_FALSE(p->PopupPadronizacao());
+    EXPECT_FALSE(p->findChild<QWidget*>(u"popupPadronizacao"_s));
     EXPECT_EQ(janela->SelectedPad(), Pad(u"C"_s));
     EXPECT_EQ(Codigos(), QStringList{u"901"_s});
 }
@@ -541,7 +542,7 @@ TEST_F(Detalhes, ProductDeletedWhileItsDetailsAreShownClearsTheList)
     janela->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_TRUE(Codigos().isEmpty());
     EXPECT_EQ(p->SelectedDetail(), nullptr);
-    EXPECT_FALSE(p->edtDetalheDescricao->isEnabled());
+    EXPECT_FALSE(C<QLineEdit>("edtDetalheDescricao")->isEnabled());
 }
 
 }  // namespace

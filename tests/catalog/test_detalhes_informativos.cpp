@@ -29,7 +29,7 @@ protected:
         if (HasFatalFailure())
             return;
         janela->SelecionarReferencia(Ref(u"P01"_s));
-        p = janela->PaginaDetalhes();
+        p = Parte<TPaginaDetalhes>();
         janela->SelecionarPagina(janela->TabButtons().at(1));
     }
     int Contar(const char* sql, const QVariantList& par = {}) { return Valor(sql, par).toInt(); }
@@ -55,13 +55,13 @@ TEST_F(DetalhesInformativos, StoredCalloutsAreDrawnWhereTheyWereStoredAndFollowT
                             "0, 'Canto')");
     QTest::mouseClick(Pad(u"A"_s), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(p->SelectedDetail() ? p->SelectedDetail()->KeyValue() : QString(), u"901"_s);
-    EXPECT_TRUE(p->layDetalheInformativo->isVisible());
+    EXPECT_TRUE(C<TKvControle>("layDetalheInformativo")->isVisible());
 
     auto conferir = [&] {
-        const QRectF r = p->imgDetalhe->ImageRect();
+        const QRectF r = C<TKvImage>("imgDetalhe")->ImageRect();
         const double z = 1200 / r.width();
         EXPECT_DOUBLE_EQ(p->FatorZoomDetalhe(), z);
-        const QList<TKvInformativo*> lista = p->PainelInformativos->Informativos();
+        const QList<TKvInformativo*> lista = Parte<TPainelInformativos>()->Informativos();
         ASSERT_EQ(lista.size(), 2);
         EXPECT_EQ(lista[0]->Titulo(), u"Sola"_s);
         EXPECT_EQ(lista[0]->Color(), 0xFFFF0000u);
@@ -79,16 +79,16 @@ TEST_F(DetalhesInformativos, StoredCalloutsAreDrawnWhereTheyWereStoredAndFollowT
     EXPECT_EQ(Valor("SELECT LIST(DT_ALTER_IF) FROM DETALHE_INFORMATIVO"), antes);
 
     // The page's "Adicionar" places a new one in the middle, stored at standard scale.
-    QTest::mouseClick(p->PainelInformativos->findChild<TKvButton*>(u"btAdicionarInfo"_s), Qt::LeftButton);
+    QTest::mouseClick(C<TKvButton>("btAdicionarInfo"), Qt::LeftButton);
     const double z = p->FatorZoomDetalhe();
-    const double w = p->imgDetalhe->ImageRect().width();
+    const double w = C<TKvImage>("imgDetalhe")->ImageRect().width();
     EXPECT_NEAR(Valor("SELECT POSX_IF FROM DETALHE_INFORMATIVO WHERE TITULO_IF = 'Informativo3'").toDouble(),
                 (w - 21) / 2 * z, 0.01);
 
     // Another detail: the callouts go, the picture's own children stay.
     p->acDetalhe360Execute();
-    EXPECT_TRUE(p->PainelInformativos->Informativos().isEmpty());
-    EXPECT_TRUE(p->imgDetalhe->findChildren<TKvInformativo*>().isEmpty());
+    EXPECT_TRUE(Parte<TPainelInformativos>()->Informativos().isEmpty());
+    EXPECT_TRUE(C<TKvImage>("imgDetalhe")->findChildren<TKvInformativo*>().isEmpty());
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 }
 
@@ -104,27 +104,28 @@ TEST_F(DetalhesInformativos, ANew360DetailTurnsThroughItsFramesAndTakesAPictureI
               u"3N"_s);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM DETALHE360 WHERE DETALHE = :P0 AND LINHA = 1", {cod}), 25);
     EXPECT_EQ(tile->Bitmap(), LoadBitmapFromResource(u"rotate"_s));
-    EXPECT_TRUE(p->src360->isVisible());
-    EXPECT_TRUE(p->layPlayer360->isVisible());
-    EXPECT_FALSE(p->layDetalheInformativo->isVisible());
-    auto* sld = p->Player360->Slider();
+    EXPECT_TRUE(C<QScrollArea>("src360")->isVisible());
+    EXPECT_TRUE(C<TKvControle>("layPlayer360")->isVisible());
+    EXPECT_FALSE(C<TKvControle>("layDetalheInformativo")->isVisible());
+    auto* sld = C<QSlider>("sld360");
     EXPECT_EQ(sld->value(), 0);
     ASSERT_NE(p->SelectedFrame(), nullptr);
     EXPECT_EQ(p->SelectedFrame()->Index(), 0);
-    EXPECT_EQ(p->imgDetalhe->Bitmap().size(), TamanhoImagem);
+    EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap().size(), TamanhoImagem);
 
     for (int passo = 1; passo <= 25; ++passo) {
         p->timer360Timer();
         EXPECT_EQ(p->SelectedFrame()->Index(), passo % 25);
         EXPECT_EQ(sld->value(), passo % 25);
     }
-    QTest::mouseClick(p->Player360->findChild<TKvButton*>(u"bt360Avancar"_s), Qt::LeftButton);
-    EXPECT_EQ(p->SelectedFrame()->Title()->text(), u"25"_s);
-    QTest::mouseClick(p->Player360->findChild<TKvButton*>(u"bt360Voltar"_s), Qt::LeftButton);
-    EXPECT_EQ(p->SelectedFrame()->Title()->text(), u"1"_s);
+    QTest::mouseClick(C<TKvButton>("bt360Avancar"), Qt::LeftButton);
+    EXPECT_EQ(Teste::Controle<QLabel>(p->SelectedFrame(), "lblFrameTitulo")->text(), u"25"_s);
+    QTest::mouseClick(C<TKvButton>("bt360Voltar"), Qt::LeftButton);
+    EXPECT_EQ(Teste::Controle<QLabel>(p->SelectedFrame(), "lblFrameTitulo")->text(), u"1"_s);
 
     // A picture taken in while frame 7 is selected replaces only that frame's row.
-    p->SelecionarFrame360(p->Player360->Frames()[6]);
+    TFrame360* setimo = C<TFrame360>("frame360_7");
+    p->SelecionarFrame360(setimo);
     const QVariant antes =
         Valor("SELECT LIST(ID || ':' || OCTET_LENGTH(IMAGEM)) FROM (SELECT ID, IMAGEM FROM "
               "DETALHE360 WHERE DETALHE = :P0 AND COLUNA <> 7 ORDER BY COLUNA)",
@@ -133,8 +134,8 @@ TEST_F(DetalhesInformativos, ANew360DetailTurnsThroughItsFramesAndTakesAPictureI
     nova.fill(Qt::red);
     p->ImportarImagemDetalhe(nova);
     EXPECT_EQ(Valor("SELECT IMAGEM FROM DETALHE360 WHERE DETALHE = :P0 AND COLUNA = 7", {cod}).toByteArray(),
-              p->Player360->Frames()[6]->Stream());
-    EXPECT_EQ(Imagens::Decodificar(p->Player360->Frames()[6]->Stream()).pixelColor(600, 450).red(), 254);
+              setimo->Stream());
+    EXPECT_EQ(Imagens::Decodificar(setimo->Stream()).pixelColor(600, 450).red(), 254);
     EXPECT_EQ(Valor("SELECT LIST(ID || ':' || OCTET_LENGTH(IMAGEM)) FROM (SELECT ID, IMAGEM FROM DETALHE360 "
                     "WHERE DETALHE = :P0 AND COLUNA <> 7 ORDER BY COLUNA)",
                     {cod}),
@@ -142,9 +143,9 @@ TEST_F(DetalhesInformativos, ANew360DetailTurnsThroughItsFramesAndTakesAPictureI
     EXPECT_TRUE(Valor("SELECT IMAGEM_DT FROM DETALHE WHERE COD_DT = :P0", {cod}).isNull());
 
     // Playing is stopped by selecting a detail; the list rebuilt forgets the frames.
-    QTest::mouseClick(p->Player360->findChild<TKvButton*>(u"bt360Play"_s), Qt::LeftButton);
-    EXPECT_TRUE(p->Player360->Tocando());
+    QTest::mouseClick(C<TKvButton>("bt360Play"), Qt::LeftButton);
+    EXPECT_TRUE(Parte<TPlayer360>()->Tocando());
     p->CarregarDetalhes(0);
-    EXPECT_FALSE(p->Player360->Tocando());
+    EXPECT_FALSE(Parte<TPlayer360>()->Tocando());
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 }

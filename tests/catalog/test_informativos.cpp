@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Ambiente.h"
+#include "Controles.h"
 #include "Fixture.h"
 #include "uConfigurarInformativo.h"
 #include "uInformativo.h"
@@ -99,6 +100,12 @@ protected:
         QTest::mouseClick(painel->findChild<TKvButton*>(u"btAdicionarInfo"_s), Qt::LeftButton);
         return painel->Informativos().value(painel->Informativos().size() - 1);
     }
+    QListWidget* Lista() const { return Teste::Controle<QListWidget>(painel, "listInformacoes"); }
+    // The configuration dialog while it is open (a child of the window).
+    TfrmConfigurarInformativo* Configuracao() const
+    {
+        return janela->findChild<TfrmConfigurarInformativo*>();
+    }
     // Every update of the table fails from now on.
     void RecusarEscritas()
     {
@@ -133,7 +140,7 @@ TEST_F(Informativos, AddingAtZoomTwoStoresStandardScaleAndDrawsAHalfSizeMarker)
               info->Codigo()),
         u"10|579|429|21|1|Informativo1|16|250|28|4294967295|4283587935|4294967295|S"_s);
     EXPECT_EQ(info->Information(), u"Texto a ser exibido."_s);
-    EXPECT_EQ(painel->Lista()->item(0)->text(), u"Informativo1"_s);
+    EXPECT_EQ(Lista()->item(0)->text(), u"Informativo1"_s);
     EXPECT_EQ(Adicionar()->Titulo(), u"Informativo2"_s);
 
     // Without an image detail nothing is added.
@@ -193,7 +200,7 @@ TEST_F(Informativos, CalloutsOfAnotherProgramAreDrawnWhereAndHowTheyWereStored)
     EXPECT_EQ(a->Alinhamento(), 2);
     EXPECT_EQ(a->FontSize(), 20);
     EXPECT_EQ(lista[1]->Bounds(), QRectF(500, 0, 10.5, 10.5));
-    EXPECT_EQ(painel->Lista()->item(1)->text(), QString());
+    EXPECT_EQ(Lista()->item(1)->text(), QString());
 
     // Another detail's callouts replace them; the picture's own children stay.
     auto* rotulo = new QLabel(u"legenda"_s, img);
@@ -203,7 +210,7 @@ TEST_F(Informativos, CalloutsOfAnotherProgramAreDrawnWhereAndHowTheyWereStored)
     painel->LimparInformativos();
     EXPECT_TRUE(img->findChildren<TKvInformativo*>().isEmpty());
     EXPECT_EQ(img->findChild<QLabel*>(), rotulo);
-    EXPECT_EQ(painel->Lista()->count(), 0);
+    EXPECT_EQ(Lista()->count(), 0);
 }
 
 TEST_F(Informativos, LeftClickOpensTheBoxAboveOrBelowByAlignment)
@@ -221,7 +228,7 @@ TEST_F(Informativos, LeftClickOpensTheBoxAboveOrBelowByAlignment)
         ASSERT_TRUE(popup && popup->Aberto());
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->size(), QSize(125, 39));  // 250 / 2 by (50 + 28) / 2
-        EXPECT_EQ(popup->Label()->text(), u"Texto a ser exibido."_s);
+        EXPECT_EQ(Teste::Controle<QLabel>(popup, "lblInformacaoPopup")->text(), u"Texto a ser exibido."_s);
         const QRect marcador(info->mapTo(janela.get(), QPoint(0, 0)), info->size());
         const QLineF linha = popup->LinhaGuia();
         if (c.acima) {
@@ -272,7 +279,7 @@ TEST_F(Informativos, RemovingAsksAndDeletesExactlyOneRow)
     for (int i = 0; i < 3; ++i)
         Adicionar();
     const auto lista = painel->Informativos();
-    painel->Lista()->setCurrentRow(1);
+    Lista()->setCurrentRow(1);
     Mensagens::ResponderProxima(false);
     QTest::mouseClick(painel->findChild<TKvButton*>(u"btRemoverInfo"_s), Qt::LeftButton);
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir a informação \"Informativo2\" ?"_s);
@@ -296,9 +303,9 @@ TEST_F(Informativos, TheDialogEditsTheCalloutAndStoresItOnlyWithAValidTitle)
     painel->MostrarInformativos(10);
     TKvInformativo* info = painel->Informativos().value(0);
     ASSERT_NE(info, nullptr);
-    painel->Lista()->setCurrentRow(0);
+    Lista()->setCurrentRow(0);
     painel->listInformacoesDblClick();
-    TfrmConfigurarInformativo* dlg = painel->Configuracao();
+    TfrmConfigurarInformativo* dlg = Configuracao();
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     EXPECT_EQ(dlg->windowTitle(), u"Configurar Informativo"_s);
@@ -366,10 +373,10 @@ TEST_F(Informativos, TheDialogEditsTheCalloutAndStoresItOnlyWithAValidTitle)
                     "CAIXA_LARGURA_IF, CAIXA_ALTURA_IF, POSX_IF"_s,
                     5),
               u"Solado|4294901760|2148540464|3|41|15|300|60|300"_s);
-    EXPECT_EQ(painel->Lista()->item(0)->text(), u"Solado"_s);
+    EXPECT_EQ(Lista()->item(0)->text(), u"Solado"_s);
     EXPECT_DOUBLE_EQ(info->Bounds().width(), 20.5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(painel->Configuracao(), nullptr);
+    EXPECT_EQ(Configuracao(), nullptr);
     EXPECT_EQ(painel->Mover(), nullptr);
 }
 
@@ -377,7 +384,7 @@ TEST_F(Informativos, CancellingTheDialogKeepsTheCallout)
 {
     TKvInformativo* info = Adicionar();
     painel->InformativoDblClick(info);
-    TfrmConfigurarInformativo* dlg = painel->Configuracao();
+    TfrmConfigurarInformativo* dlg = Configuracao();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->findChild<QComboBox*>(u"cbFontSize"_s)->currentText(), u"16"_s);
     dlg->findChild<QLineEdit*>(u"edtTitulo"_s)->setText(u"Outro título"_s);

@@ -87,8 +87,9 @@ int main(int argc, char** argv)
     // the frame the next tick shows, the tick itself (decode, hand over to the viewer, move the
     // strip's selection), and the tick with the paint that follows it in the event loop.
     std::vector<double> bruto, tique, comPintura;
+    const QSlider* barra = player->findChild<QSlider*>(u"sld360"_s);
     for (int i = 0; i < n; ++i) {
-        const int proximo = (player->Slider()->value() + 1) % int(jpegs.size());
+        const int proximo = (barra->value() + 1) % int(jpegs.size());
         QElapsedTimer t;
         t.start();
         const QImage q = Imagens::Decodificar(jpegs[proximo]);

@@ -100,12 +100,13 @@ int main(int argc, char** argv)
         (void)QTest::qWaitForWindowExposed(&g);
         g.SelecionarReferencia(g.RefList().first());
         g.SelecionarPagina(g.TabButtons().at(1));
-        TPaginaDetalhes* p = g.PaginaDetalhes();
+        auto* p = g.findChild<TPaginaDetalhes*>();
         if (p->Detalhes().size() != 2) {
             std::fprintf(stderr, "esperados 2 detalhes, há %d\n", int(p->Detalhes().size()));
             DefinirModulos(nullptr, nullptr);
             return 1;
         }
+        auto* imgDetalhe = p->findChild<TKvImage*>(u"imgDetalhe"_s);
         QCoreApplication::processEvents();
         // The two measures take turns, so both see the same machine load.
         for (int i = 0; i < n; ++i) {
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
                 return 1;
             t.restart();
             p->SelecionarDetalhe(p->Detalhes().at(k));
-            p->imgDetalhe->repaint();
+            imgDetalhe->repaint();
             selecao.push_back(t.nsecsElapsed() / 1e6);
         }
         if (!Mensagens::Mostradas().isEmpty()) {

@@ -127,7 +127,7 @@ QWidget* Imagem(const QImage& img, const QString& titulo)
 
 static RegistrarJanela rImagem("detalhes_imagem", [] {
     TfrmGaleria* g = PaginaDetalhes();
-    TPaginaDetalhes* p = g->PaginaDetalhes();
+    auto* p = g->findChild<TPaginaDetalhes*>();
     if (p->Detalhes().size() > 1)
         p->SelecionarDetalhe(p->Detalhes().at(1));
     return static_cast<QWidget*>(g);
@@ -135,27 +135,28 @@ static RegistrarJanela rImagem("detalhes_imagem", [] {
 
 static RegistrarJanela rVideo("detalhes_video", [] {
     TfrmGaleria* g = PaginaDetalhes();
-    TPaginaDetalhes* p = g->PaginaDetalhes();
+    auto* p = g->findChild<TPaginaDetalhes*>();
     for (TItemGaleria* t : p->Detalhes())
         if (t->KeyValue() == QString::number(Demo().video))
             p->SelecionarDetalhe(t);
+    auto* video = p->findChild<QVideoWidget*>(u"movControl"_s);
+    auto* player = p->findChild<TKvPlayer*>(u"MovPlayer"_s);
     // Let the clip play for a moment, then show the frame the view holds.
     QImage quadro;
-    QObject::connect(p->movControl->videoSink(), &QVideoSink::videoFrameChanged,
-                     [&quadro](const QVideoFrame& f) {
-                         if (f.isValid())
-                             quadro = f.toImage();
-                     });
+    QObject::connect(video->videoSink(), &QVideoSink::videoFrameChanged, [&quadro](const QVideoFrame& f) {
+        if (f.isValid())
+            quadro = f.toImage();
+    });
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 8000 && (quadro.isNull() || p->Player()->Posicao() < 1500))
+    while (t.elapsed() < 8000 && (quadro.isNull() || player->Posicao() < 1500))
         QTest::qWait(50);
     p->TrackUpdateTimer();
     QImage tela = g->grab().toImage();
     if (!quadro.isNull()) {
         // The video view draws through its own surface, which a widget grab doesn't see.
         QPainter pt(&tela);
-        const QRect area(p->movControl->mapTo(g, QPoint(0, 0)), p->movControl->size());
+        const QRect area(video->mapTo(g, QPoint(0, 0)), video->size());
         pt.fillRect(area, Qt::black);
         const QSize s = quadro.size().scaled(area.size(), Qt::KeepAspectRatio);
         pt.drawImage(QRect(area.center() - QPoint(s.width() / 2, s.height() / 2), s), quadro);
@@ -166,11 +167,11 @@ static RegistrarJanela rVideo("detalhes_video", [] {
 
 static RegistrarJanela rPadronizacao("detalhes_padronizacao", [] {
     TfrmGaleria* g = PaginaDetalhes();
-    TPaginaDetalhes* p = g->PaginaDetalhes();
+    auto* p = g->findChild<TPaginaDetalhes*>();
     p->popupPadronizacaoClick();
     QCoreApplication::processEvents();
     QImage tela = g->grab().toImage();
-    if (QWidget* popup = p->PopupPadronizacao()) {
+    if (auto* popup = p->findChild<QWidget*>(u"popupPadronizacao"_s)) {
         QPainter pt(&tela);
         pt.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - g->mapToGlobal(QPoint(0, 0)), popup->grab());
         popup->close();

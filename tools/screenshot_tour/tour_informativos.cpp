@@ -136,7 +136,7 @@ QWidget* Player360()
             {i + 1, i + 1, Imagens::ComprimirJpeg(q), Imagens::ComprimirJpeg(Imagens::GerarThumb(q))});
     }
     player->CarregarFrames360(quadros);
-    player->Slider()->setValue(7);
+    player->findChild<QSlider*>(u"sld360"_s)->setValue(7);
     return w;
 }
 

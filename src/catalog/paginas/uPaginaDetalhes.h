@@ -78,12 +78,10 @@ public:
     void KvButton5Click();  // forward
     void DetalheTrackChange(int Valor);
     void TrackUpdateTimer();
-    TKvPlayer* Player() const { return MovPlayer; }
 
     // The variant picker.
     void popupPadronizacaoClick();
     void PadronizacaoPopupClick(TItemGaleria* Entrada);
-    QWidget* PopupPadronizacao() const { return FPopupPadronizacao; }
 
     // The 360 strip (TPlayer360 does the work).
     void CriarFrames360();
@@ -113,6 +111,7 @@ public:
     void ReferenciaSelecionada(TItemGaleria* Referencia);
     void PadronizacaoSelecionada(TItemGaleria* Padronizacao);
 
+private:
     // Components (object names as the form names them).
     QWidget* layDetalhes = nullptr;  // right: the list
     QLabel* lblDetalhes = nullptr;
@@ -135,7 +134,6 @@ public:
     QSlider* DetalheTrack = nullptr;
     QWidget* layResource = nullptr;      // middle: the media
     QVideoWidget* movControl = nullptr;  // made for the first video (VideoDetalhe)
-    QVideoWidget* VideoDetalhe();
     TKvImage* imgDetalhe = nullptr;
     QScrollArea* src360 = nullptr;
     QWidget* lay360 = nullptr;  // content of src360
@@ -145,8 +143,9 @@ public:
     TPainelInformativos* PainelInformativos = nullptr;  // content of layDetalheInformativo
     TPlayer360* Player360 = nullptr;                    // content of layPlayer360; tiles in src360
 
-private:
     QGridLayout* FGradeMidia = nullptr;  // imgDetalhe and movControl, one over the other
+    // Makes movControl for the first video.
+    QVideoWidget* VideoDetalhe();
     void CriarComponentes();
     void CriarPainelEsquerdo();
     void CriarPlayer();
