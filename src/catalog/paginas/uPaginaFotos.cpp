@@ -241,14 +241,12 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     FPadronList.clear();
     qDeleteAll(antigos);
 
-    TKvQuery& q = FGaleria->Global()->sqlPadronizacao;
-    q.Close();
-    q.SetParam(u"PRODUTO"_s, Referencia);
-    q.Open();
-    FPadronList.reserve(q.RecordCount());
+    const QList<Catalogo::TPadronizacaoFoto> padronizacoes =
+        Catalogo::PadronizacoesDoProduto(*FGaleria->Global(), Referencia);
+    FPadronList.reserve(padronizacoes.size());
     // The variants' colour descriptions from the ERP, in one query.
     QHash<QString, QString> cores;
-    if (!q.IsEmpty()) {
+    if (!padronizacoes.isEmpty()) {
         TKvQuery c = Catalogo::CoresPadronizacoesERP(*FGaleria->Externo());
         c.SetParam(u"PRODUTO"_s, Referencia);
         c.Open();
@@ -261,8 +259,8 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     auto* lay = static_cast<QVBoxLayout*>(layPadron->layout());
     const QImage& semImagem = FGaleria->ThumbSemImage();
     int n = 0;
-    for (q.First(); !q.Eof(); q.Next(), ++n) {
-        const QString padron = q.AsString(u"PADRONIZ_PP"_s);
+    for (const Catalogo::TPadronizacaoFoto& linha : padronizacoes) {
+        const QString& padron = linha.Padronizacao;
         auto* item = new TItemGaleria(layPadron);
         item->setFixedHeight(100);
         item->setTitulo(cores.value(padron));
@@ -274,19 +272,19 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
             popupPadronPopup(item);
             popupPadron->popup(item->mapToGlobal(p));
         });
-        item->setMsg(q.AsString(u"ENVIAR_ZIVOVERO_PP"_s) == u"N"_s ? MsgOcultaCarga : QString());
+        item->setMsg(linha.Oculta ? MsgOcultaCarga : QString());
         item->setBitmapReserva(semImagem);
-        if (q.IsNull(u"THUMB_PP"_s))
+        if (!linha.Thumb)
             item->setBitmap(semImagem);
         else
-            item->setThumbnailData(q.AsBytes(u"THUMB_PP"_s));
+            item->setThumbnailData(*linha.Thumb);
         lay->insertWidget(n, item);
         item->show();
         FPadronList.append(item);
         if (n == 0)
             SelecionarPadronizacao(item);
+        ++n;
     }
-    q.Close();
 }
 
 void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
@@ -312,13 +310,8 @@ void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
     lblReferencia->setText(referencia + u" / "_s + Item->KeyValue() + u" - "_s + Item->Titulo());
     lblReferencia->adjustSize();
 
-    TKvQuery& q = FGaleria->Global()->sqlImagemPad;
-    q.Close();
-    q.SetParam(u"PRODUTO"_s, Item->Reference());
-    q.SetParam(u"PADRON"_s, Item->KeyValue());
-    q.Open();
-    const QByteArray dados = q.IsEmpty() ? QByteArray() : q.AsBytes(u"IMAGEM_PP"_s);
-    q.Close();
+    const QByteArray dados =
+        Catalogo::FotoPadronizacao(*FGaleria->Global(), Item->Reference(), Item->KeyValue());
     // Bytes another program stored that are not a whole picture show the placeholder.
     QImage foto;
     if (!dados.isEmpty()) {
