@@ -223,7 +223,7 @@ void TfrmGaleria::FormCreate()
     FPaginaDetalhes = Conteudo(pgDetalhes, new TPaginaDetalhes(this, pgDetalhes));
     FPaginaCaixas = Conteudo(pgCaixas, new TPaginaCaixas(this, pgCaixas));
     FPaginaMarketing = Conteudo(pgMarketing, new TPaginaMarketing(this, pgMarketing));
-    imagemProduto = FPaginaFotos->imagemProduto;
+    imagemProduto = FPaginaFotos->ImagemProduto();
     connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaFotos, &TPaginaFotos::ReferenciaSelecionada);
     connect(this, &TfrmGaleria::ReferenciaSelecionada, FPaginaDetalhes,
             &TPaginaDetalhes::ReferenciaSelecionada);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "Controles.h"
 #include "Fixture.h"
 #include "TesteMain.h"
 #include "uAplicacao.h"
@@ -209,7 +210,7 @@ TEST_F(Janela, ClosingFlushesTheFocusedDescriptionEdit)
     // The reference description memo is not a one-line edit: nothing is stored for it.
     gravados.clear();
     janela.show();
-    janela.setLastFocus(janela.PaginaFotos()->edtRefDescricao);
+    janela.setLastFocus(Teste::Controle<QWidget>(&janela, "edtRefDescricao"));
     janela.close();
     EXPECT_TRUE(gravados.isEmpty());
 }

@@ -58,7 +58,7 @@ protected:
             if (d->isVisible())  // OK without a tick keeps the dialog open
                 d->btCancelarClick();
         });
-        janela->acAdicionar->trigger();
+        C<QAction>("acAdicionar")->trigger();
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(Produtos, ExcluirUltimoProdutoDoGrupo)
     aba->setSelected(true);
     ASSERT_EQ(janela->SelectedRef(), Ref(u"P03"_s));
     Mensagens::ResponderProxima(true);
-    janela->acExcluirProduto->trigger();
+    C<QAction>("acExcluirProduto")->trigger();
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir o produto \"P03\" e suas padronizações?"_s);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR='P03'"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P03'"), 0);
@@ -118,7 +118,7 @@ TEST_F(Produtos, ExcluirUltimoProdutoDoGrupo)
     // Answering No deletes nothing.
     const QString sel = janela->SelectedRef()->Reference();
     Mensagens::ResponderProxima(false);
-    janela->acExcluirProduto->trigger();
+    C<QAction>("acExcluirProduto")->trigger();
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR=:P0", {sel}), 1);
 }
 
@@ -129,7 +129,7 @@ TEST_F(Produtos, ImportarPadronizacoesDuasVezes)
     VarianteErp("P01", "E", "S");
     janela->SelecionarReferencia(Ref(u"P01"_s));
     for (int vez = 0; vez < 2; ++vez) {
-        janela->acImportarPadronizacoes->trigger();
+        C<QAction>("acImportarPadronizações")->trigger();
         EXPECT_EQ(Variantes(u"P01"_s), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s})) << vez;
         ASSERT_EQ(janela->PadronList().size(), 4);
         EXPECT_EQ(janela->PadronList().last()->KeyValue(), u"D"_s);
@@ -147,7 +147,7 @@ TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
         d->gridPesquisa->selectRow(0);
         d->btOKClick();
     });
-    janela->acPesquisar->trigger();
+    C<QAction>("acPesquisar")->trigger();
     EXPECT_EQ(janela->SelectedRef(), Ref(u"P02"_s));
     EXPECT_TRUE(Ref(u"P02"_s)->isHidden());
     ASSERT_EQ(janela->PadronList().size(), 1);
@@ -159,12 +159,12 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
 {
     const QString convite = u"Descrição do produto - Click para digitar"_s;
     auto texto = [&] { return Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P02'"); };
-    QPlainTextEdit* memo = janela->PaginaFotos()->edtRefDescricao;
+    QPlainTextEdit* memo = C<QPlainTextEdit>("edtRefDescricao");
     janela->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_TRUE(texto().isNull());
 
-    janela->PaginaFotos()->edtRefDescricaoEnter();
+    Parte<TPaginaFotos>()->edtRefDescricaoEnter();
     EXPECT_EQ(memo->toPlainText(), QString());
     QTest::keyClicks(memo, u"Bota"_s);
     EXPECT_EQ(texto().toString(), u"Bota"_s);
@@ -174,7 +174,7 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
     QTest::keyClick(memo, Qt::Key_Delete);
     EXPECT_EQ(texto().toString(), QString());
     EXPECT_FALSE(texto().isNull());
-    janela->PaginaFotos()->edtRefDescricaoExit();
+    Parte<TPaginaFotos>()->edtRefDescricaoExit();
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_EQ(texto().toString(), QString());
 
@@ -182,7 +182,7 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
     janela->SelecionarReferencia(Ref(u"P01"_s));
     janela->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_EQ(texto().toString(), QString());
-    janela->PaginaFotos()->edtRefDescricaoEnter();
+    Parte<TPaginaFotos>()->edtRefDescricaoEnter();
     memo->insertPlainText(u"d'água"_s);  // as typed or pasted
     EXPECT_EQ(texto().toString(), u"d'água"_s);
     EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P01'").toString(), u"Tênis de corrida"_s);

@@ -52,7 +52,7 @@ TfrmGaleria* PaginaCaixas()
     g->showNormal();
     g->resize(1280, 800);
     g->SelecionarPagina(g->TabButtons()[2]);
-    TPaginaCaixas* p = g->PaginaCaixas();
+    TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
     for (TItemGaleria* ref : g->ReferenciasVisiveis()) {
         g->SelecionarReferencia(ref);
         if (p->Caixas().size() >= 3)
@@ -68,7 +68,7 @@ static RegistrarJanela rCaixas("caixas_grade_selecionada", [] {
     (void)QTest::qWaitForWindowExposed(g);
     g->activateWindow();
     (void)QTest::qWaitForWindowActive(g);
-    TPaginaCaixas* p = g->PaginaCaixas();
+    TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
     // The box with the most grid rows; its second row's quantity being edited.
     TCaixa* melhor = nullptr;
     for (TCaixa* c : p->Caixas())
@@ -83,7 +83,7 @@ static RegistrarJanela rCaixas("caixas_grade_selecionada", [] {
 
 static RegistrarJanela rCaixasVazia("caixas_sem_caixas", [] {
     TfrmGaleria* g = PaginaCaixas();
-    TPaginaCaixas* p = g->PaginaCaixas();
+    TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
     for (TItemGaleria* ref : g->ReferenciasVisiveis()) {
         g->SelecionarReferencia(ref);
         if (p->Caixas().isEmpty())
@@ -165,7 +165,7 @@ TfrmGaleria* PaginaMarketing(int Item)
     g->showNormal();
     g->resize(1280, 800);
     g->SelecionarPagina(g->TabButtons()[3]);
-    TPaginaMarketing* p = g->PaginaMarketing();
+    TPaginaMarketing* p = g->findChild<TPaginaMarketing*>();
     if (Item < p->Itens().size())
         p->SelecionarMarketing(p->Itens()[Item]);
     return g;
@@ -180,20 +180,21 @@ static RegistrarJanela rMarketingVideo("marketing_video", [] {
     TfrmGaleria* g = PaginaMarketing(2);
     g->show();
     (void)QTest::qWaitForWindowExposed(g);
-    TKvPlayer* p = g->PaginaMarketing()->Player();
+    TKvPlayer* p = g->findChild<TKvPlayer*>(u"MarkMovPlayer"_s);
     QElapsedTimer t;
     t.start();
     while (p->Posicao() < 1500 && t.elapsed() < 10000)
         QTest::qWait(50);
-    TPaginaMarketing* pm = g->PaginaMarketing();
+    TPaginaMarketing* pm = g->findChild<TPaginaMarketing*>();
     pm->TrackMarkUpdateTimer();
     // The video view draws through its own surface, which a widget grab does not see: the frame on
     // show is painted where the view stands.
     QImage tela = g->grab().toImage();
-    const QImage quadro = pm->MarkMovControl->videoSink()->videoFrame().toImage();
+    auto* video = pm->findChild<QVideoWidget*>(u"MarkMovControl"_s);
+    const QImage quadro = video->videoSink()->videoFrame().toImage();
     if (!quadro.isNull()) {
         QPainter pt(&tela);
-        const QRect area(pm->MarkMovControl->mapTo(g, QPoint(0, 0)), pm->MarkMovControl->size());
+        const QRect area(video->mapTo(g, QPoint(0, 0)), video->size());
         pt.fillRect(area, Qt::black);
         const QSize tamanho = quadro.size().scaled(area.size(), Qt::KeepAspectRatio);
         pt.setRenderHint(QPainter::SmoothPixmapTransform);
