@@ -14,7 +14,6 @@
 
 class QGraphicsDropShadowEffect;
 class QLabel;
-class QMenu;
 class TGradeLayout;
 
 class TCaixa : public QWidget {
@@ -32,7 +31,6 @@ public:
     void setColor(QColor Value);
     int Codigo() const { return FCodigo; }  // COD_PG
     void setCodigo(int Value) { FCodigo = Value; }
-    QMenu* Popup() const { return FPopup; }  // not used
     bool Selected() const { return FSelected; }
     // true: the selected fill, then OnSelect (every time); false: the plain fill, nothing fired.
     void setSelected(bool Value);
@@ -42,7 +40,6 @@ public:
 
     std::function<void(TCaixa*)> OnSelect;
 
-    QLabel* LabelPart() const { return FLabel; }
     QColor Fill() const { return FSelected ? FSelectedColor : FColor; }
 
 protected:
@@ -57,7 +54,6 @@ private:
     QColor FSelectedColor{0xFFB9CFF3};
     QColor FColor{0xFF8FAACB};
     int FCodigo = 0;
-    QMenu* FPopup = nullptr;
     bool FSelected = false;
     TCaixaInfo FInfo;
 };
@@ -89,11 +85,6 @@ public:
     void setFocus();  // the column, then its quantity box
 
     std::function<void(TGradeCol*)> OnChange;
-
-    QWidget* TitleRect() const { return FTitleRect; }
-    QLabel* TitleLabel() const { return FTitleLabel; }
-    QWidget* ValueRect() const { return FValueRect; }
-    TQuantidadeEdit* Edit() const { return FEdit; }
 
 private:
     void EditChange();

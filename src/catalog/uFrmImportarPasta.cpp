@@ -1,5 +1,6 @@
 #include "uFrmImportarPasta.h"
 
+#include "uCatalogo.h"
 #include "uDmGLobal.h"
 #include "uImageEditor.h"
 #include "uImagens.h"
@@ -365,14 +366,9 @@ void TfrmImportarPasta::MostrarSelecionado()
     // The variant's thumbnail as stored now.
     QImage atual;
     if (!a.Padronizacao.isEmpty()) {
-        TKvQuery& q = FGlobal->sqlPadronizacao;
-        q.Close();
-        q.SetParam(u"PRODUTO"_s, a.Referencia);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            if (q.AsString(u"PADRONIZ_PP"_s).trimmed() == a.Padronizacao && !q.IsNull(u"THUMB_PP"_s))
-                atual = Imagens::Decodificar(q.AsBytes(u"THUMB_PP"_s));
-        q.Close();
+        for (const Catalogo::TPadronizacaoFoto& p : Catalogo::PadronizacoesDoProduto(*FGlobal, a.Referencia))
+            if (p.Padronizacao.trimmed() == a.Padronizacao && p.Thumb)
+                atual = Imagens::Decodificar(*p.Thumb);
     }
     imgAtual->setBitmap(atual.isNull() ? vazio : atual);
     QImage nova;

@@ -49,6 +49,13 @@ public:
     // A photo was stored on a variant: the window's owner updates its tiles.
     std::function<void(const ImportarPasta::TArquivo& Arquivo, const QByteArray& Thumb)> OnGravada;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+
+private:
+    enum class TFinal { Nenhum, Cortada, Pulada };
+    // Components (object names as the form names them).
     QLabel* lblPasta = nullptr;
     QComboBox* cbFiltro = nullptr;
     QTableWidget* grdArquivos = nullptr;
@@ -59,12 +66,6 @@ public:
     QLabel* lblProgresso = nullptr;
     TKvButton *btImportar = nullptr, *btCancelar = nullptr;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void reject() override;
-
-private:
-    enum class TFinal { Nenhum, Cortada, Pulada };
     void CriarComponentes();
     void PreencherTabela();
     void AtualizarLinha(int Indice);

@@ -286,4 +286,35 @@ void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QSt
                     {{u":TEXTO"_s, Texto}, {u":PRODUTO"_s, Produto}});
 }
 
+// Variants and photos read by the photos page and the folder intake.
+QList<TPadronizacaoFoto> PadronizacoesDoProduto(TdmGlobal& Global, const QString& Produto)
+{
+    TKvQuery q(Global.sqlConn,
+               u"SELECT PRODUTO_PP, THUMB_PP, DT_ALTER_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP "
+               "FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO ORDER BY PADRONIZ_PP"_s);
+    q.SetParam(u"PRODUTO"_s, Produto);
+    q.Open();
+    QList<TPadronizacaoFoto> r;
+    r.reserve(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        TPadronizacaoFoto p;
+        p.Padronizacao = q.AsString(u"PADRONIZ_PP"_s);
+        if (!q.IsNull(u"THUMB_PP"_s))
+            p.Thumb = q.AsBytes(u"THUMB_PP"_s);
+        p.Oculta = q.AsString(u"ENVIAR_ZIVOVERO_PP"_s) == u"N"_s;
+        r.append(std::move(p));
+    }
+    return r;
+}
+
+QByteArray FotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao)
+{
+    TKvQuery q(Global.sqlConn,
+               u"SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND PADRONIZ_PP=:PADRON"_s);
+    q.SetParam(u"PRODUTO"_s, Produto);
+    q.SetParam(u"PADRON"_s, Padronizacao);
+    q.Open();
+    return q.IsEmpty() ? QByteArray() : q.AsBytes(u"IMAGEM_PP"_s);
+}
+
 }  // namespace Catalogo

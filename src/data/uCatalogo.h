@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "uBanco.h"
 
@@ -77,5 +78,17 @@ void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString
 int CopiarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
 // Stores a product's description (TEXT_PR).
 void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto);
+
+// Variants and photos read by the photos page and the folder intake.
+// One variant of a product as the photos page's column shows it.
+struct TPadronizacaoFoto {
+    QString Padronizacao;             // PADRONIZ_PP
+    std::optional<QByteArray> Thumb;  // THUMB_PP (nullopt: NULL)
+    bool Oculta = false;              // ENVIAR_ZIVOVERO_PP = 'N': not shown in the catalogue
+};
+// Catalog: the variants of a product in code order, with their thumbnails.
+QList<TPadronizacaoFoto> PadronizacoesDoProduto(TdmGlobal& Global, const QString& Produto);
+// Catalog: a variant's photo (IMAGEM_PP); empty when there is no such variant or no photo.
+QByteArray FotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
 
 }  // namespace Catalogo

@@ -16,7 +16,9 @@
 #include "uIniFile.h"
 #include "uItemGaleria.h"
 #include "uPaginaFotos.h"
+#include "uFaixaReferencias.h"
 #include "uPrincipal.h"
+#include "uSelecao.h"
 #include "uServicos.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -11,6 +11,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
+#include "uPopupGrupo.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
 #include "Ambiente.h"
 #include "Controles.h"
 #include "uFrame360.h"

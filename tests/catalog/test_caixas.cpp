@@ -7,11 +7,22 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Galeria.h"
 #include "uCaixa.h"
 #include "uKvButton.h"
 #include "uPaginaCaixas.h"
 #include "uTabButton.h"
+#include "Controles.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,17 +62,17 @@ protected:
                  "ALTER SEQUENCE COD_PADRONIZ_GRADE RESTART WITH 100",
              })
             Executar("DB", sql);
-        pagina = janela->PaginaCaixas();
+        pagina = Parte<TPaginaCaixas>();
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        janela->SelecionarPagina(janela->TabButtons()[2]);
-        ASSERT_EQ(janela->paginas->currentWidget(), janela->pgCaixas);
+        janela->SelecionarPagina(Teste::Controle<TTabButton>(&*janela, u"btPagina%1"_s.arg(2)));
+        ASSERT_EQ(C<QStackedWidget>("paginas")->currentWidget(), C<QWidget>("pgCaixas"));
         Mostrar(u"P01"_s);
     }
 
     void Mostrar(const QString& ref)
     {
-        janela->SelecionarReferencia(Ref(ref));
+        janela->Faixa()->SelecionarReferencia(Ref(ref));
         QCoreApplication::processEvents();
     }
     TCaixa* Caixa(int codigo) const { return pagina->findChild<TCaixa*>(u"caixa%1"_s.arg(codigo)); }
@@ -119,8 +130,9 @@ protected:
     void Digitar(TGradeCol* c, const char* texto)
     {
         c->setFocus();
-        c->Edit()->selectAll();
-        QTest::keyClicks(c->Edit(), QString::fromUtf8(texto));
+        TQuantidadeEdit* e = Teste::Controle<TQuantidadeEdit>(c, "FEdit");
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(texto));
     }
 
     TPaginaCaixas* pagina = nullptr;
@@ -145,20 +157,20 @@ TEST_F(Caixas, ListsTheReferencesBoxesOfEveryReach)
         // Tiles stacked 10 pixels apart, centred in the list.
         for (qsizetype i = 0; i < pagina->Caixas().size(); ++i) {
             TCaixa* t = pagina->Caixas()[i];
-            EXPECT_EQ(t->geometry(),
-                      QRect((pagina->scrollCaixas->viewport()->width() - 100) / 2, 60 * int(i), 100, 50));
+            EXPECT_EQ(t->geometry(), QRect((C<QScrollArea>("scrollCaixas")->viewport()->width() - 100) / 2,
+                                           60 * int(i), 100, 50));
         }
         if (c.codigos.isEmpty()) {
             EXPECT_EQ(pagina->SelectedBox(), nullptr);
-            EXPECT_FALSE(pagina->edtCaixaDescricao->isEnabled());
-            EXPECT_TRUE(pagina->edtCaixaDescricao->text().isEmpty());
-            EXPECT_FALSE(pagina->cbTipoCaixa->isEnabled());
+            EXPECT_FALSE(C<QLineEdit>("edtCaixaDescricao")->isEnabled());
+            EXPECT_TRUE(C<QLineEdit>("edtCaixaDescricao")->text().isEmpty());
+            EXPECT_FALSE(C<QComboBox>("cbTipoCaixa")->isEnabled());
             EXPECT_TRUE(pagina->Grades().isEmpty());
         } else {
             // The first box is selected, its fill the selection colour.
             ASSERT_EQ(pagina->SelectedBox(), pagina->Caixas().first());
             EXPECT_EQ(pagina->SelectedBox()->Fill(), QColor(0xFFB9CFF3));
-            EXPECT_TRUE(pagina->edtCaixaDescricao->isEnabled());
+            EXPECT_TRUE(C<QLineEdit>("edtCaixaDescricao")->isEnabled());
         }
     }
 }
@@ -167,8 +179,8 @@ TEST_F(Caixas, GridRowsShowTheRangeWithStoredQuantities)
 {
     Clicar(Caixa(1));
     ASSERT_EQ(pagina->SelectedBox(), Caixa(1));
-    EXPECT_EQ(pagina->edtCaixaDescricao->text(), u"PROPRIA"_s);
-    EXPECT_EQ(pagina->cbTipoCaixa->currentText(), u"Produto"_s);
+    EXPECT_EQ(C<QLineEdit>("edtCaixaDescricao")->text(), u"PROPRIA"_s);
+    EXPECT_EQ(C<QComboBox>("cbTipoCaixa")->currentText(), u"Produto"_s);
     EXPECT_EQ(Caixa(2)->Fill(), QColor(0xFF8FAACB));  // the others unselected
     ASSERT_EQ(pagina->Grades().size(), 2);
     TGradeLayout* g = pagina->Grades()[0];
@@ -242,9 +254,9 @@ TEST_F(Caixas, DescriptionAndKindOfEveryReachAreStored)
         Clicar(Caixa(c.codigo));
         ASSERT_EQ(pagina->SelectedBox(), Caixa(c.codigo));
         if (c.codigo >= 5) {
-            EXPECT_EQ(pagina->cbTipoCaixa->currentIndex(), -1);
+            EXPECT_EQ(C<QComboBox>("cbTipoCaixa")->currentIndex(), -1);
         }
-        QLineEdit* e = pagina->edtCaixaDescricao;
+        QLineEdit* e = C<QLineEdit>("edtCaixaDescricao");
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
@@ -257,19 +269,19 @@ TEST_F(Caixas, DescriptionAndKindOfEveryReachAreStored)
         EXPECT_EQ(Caixa(c.codigo)->Text(), QString::fromUtf8(c.guardado));
         EXPECT_EQ(Descricao(c.codigo), QString::fromUtf8(c.guardado));
         if (c.tipo >= 0)
-            pagina->cbTipoCaixa->setCurrentIndex(c.tipo);
+            C<QComboBox>("cbTipoCaixa")->setCurrentIndex(c.tipo);
         const QString tipo = QString::fromUtf8(c.tipoGuardado);
         EXPECT_EQ(Tipo(c.codigo), tipo);
         EXPECT_EQ(Caixa(c.codigo)->Info().Exibir, tipo == u"-"_s ? QString() : tipo);
     }
     // The description column holds 60 characters.
-    EXPECT_EQ(pagina->edtCaixaDescricao->maxLength(), 60);
+    EXPECT_EQ(C<QLineEdit>("edtCaixaDescricao")->maxLength(), 60);
 
     // A description another program stored in lower case keeps it; only what is typed is upper case.
     Executar("DB", "UPDATE PADRONIZ_GRADE SET DESCRICAO_PG='Caixa mista', TIPO_PG='G' WHERE COD_PG=2");
     Mostrar(u"P01"_s);
     Clicar(Caixa(2));
-    QLineEdit* e = pagina->edtCaixaDescricao;
+    QLineEdit* e = C<QLineEdit>("edtCaixaDescricao");
     EXPECT_EQ(e->text(), u"Caixa mista"_s);
     e->setFocus();
     e->setCursorPosition(5);
@@ -281,7 +293,7 @@ TEST_F(Caixas, DescriptionAndKindOfEveryReachAreStored)
 TEST_F(Caixas, RenamingAfterMovingBetweenBoxesRenamesTheRightBox)
 {
     Clicar(Caixa(1));
-    QLineEdit* e = pagina->edtCaixaDescricao;
+    QLineEdit* e = C<QLineEdit>("edtCaixaDescricao");
     e->setFocus();
     QTest::keyClicks(e, u"a"_s);
     // The edit still has the focus when another tile is pressed.
@@ -302,7 +314,7 @@ TEST_F(Caixas, RenamingAfterMovingBetweenBoxesRenamesTheRightBox)
 
 TEST_F(Caixas, NewBoxIsAGroupBoxAndANewGridIsAllZeros)
 {
-    Clicar(pagina->btCaixaAdicionar);
+    Clicar(C<TKvButton>("btCaixaAdicionar"));
     ASSERT_EQ(Codigos().size(), 6);
     TCaixa* nova = pagina->Caixas().last();
     const int codigo = nova->Codigo();
@@ -310,8 +322,8 @@ TEST_F(Caixas, NewBoxIsAGroupBoxAndANewGridIsAllZeros)
     EXPECT_EQ(pagina->SelectedBox(), nova);
     EXPECT_EQ(nova->Text(), u"NOVA CAIXA"_s);
     EXPECT_EQ(nova->y(), 5 * 60);
-    EXPECT_EQ(pagina->edtCaixaDescricao->text(), u"NOVA CAIXA"_s);
-    EXPECT_EQ(pagina->cbTipoCaixa->currentText(), u"Grupo"_s);
+    EXPECT_EQ(C<QLineEdit>("edtCaixaDescricao")->text(), u"NOVA CAIXA"_s);
+    EXPECT_EQ(C<QComboBox>("cbTipoCaixa")->currentText(), u"Grupo"_s);
     EXPECT_TRUE(pagina->Grades().isEmpty());
     EXPECT_EQ(
         Erp(u"SELECT PROD_PG || '/' || DESCRICAO_PG || '/' || TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1"_s
@@ -319,14 +331,14 @@ TEST_F(Caixas, NewBoxIsAGroupBoxAndANewGridIsAllZeros)
         u"P01/NOVA CAIXA/G"_s);
 
     for (int n = 1; n <= 2; ++n) {
-        Clicar(pagina->btAdicionarGrade);
+        Clicar(C<TKvButton>("btAdicionarGrade"));
         ASSERT_EQ(pagina->Grades().size(), n);
         TGradeLayout* g = pagina->Grades().last();
         EXPECT_EQ(g->Ordem(), n);
         EXPECT_EQ(Titulos(g), (QStringList{u"34"_s, u"35"_s, u"36"_s}));
         EXPECT_EQ(Valores(g), (QList<int>{0, 0, 0}));
         // The new row's first quantity has the focus, so the row is the selected one.
-        EXPECT_TRUE(g->ColList()[0]->Edit()->hasFocus());
+        EXPECT_TRUE(Teste::Controle<TQuantidadeEdit>(g->ColList()[0], "FEdit")->hasFocus());
         EXPECT_TRUE(g->Selected());
     }
     EXPECT_EQ(Linhas(codigo), 6);
@@ -343,11 +355,11 @@ TEST_F(Caixas, RemovingBoxesAndGrids)
     // No: nothing changes. Yes: the box and its grid rows go.
     Clicar(Caixa(1));
     Mensagens::ResponderProxima(false);
-    Clicar(pagina->btCaixaRemover);
+    Clicar(C<TKvButton>("btCaixaRemover"));
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir a caixa \"PROPRIA\"?"_s);
     EXPECT_EQ(Codigos().size(), 5);
     Mensagens::ResponderProxima(true);
-    Clicar(pagina->btCaixaRemover);
+    Clicar(C<TKvButton>("btCaixaRemover"));
     QList<int> restantes = Codigos();
     std::sort(restantes.begin(), restantes.end());
     EXPECT_EQ(restantes, (QList<int>{2, 3, 5, 6}));
@@ -360,17 +372,17 @@ TEST_F(Caixas, RemovingBoxesAndGrids)
 
     // Removing the only box empties the grid area.
     Mostrar(u"P04"_s);
-    Clicar(pagina->btCaixaAdicionar);
-    Clicar(pagina->btAdicionarGrade);
+    Clicar(C<TKvButton>("btCaixaAdicionar"));
+    Clicar(C<TKvButton>("btAdicionarGrade"));
     ASSERT_EQ(pagina->Grades().size(), 1);
     const int codigo = pagina->SelectedBox()->Codigo();
     ASSERT_EQ(Linhas(codigo), 3);
     Mensagens::ResponderProxima(true);
-    Clicar(pagina->btCaixaRemover);
+    Clicar(C<TKvButton>("btCaixaRemover"));
     EXPECT_TRUE(pagina->Caixas().isEmpty());
     EXPECT_TRUE(pagina->Grades().isEmpty());
     EXPECT_EQ(pagina->SelectedBox(), nullptr);
-    EXPECT_FALSE(pagina->edtCaixaDescricao->isEnabled());
+    EXPECT_FALSE(C<QLineEdit>("edtCaixaDescricao")->isEnabled());
     EXPECT_EQ(Erp(u"SELECT COUNT(*) FROM PADRONIZ_GRADE WHERE PROD_PG='P04'"_s).toInt(), 0);
     EXPECT_EQ(Linhas(codigo), 0);
 }
@@ -381,7 +393,7 @@ TEST_F(Caixas, GridButtonsWarnWithoutABoxOrAFocusedQuantity)
     const QString semGrade = u"É necessário selecionar uma grade para excluir."_s;
     Clicar(Caixa(1));
     // No quantity box was clicked into.
-    Clicar(pagina->btExcluirGrade);
+    Clicar(C<TKvButton>("btExcluirGrade"));
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::AvisoSim);
     EXPECT_EQ(Mensagens::Mostradas()[0].texto, semGrade);
@@ -391,11 +403,11 @@ TEST_F(Caixas, GridButtonsWarnWithoutABoxOrAFocusedQuantity)
     Digitar(pagina->Grades()[1]->ColList()[0], "4");
     Mensagens::LimparMostradas();
     Mensagens::ResponderProxima(false);
-    Clicar(pagina->btExcluirGrade);
+    Clicar(C<TKvButton>("btExcluirGrade"));
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir a grade selecionada?"_s);
     EXPECT_EQ(pagina->Grades().size(), 2);
     Mensagens::ResponderProxima(true);
-    Clicar(pagina->btExcluirGrade);
+    Clicar(C<TKvButton>("btExcluirGrade"));
     ASSERT_EQ(pagina->Grades().size(), 1);
     EXPECT_EQ(pagina->Grades()[0]->Ordem(), 1);
     EXPECT_EQ(Caixa(1)->Info().Grades.size(), 1);
@@ -403,14 +415,14 @@ TEST_F(Caixas, GridButtonsWarnWithoutABoxOrAFocusedQuantity)
               0);
     EXPECT_EQ(Linhas(1), 2);
     // A new grid continues after the highest row number ever stored.
-    Clicar(pagina->btAdicionarGrade);
+    Clicar(C<TKvButton>("btAdicionarGrade"));
     EXPECT_EQ(pagina->Grades().last()->Ordem(), 2);
 
     // Without boxes, both grid buttons ask for a box.
     Mostrar(u"P04"_s);
     Mensagens::LimparMostradas();
-    Clicar(pagina->btAdicionarGrade);
-    Clicar(pagina->btExcluirGrade);
+    Clicar(C<TKvButton>("btAdicionarGrade"));
+    Clicar(C<TKvButton>("btExcluirGrade"));
     ASSERT_EQ(Mensagens::Mostradas().size(), 2);
     for (const auto& m : Mensagens::Mostradas()) {
         EXPECT_EQ(m.tipo, Mensagens::Tipo::AvisoSim);
@@ -422,7 +434,7 @@ TEST_F(Caixas, FailuresAndADeletedReference)
 {
     // "Adicionar" that fails says why and adds no tile.
     Executar("DB", "DROP SEQUENCE COD_PADRONIZ_GRADE");
-    Clicar(pagina->btCaixaAdicionar);
+    Clicar(C<TKvButton>("btCaixaAdicionar"));
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
     EXPECT_TRUE(Mensagens::Mostradas()[0].texto.contains(u"COD_PADRONIZ_GRADE"_s, Qt::CaseInsensitive))
@@ -433,20 +445,20 @@ TEST_F(Caixas, FailuresAndADeletedReference)
     Executar("DB", "UPDATE PRODUTO SET TAMANHO_PR=NULL WHERE COD_PR='P01'");
     Mensagens::LimparMostradas();
     Clicar(Caixa(2));
-    Clicar(pagina->btAdicionarGrade);
+    Clicar(C<TKvButton>("btAdicionarGrade"));
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"O produto não possui numeração cadastrada."_s);
     EXPECT_EQ(Linhas(2), 0);
 
     // The reference is deleted while its box is shown: the page empties, the buttons do nothing.
     Clicar(Caixa(1));
     pagina->Grades()[0]->setFocus();
-    janela->ExcluirReferencias({u"P01"_s});
+    janela->Faixa()->ExcluirReferencias({u"P01"_s});
     QCoreApplication::processEvents();
     EXPECT_TRUE(pagina->Caixas().isEmpty());
     EXPECT_TRUE(pagina->Grades().isEmpty());
     Mensagens::LimparMostradas();
-    for (TKvButton* b :
-         {pagina->btAdicionarGrade, pagina->btExcluirGrade, pagina->btCaixaAdicionar, pagina->btCaixaRemover})
+    for (TKvButton* b : {C<TKvButton>("btAdicionarGrade"), C<TKvButton>("btExcluirGrade"),
+                         C<TKvButton>("btCaixaAdicionar"), C<TKvButton>("btCaixaRemover")})
         Clicar(b);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
     EXPECT_EQ(Linhas(1), 5);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include "Ambiente.h"
 #include "Fixture.h"
 #include "uCargaReferencias.h"

@@ -15,6 +15,8 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 
+#include <QCheckBox>
+#include <QProgressBar>
 #include "ClipeAvi.h"
 #include "Galeria.h"
 #include "uImagens.h"
@@ -24,6 +26,15 @@
 #include "uKvPlayer.h"
 #include "uPaginaDetalhes.h"
 #include "uResources.h"
+#include "Controles.h"
+#include "uTabButton.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,11 +62,14 @@ protected:
         Galeria::SetUp();
         if (HasFatalFailure())
             return;
-        janela->SelecionarReferencia(Ref(u"P01"_s));
-        ASSERT_EQ(janela->PadronList().size(), 3);
+        janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
+        ASSERT_EQ(janela->Selecao()->Padronizacoes().size(), 3);
         p = Parte<TPaginaDetalhes>();
     }
-    void MostrarPagina() { janela->SelecionarPagina(janela->TabButtons().at(1)); }
+    void MostrarPagina()
+    {
+        janela->SelecionarPagina(Teste::Controle<TTabButton>(&*janela, u"btPagina%1"_s.arg(1)));
+    }
     // A detail row written directly, as another program would.
     void Inserir(int cod, const char* prod, const char* pad, const char* exibir, const char* tipo,
                  const QVariant& imagem = QVariant(QMetaType(QMetaType::QByteArray)),
@@ -163,7 +177,7 @@ TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
 {
     MostrarPagina();
     // The add button opens the menu with its three entries.
-    const QList<QAction*> entradas = janela->popupDetalhes->actions();
+    const QList<QAction*> entradas = Teste::Controle<QMenu>(&*janela, "popupDetalhes")->actions();
     ASSERT_EQ(entradas.size(), 3);
     EXPECT_EQ(entradas[0]->text(), u"Imagem"_s);
     EXPECT_EQ(entradas[1]->text(), u"Video"_s);
@@ -171,8 +185,8 @@ TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
     auto* adicionar = C<TKvButton>("btDetalheAdicionar");
     EXPECT_EQ(p->PosicaoPopupDetalhes(), adicionar->mapToGlobal(QPoint(0, adicionar->height() + 30)));
 
-    janela->acDetalheImagem->trigger();
-    janela->acDetalheImagem->trigger();
+    Teste::Controle<QAction>(&*janela, "acDetalheImagem")->trigger();
+    Teste::Controle<QAction>(&*janela, "acDetalheImagem")->trigger();
     ASSERT_EQ(p->Detalhes().size(), 2);
     const int cod = p->Detalhes().last()->KeyValue().toInt();
     const auto linha =
@@ -183,7 +197,7 @@ TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
     ASSERT_EQ(linha.size(), 1);
     const QVariantList& l = linha.first();
     EXPECT_EQ(l[0].toString(), u"P01"_s);
-    EXPECT_EQ(l[1].toString(), janela->SelectedPad()->KeyValue());
+    EXPECT_EQ(l[1].toString(), janela->Selecao()->Padronizacao()->KeyValue());
     EXPECT_EQ(l[2].toString(), u"Detalhe 2"_s);
     EXPECT_EQ(l[3].toString(), u"N"_s);
     EXPECT_EQ(l[4].toString(), u"I"_s);
@@ -318,7 +332,7 @@ TEST_F(Detalhes, RemovingAsksAndTakesTheCalloutsAndFramesAlong)
 TEST_F(Detalhes, PictureIntakeStoresPictureAndThumbnail)
 {
     MostrarPagina();
-    janela->acDetalheImagem->trigger();
+    Teste::Controle<QAction>(&*janela, "acDetalheImagem")->trigger();
     const int cod = p->Detalhes().first()->KeyValue().toInt();
     QImage foto(1200, 900, QImage::Format_RGB32);
     foto.fill(Qt::darkGreen);
@@ -388,7 +402,7 @@ TEST_F(Detalhes, ImageVideoAnd360PresetsFollowTheSelection)
 TEST_F(Detalhes, VideoLoadedStoredWrittenAndPlayedForReal)
 {
     MostrarPagina();
-    janela->acDetalheVideo->trigger();
+    Teste::Controle<QAction>(&*janela, "acDetalheVideo")->trigger();
     ASSERT_EQ(p->Detalhes().size(), 1);
     const int cod = p->Detalhes().first()->KeyValue().toInt();
     EXPECT_EQ(Campo("TIPO_DT", cod).toString(), u"V"_s);
@@ -496,9 +510,10 @@ TEST_F(Detalhes, DatabaseGoneBetweenTwoClicks)
     ASSERT_TRUE(QFile::rename(banco, banco + u".fora"_s));
     Clicar(Tile(902));
     Clicar(C<TKvButton>("btDetalheAdicionar"));  // opens the menu only
-    janela->popupDetalhes->close();
+    Teste::Controle<QMenu>(&*janela, "popupDetalhes")->close();
     // Chosen from the menu: the action runs from the event loop, whose handler shows the error.
-    QMetaObject::invokeMethod(janela->acDetalheImagem, &QAction::trigger, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(Teste::Controle<QAction>(&*janela, "acDetalheImagem"), &QAction::trigger,
+                              Qt::QueuedConnection);
     QTest::qWait(50);
     ASSERT_FALSE(Mensagens::Mostradas().isEmpty());
     for (const auto& m : Mensagens::Mostradas())
@@ -530,7 +545,7 @@ TEST_F(Detalhes, VariantPickerListsTheOtherVariantsAndSelectsOne)
     Clicar(entradas[1]);
     QTest::qWait(10);
     EXPECT_FALSE(p->findChild<QWidget*>(u"popupPadronizacao"_s));
-    EXPECT_EQ(janela->SelectedPad(), Pad(u"C"_s));
+    EXPECT_EQ(janela->Selecao()->Padronizacao(), Pad(u"C"_s));
     EXPECT_EQ(Codigos(), QStringList{u"901"_s});
 }
 
@@ -539,7 +554,7 @@ TEST_F(Detalhes, ProductDeletedWhileItsDetailsAreShownClearsTheList)
     Inserir(901, "P01", "A", "N", "I");
     MostrarPagina();
     ASSERT_EQ(Codigos(), QStringList{u"901"_s});
-    janela->SelecionarReferencia(Ref(u"P02"_s));
+    janela->Faixa()->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_TRUE(Codigos().isEmpty());
     EXPECT_EQ(p->SelectedDetail(), nullptr);
     EXPECT_FALSE(C<QLineEdit>("edtDetalheDescricao")->isEnabled());

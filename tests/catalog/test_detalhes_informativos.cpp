@@ -6,6 +6,9 @@
 #include <QScrollArea>
 #include <QSlider>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Galeria.h"
 #include "uFrame360.h"
 #include "uImagens.h"
@@ -17,6 +20,15 @@
 #include "uPainelInformativos.h"
 #include "uPlayer360.h"
 #include "uResources.h"
+#include "Controles.h"
+#include "uTabButton.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,9 +40,9 @@ protected:
         Galeria::SetUp();
         if (HasFatalFailure())
             return;
-        janela->SelecionarReferencia(Ref(u"P01"_s));
+        janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
         p = Parte<TPaginaDetalhes>();
-        janela->SelecionarPagina(janela->TabButtons().at(1));
+        janela->SelecionarPagina(Teste::Controle<TTabButton>(&*janela, u"btPagina%1"_s.arg(1)));
     }
     int Contar(const char* sql, const QVariantList& par = {}) { return Valor(sql, par).toInt(); }
 
@@ -94,9 +106,9 @@ TEST_F(DetalhesInformativos, StoredCalloutsAreDrawnWhereTheyWereStoredAndFollowT
 
 TEST_F(DetalhesInformativos, ANew360DetailTurnsThroughItsFramesAndTakesAPictureIntoOne)
 {
-    EXPECT_TRUE(janela->acDetalhe360->isEnabled());
+    EXPECT_TRUE(Teste::Controle<QAction>(&*janela, "acDetalhe360")->isEnabled());
     QTest::mouseClick(Pad(u"B"_s), Qt::LeftButton, {}, QPoint(5, 5));
-    janela->acDetalhe360->trigger();
+    Teste::Controle<QAction>(&*janela, "acDetalhe360")->trigger();
     TItemGaleria* tile = p->SelectedDetail();
     ASSERT_NE(tile, nullptr);
     const int cod = tile->KeyValue().toInt();

@@ -6,11 +6,23 @@
 #include <QPainter>
 #include <sys/stat.h>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Galeria.h"
 #include "uImageEditor.h"
 #include "uImagens.h"
 #include "uKvImage.h"
 #include "uResources.h"
+#include "Controles.h"
+#include "uTabButton.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,8 +54,8 @@ protected:
         Galeria::SetUp();
         if (HasFatalFailure())
             return;
-        janela->SelecionarReferencia(Ref(u"P01"_s));
-        ASSERT_EQ(janela->PadronList().size(), 3);
+        janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
+        ASSERT_EQ(janela->Selecao()->Padronizacoes().size(), 3);
     }
     // Writes a picture to the test folder and lets the open dialog choose it.
     QString Arquivo(const QImage& img, const char* nome)
@@ -65,7 +77,10 @@ protected:
                      {QString::fromUtf8(pad)})
             .toByteArray();
     }
-    void Importar() { janela->imagemProdutoDblClick(janela->imagemProduto); }
+    void Importar()
+    {
+        Teste::Parte<TPaginaFotos>(&*janela)->imagemProdutoDblClick(C<TKvImage>("imagemProduto"));
+    }
 };
 
 TEST_F(Fotos, FotoDoTamanhoCertoGuardadaSemEditorComMiniaturaEBrancoNaTransparencia)
@@ -103,7 +118,7 @@ TEST_F(Fotos, FotoDoTamanhoCertoGuardadaSemEditorComMiniaturaEBrancoNaTransparen
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll(), Thumb("A"));
     // The photo is shown; the variant tile and the reference tile (A is first) show the thumbnail.
-    EXPECT_EQ(janela->imagemProduto->Bitmap().size(), QSize(1200, 900));
+    EXPECT_EQ(C<TKvImage>("imagemProduto")->Bitmap().size(), QSize(1200, 900));
     EXPECT_EQ(Pad(u"A"_s)->ThumbnailData(), Thumb("A"));
     EXPECT_EQ(Ref(u"P01"_s)->ThumbnailData(), Thumb("A"));
 }
@@ -125,15 +140,15 @@ TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
         "DB_ZIVOVERO",
         "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0, THUMB_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'",
         {Thumb("C")});
-    janela->AtualizarPadronizacoes();
-    janela->PaginaFotos()->popupPadronPopup(Pad(u"A"_s));
+    Teste::Parte<TPaginaFotos>(&*janela)->AtualizarPadronizacoes();
+    Parte<TPaginaFotos>()->popupPadronPopup(Pad(u"A"_s));
     Mensagens::ResponderProxima(true);
-    janela->acRemoverImagem->trigger();
+    C<QAction>("acRemoverImagem")->trigger();
     EXPECT_TRUE(
         Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'").isNull());
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja apagar a imagem dessa padronização?."_s);
-    EXPECT_EQ(Ref(u"P01"_s)->Bitmap(), janela->ThumbSemImage());
-    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
+    EXPECT_EQ(Ref(u"P01"_s)->Bitmap(), ThumbSemImagem());
+    EXPECT_EQ(C<TKvImage>("imagemProduto")->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
 }
 
 // Pictures of another size go through the editor.
@@ -186,26 +201,26 @@ INSTANTIATE_TEST_SUITE_P(Fotos, Editor,
 
 TEST_F(Fotos, ColarSemImagemNaoFazNadaEComImagemGuarda)
 {
-    janela->PaginaFotos()->popupImagemPopup(janela->imagemProduto);
-    EXPECT_FALSE(janela->PaginaFotos()->mnuColar->isEnabled());
-    janela->PaginaFotos()->mnuColar->trigger();
+    Parte<TPaginaFotos>()->popupImagemPopup(C<TKvImage>("imagemProduto"));
+    EXPECT_FALSE(C<QAction>("mnuColar")->isEnabled());
+    C<QAction>("mnuColar")->trigger();
     EXPECT_TRUE(Foto("A").isEmpty());
 
     QImage img(1200, 900, QImage::Format_RGB32);
     img.fill(Qt::red);
     AreaTransferencia::CopiarImagem(img);
-    janela->PaginaFotos()->popupImagemPopup(janela->imagemProduto);
-    EXPECT_TRUE(janela->PaginaFotos()->mnuColar->isEnabled());
-    janela->PaginaFotos()->mnuColar->trigger();
+    Parte<TPaginaFotos>()->popupImagemPopup(C<TKvImage>("imagemProduto"));
+    EXPECT_TRUE(C<QAction>("mnuColar")->isEnabled());
+    C<QAction>("mnuColar")->trigger();
     EXPECT_EQ(Examinar(Foto("A")).tamanho, QSize(1200, 900));
 
     // Copiar puts the photo shown on the clipboard; Salvar writes it by the extension.
     AreaTransferencia::CopiarImagem(QImage());
-    janela->PaginaFotos()->mnuCopiar->trigger();
+    C<QAction>("mnuCopiar")->trigger();
     EXPECT_EQ(AreaTransferencia::Imagem().size(), QSize(1200, 900));
     for (const char* nome : {"salva.png", "salva.jpg"}) {
         Arquivos::EscolherProximo(tmp.filePath(QString::fromUtf8(nome)));
-        janela->PaginaFotos()->mnuSalvarImagem->trigger();
+        C<QAction>("mnuSalvarImagem")->trigger();
         QImageReader r(tmp.filePath(QString::fromUtf8(nome)));
         EXPECT_EQ(r.format(), QByteArray(nome).endsWith("png") ? "png" : "jpeg") << nome;
         EXPECT_EQ(r.size(), QSize(1200, 900));
@@ -224,32 +239,32 @@ TEST_F(Fotos, OcultarEExibirPropagamAosDetalhes)
                    "D.PROD_DT=P.PRODUTO_PP AND D.PADRONIZ_DT=P.PADRONIZ_PP WHERE P.PADRONIZ_PP='B'")
             .value(0);
     };
-    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
-    EXPECT_TRUE(janela->acOcultarZivovero->isVisible());
-    EXPECT_FALSE(janela->acExibirZivovero->isVisible());
-    EXPECT_TRUE(janela->acRemoverImagem->isVisible());
-    janela->acOcultarZivovero->trigger();
+    Parte<TPaginaFotos>()->popupPadronPopup(Pad(u"B"_s));
+    EXPECT_TRUE(C<QAction>("acOcultarZivovero")->isVisible());
+    EXPECT_FALSE(C<QAction>("acExibirZivovero")->isVisible());
+    EXPECT_TRUE(C<QAction>("acRemoverImagem")->isVisible());
+    C<QAction>("acOcultarZivovero")->trigger();
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
     EXPECT_EQ(Pad(u"B"_s)->Msg(), u"Não exibe no catálogo"_s);
     EXPECT_EQ(flags(), (QVariantList{u"N"_s, u"N"_s}));
     EXPECT_EQ(Valor("SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE PADRONIZ_DT='C'").toString(), u"S"_s);
 
-    janela->AtualizarPadronizacoes();
+    Teste::Parte<TPaginaFotos>(&*janela)->AtualizarPadronizacoes();
     EXPECT_EQ(Pad(u"B"_s)->Msg(), u"Não exibe no catálogo."_s);
-    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
-    EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
-    EXPECT_TRUE(janela->acExibirZivovero->isVisible());
-    janela->acExibirZivovero->trigger();
+    Parte<TPaginaFotos>()->popupPadronPopup(Pad(u"B"_s));
+    EXPECT_FALSE(C<QAction>("acOcultarZivovero")->isVisible());
+    EXPECT_TRUE(C<QAction>("acExibirZivovero")->isVisible());
+    C<QAction>("acExibirZivovero")->trigger();
     EXPECT_EQ(Pad(u"B"_s)->Msg(), QString());
     EXPECT_EQ(flags(), (QVariantList{u"S"_s, u"S"_s}));
 
     // On the empty part of the column: no tile entries.
-    janela->PaginaFotos()->popupPadronPopup(nullptr);
-    EXPECT_FALSE(janela->acRemoverImagem->isVisible());
-    EXPECT_FALSE(janela->acOcultarZivovero->isVisible());
-    EXPECT_FALSE(janela->acExibirZivovero->isVisible());
-    EXPECT_TRUE(janela->acImportarPadronizacoes->isVisible());
-    EXPECT_TRUE(janela->acExcluirPadronizacoesBloqueadas->isVisible());
+    Parte<TPaginaFotos>()->popupPadronPopup(nullptr);
+    EXPECT_FALSE(C<QAction>("acRemoverImagem")->isVisible());
+    EXPECT_FALSE(C<QAction>("acOcultarZivovero")->isVisible());
+    EXPECT_FALSE(C<QAction>("acExibirZivovero")->isVisible());
+    EXPECT_TRUE(C<QAction>("acImportarPadronizações")->isVisible());
+    EXPECT_TRUE(C<QAction>("acExcluirPadronizacoesBloqueadas")->isVisible());
 }
 
 TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
@@ -263,13 +278,13 @@ TEST_F(Fotos, CopiarFotoSoPreencheAsPadronizacoesSemFoto)
     const QByteArray thumbB = Thumb("B"), thumbC = Thumb("C");
 
     // A (selected, no photo) does not offer the copy.
-    janela->PaginaFotos()->popupPadronPopup(Pad(u"A"_s));
-    EXPECT_FALSE(janela->acCopiarImagemPadronizacao->isVisible());
+    Parte<TPaginaFotos>()->popupPadronPopup(Pad(u"A"_s));
+    EXPECT_FALSE(C<QAction>("acCopiarImagemPadronizacao")->isVisible());
     Pad(u"B"_s)->OnClick(Pad(u"B"_s));
-    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
-    ASSERT_TRUE(janela->acCopiarImagemPadronizacao->isVisible());
+    Parte<TPaginaFotos>()->popupPadronPopup(Pad(u"B"_s));
+    ASSERT_TRUE(C<QAction>("acCopiarImagemPadronizacao")->isVisible());
     Mensagens::ResponderProxima(true);
-    janela->acCopiarImagemPadronizacao->trigger();
+    C<QAction>("acCopiarImagemPadronizacao")->trigger();
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"As padronizações sem imagem ficarão com a mesma foto da "
                                            "padronização selecionada, deseja copiar?"_s);
     EXPECT_EQ(Foto("A"), fotoB);
@@ -288,7 +303,7 @@ TEST_F(Fotos, EntradaRuim)
     f.write("isto não é uma foto");
     f.close();
     Arquivos::EscolherProximo(f.fileName());
-    QTest::mouseDClick(janela->imagemProduto, Qt::LeftButton);
+    QTest::mouseDClick(C<TKvImage>("imagemProduto"), Qt::LeftButton);
     ASSERT_FALSE(Mensagens::Mostradas().isEmpty());
     EXPECT_EQ(Mensagens::Mostradas().last().tipo, Mensagens::Tipo::Erro);
     EXPECT_TRUE(Foto("A").isEmpty());
@@ -299,11 +314,11 @@ TEST_F(Fotos, EntradaRuim)
     Executar("DB_ZIVOVERO",
              "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:P0 WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='B'", {jpeg});
     Pad(u"B"_s)->OnClick(Pad(u"B"_s));
-    EXPECT_EQ(janela->imagemProduto->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
+    EXPECT_EQ(C<TKvImage>("imagemProduto")->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
 
     // No variant: the import is refused with its message.
-    janela->SelecionarReferencia(Ref(u"P02"_s));
-    ASSERT_TRUE(janela->PadronList().isEmpty());
+    janela->Faixa()->SelecionarReferencia(Ref(u"P02"_s));
+    ASSERT_TRUE(janela->Selecao()->Padronizacoes().isEmpty());
     Mensagens::LimparMostradas();
     Importar();
     EXPECT_EQ(Mensagens::UltimaMensagem(),
@@ -324,7 +339,7 @@ TEST_F(Fotos, BancoSomeEntreDoisCliques)
     Mensagens::LimparMostradas();
     QTest::mouseClick(Pad(u"C"_s), Qt::LeftButton);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
-    EXPECT_EQ(janela->SelectedPad(), Pad(u"C"_s));
+    EXPECT_EQ(janela->Selecao()->Padronizacao(), Pad(u"C"_s));
 }
 
 TEST_F(Fotos, PastaDeDocumentosInacessivelEhErroClaro)
@@ -334,7 +349,7 @@ TEST_F(Fotos, PastaDeDocumentosInacessivelEhErroClaro)
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
     try {
-        janela->PaginaFotos()->CompressBitmap(QImage(10, 10, QImage::Format_RGB32));
+        TPaginaFotos::CompressBitmap(QImage(10, 10, QImage::Format_RGB32));
         FAIL() << "sem erro";
     } catch (const std::exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"Não foi possível"_s)) << e.what();
@@ -360,7 +375,7 @@ TEST_F(Fotos, CacheJpgEhSempreUmArquivoNovo)
         QFile::remove(cache);
         ASSERT_TRUE(QFile::link(destino, cache));
 
-        EXPECT_EQ(janela->PaginaFotos()->CompressBitmap(img), cache);
+        EXPECT_EQ(TPaginaFotos::CompressBitmap(img), cache);
         const QFileInfo novo(cache);
         EXPECT_FALSE(novo.isSymLink()) << destino.toStdString();
         EXPECT_TRUE(novo.isFile());
@@ -376,7 +391,7 @@ TEST_F(Fotos, CacheJpgEhSempreUmArquivoNovo)
     // An older cache readable by everyone: the new one follows the umask.
     ASSERT_TRUE(QFile::setPermissions(cache, QFileDevice::Permissions(0x6666)));
     const mode_t antiga = umask(077);
-    janela->PaginaFotos()->CompressBitmap(img);
+    TPaginaFotos::CompressBitmap(img);
     umask(antiga);
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(cache).constData(), &st), 0);

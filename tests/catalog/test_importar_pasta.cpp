@@ -14,12 +14,21 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <QCheckBox>
 #include "Galeria.h"
 #include "uButtonGallery.h"
 #include "uFrmImportarPasta.h"
 #include "uImageEditor.h"
 #include "uKvButton.h"
 #include "uKvImage.h"
+#include "Controles.h"
+#include "uTabButton.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,8 +75,8 @@ protected:
             return;
         pasta = tmp.filePath(u"sessao"_s);
         ASSERT_TRUE(QDir().mkpath(pasta));
-        janela->SelecionarReferencia(Ref(u"P01"_s));
-        ASSERT_EQ(janela->PadronList().size(), 3);
+        janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
+        ASSERT_EQ(janela->Selecao()->Padronizacoes().size(), 3);
     }
     void Figura(const QString& nome, QSize tam)
     {
@@ -102,7 +111,7 @@ protected:
             d->close();
         });
         vigia.start(5);
-        janela->PaginaFotos()->ImportarPastaDe(pasta);
+        Parte<TPaginaFotos>()->ImportarPastaDe(pasta);
         EXPECT_TRUE(visto);
     }
     static QStringList Textos(TfrmImportarPasta* d)
@@ -153,26 +162,31 @@ TEST_F(ImportarPastaJanela, RevisaoFiltraMostraAsMiniaturasEImportaComAFilaDoEdi
                                  u"P02_X.jpg: padronização desconhecida para a referência"_s,
                                  u"P03-a.jpg: precisa de corte (900x900)"_s,
                              }));
-        EXPECT_EQ(d->grdArquivos->rowCount(), 7);
-        EXPECT_EQ(d->grdArquivos->item(2, 1)->text(), u"P01 / B"_s);
+        auto* grade = Teste::Controle<QTableWidget>(d, "grdArquivos");
+        EXPECT_EQ(grade->rowCount(), 7);
+        EXPECT_EQ(grade->item(2, 1)->text(), u"P01 / B"_s);
         // The filter by outcome.
-        const int corte = d->cbFiltro->findText(u"Precisam de corte (2)"_s);
+        auto* filtro = Teste::Controle<QComboBox>(d, "cbFiltro");
+        const int corte = filtro->findText(u"Precisam de corte (2)"_s);
         ASSERT_GE(corte, 0);
-        d->cbFiltro->setCurrentIndex(corte);
+        filtro->setCurrentIndex(corte);
         EXPECT_EQ(d->Visiveis(), (QStringList{u"P01_C.jpg"_s, u"P03-a.jpg"_s}));
-        d->cbFiltro->setCurrentIndex(0);
+        filtro->setCurrentIndex(0);
         EXPECT_EQ(d->Visiveis().size(), 7);
         // B's current thumbnail (red) beside the new picture (blue, black middle).
-        d->grdArquivos->selectRow(2);
-        const QImage atual = d->imgAtual->Bitmap(), nova = d->imgNova->Bitmap();
+        grade->selectRow(2);
+        const QImage atual = Teste::Controle<TKvImage>(d, "imgAtual")->Bitmap(),
+                     nova = Teste::Controle<TKvImage>(d, "imgNova")->Bitmap();
         EXPECT_GT(qRed(atual.pixel(128, 96)), 200);
         EXPECT_GT(qBlue(nova.pixel(20, 20)), 150);
         EXPECT_LT(qBlue(nova.pixel(128, 96)), 40);
 
         Mensagens::LimparMostradas();
-        emit d->btImportar->OnClick(d->btImportar);
-        EXPECT_EQ(d->prgImportar->value(), 2);
-        EXPECT_EQ(d->prgImportar->maximum(), 2);
+        auto* importar = Teste::Controle<TKvButton>(d, "btImportar");
+        emit importar->OnClick(importar);
+        auto* progresso = Teste::Controle<QProgressBar>(d, "prgImportar");
+        EXPECT_EQ(progresso->value(), 2);
+        EXPECT_EQ(progresso->maximum(), 2);
         EXPECT_EQ(Textos(d)[3], u"P01_C.jpg: cortada no editor e colocada"_s);
         EXPECT_EQ(Textos(d)[6], u"P03-a.jpg: precisa de corte: pulada"_s);
         EXPECT_EQ(Mensagens::UltimaMensagem(),
@@ -193,7 +207,7 @@ TEST_F(ImportarPastaJanela, RevisaoFiltraMostraAsMiniaturasEImportaComAFilaDoEdi
     EXPECT_TRUE(Coluna("IMAGEM_PP", "P03", "A").isEmpty());
     EXPECT_EQ(Coluna("THUMB_PP", "P03", "A"), thumbP03);
     // The selected variant shows its new photo.
-    EXPECT_EQ(janela->imagemProduto->Bitmap().size(), QSize(1200, 900));
+    EXPECT_EQ(C<TKvImage>("imagemProduto")->Bitmap().size(), QSize(1200, 900));
 }
 
 TEST_F(ImportarPastaJanela, FecharOEditorEncerraAFilaECancelarGuardaSoOQueJaFoiGravado)
@@ -213,10 +227,12 @@ TEST_F(ImportarPastaJanela, FecharOEditorEncerraAFilaECancelarGuardaSoOQueJaFoiG
     for (const char* n : {"P01_A.jpg", "P01_B.jpg", "P01_C.jpg"})
         Figura(QString::fromLatin1(n), {1200, 900});
     Revisar([&](TfrmImportarPasta* d) {
-        QObject::connect(d->prgImportar, &QProgressBar::valueChanged, d, [d](int v) {
-            if (v == 1)
-                emit d->btCancelar->OnClick(d->btCancelar);
-        });
+        auto* cancelar = Teste::Controle<TKvButton>(d, "btCancelar");
+        QObject::connect(Teste::Controle<QProgressBar>(d, "prgImportar"), &QProgressBar::valueChanged, d,
+                         [cancelar](int v) {
+                             if (v == 1)
+                                 emit cancelar->OnClick(cancelar);
+                         });
         d->Importar();
         EXPECT_EQ(Textos(d), (QStringList{u"P01_A.jpg: colocada"_s, u"P01_B.jpg: não importada (cancelado)"_s,
                                           u"P01_C.jpg: não importada (cancelado)"_s}));
@@ -237,23 +253,24 @@ TEST_F(ImportarPastaJanela, MenuFerramentaEPastaArrastadaAbremARevisao)
         bool visto = false;
         AoAbrir<TfrmImportarPasta>([&](TfrmImportarPasta* d) {
             visto = true;
-            EXPECT_TRUE(d->lblPasta->text().startsWith(QDir::toNativeSeparators(pasta)));
+            EXPECT_TRUE(
+                Teste::Controle<QLabel>(d, "lblPasta")->text().startsWith(QDir::toNativeSeparators(pasta)));
             d->close();
         });
         abrir();
         QTRY_VERIFY_WITH_TIMEOUT(visto, 5000);
     };
-    janela->PaginaFotos()->popupPadronPopup(Pad(u"B"_s));
-    ASSERT_TRUE(janela->acImportarPasta->isVisible());
-    EXPECT_EQ(janela->acImportarPasta->text(), u"Importar pasta..."_s);
-    EXPECT_TRUE(janela->PaginaFotos()->popupPadron->actions().contains(janela->acImportarPasta));
+    Parte<TPaginaFotos>()->popupPadronPopup(Pad(u"B"_s));
+    ASSERT_TRUE(C<QAction>("acImportarPasta")->isVisible());
+    EXPECT_EQ(C<QAction>("acImportarPasta")->text(), u"Importar pasta..."_s);
+    EXPECT_TRUE(C<QMenu>("popupPadron")->actions().contains(C<QAction>("acImportarPasta")));
     esperarRevisao("menu", [&] {
         Arquivos::EscolherProximo(pasta);
-        janela->acImportarPasta->trigger();
+        C<QAction>("acImportarPasta")->trigger();
     });
     esperarRevisao("ferramenta", [&] {
         Arquivos::EscolherProximo(pasta);
-        TButtonGallery* b = janela->GalleryButtons().value(4);
+        TButtonGallery* b = Teste::Controle<TButtonGallery>(&*janela, u"btGaleria%1"_s.arg(4));
         ASSERT_TRUE(b);
         EXPECT_EQ(b->ImageResource(), u"importar_pasta"_s);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
@@ -261,7 +278,7 @@ TEST_F(ImportarPastaJanela, MenuFerramentaEPastaArrastadaAbremARevisao)
     esperarRevisao("arrastar", [&] {
         QMimeData dados;
         dados.setUrls({QUrl::fromLocalFile(pasta)});
-        QWidget* pagina = janela->PaginaFotos();
+        QWidget* pagina = Parte<TPaginaFotos>();
         QDragEnterEvent entrar(QPoint(50, 50), Qt::CopyAction, &dados, Qt::LeftButton, {});
         entrar.setAccepted(false);
         QApplication::sendEvent(pagina, &entrar);
@@ -274,9 +291,9 @@ TEST_F(ImportarPastaJanela, MenuFerramentaEPastaArrastadaAbremARevisao)
     arquivo.setUrls({QUrl::fromLocalFile(QDir(pasta).filePath(u"P01_A.jpg"_s))});
     QDragEnterEvent entrar(QPoint(50, 50), Qt::CopyAction, &arquivo, Qt::LeftButton, {});
     entrar.setAccepted(false);
-    QApplication::sendEvent(janela->PaginaFotos(), &entrar);
+    QApplication::sendEvent(Parte<TPaginaFotos>(), &entrar);
     EXPECT_FALSE(entrar.isAccepted());
     Arquivos::EscolherProximo(QString());
-    janela->acImportarPasta->trigger();
+    C<QAction>("acImportarPasta")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "Controles.h"
 #include "Fixture.h"
 #include "TesteMain.h"
 #include "uAplicacao.h"

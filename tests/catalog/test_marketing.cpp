@@ -10,6 +10,9 @@
 #include <QMediaPlayer>
 #include <QVideoWidget>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "ClipeAvi.h"
 #include "Galeria.h"
 #include "uImagens.h"
@@ -18,6 +21,14 @@
 #include "uKvPlayer.h"
 #include "uPaginaMarketing.h"
 #include "uResources.h"
+#include "Controles.h"
+#include "uTabButton.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,7 +60,7 @@ protected:
         Galeria::SetUp();
         if (HasFatalFailure())
             return;
-        pagina = janela->PaginaMarketing();
+        pagina = Parte<TPaginaMarketing>();
     }
     QStringList Titulos() const
     {
@@ -79,12 +90,13 @@ protected:
 TEST_F(MarketingPagina, EmptyTableShowsTheMessageAndNoPlayer)
 {
     EXPECT_TRUE(pagina->Itens().isEmpty());
-    EXPECT_FALSE(pagina->lblMarketingNenhum->isHidden());
-    EXPECT_EQ(pagina->lblMarketingNenhum->text(),
+    EXPECT_FALSE(C<QLabel>("lblMarketingNenhum")->isHidden());
+    EXPECT_EQ(C<QLabel>("lblMarketingNenhum")->text(),
               u"Nenhum item adicionado, utilize o menu ao lado para inserir conteúdo."_s);
-    EXPECT_FALSE(pagina->edtMarketingDescricao->isEnabled());
-    EXPECT_TRUE(pagina->layMarkPlayer->isHidden());
-    EXPECT_TRUE(!pagina->MarkMovControl || pagina->MarkMovControl->isHidden());
+    EXPECT_FALSE(C<QLineEdit>("edtMarketingDescricao")->isEnabled());
+    EXPECT_TRUE(C<QWidget>("layMarkPlayer")->isHidden());
+    const auto* video = pagina->findChild<QVideoWidget*>(u"MarkMovControl"_s);  // made for the first video
+    EXPECT_TRUE(!video || video->isHidden());
     // Double-clicking the empty viewer asks for an item first.
     pagina->imgMarketingDblClick();
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"É necessário selecionar um item antes de inserir a imagem."_s);
@@ -92,14 +104,14 @@ TEST_F(MarketingPagina, EmptyTableShowsTheMessageAndNoPlayer)
 
 TEST_F(MarketingPagina, ItemsAreNamedByKindAndPositionAlsoAfterReload)
 {
-    janela->acMarketingVideo->trigger();
-    janela->acMarketingImagem->trigger();
-    janela->acMarketingImagem->trigger();
+    C<QAction>("acMarketingVideo")->trigger();
+    C<QAction>("acMarketingImagem")->trigger();
+    C<QAction>("acMarketingImagem")->trigger();
     EXPECT_EQ(Titulos(), (QStringList{u"Video 1"_s, u"Imagem 2"_s, u"Imagem 3"_s}));
     EXPECT_EQ(Guardados(), (QStringList{u"Video 1/V"_s, u"Imagem 2/I"_s, u"Imagem 3/I"_s}));
     EXPECT_EQ(pagina->SelectedMark(), pagina->Itens().last());
-    EXPECT_TRUE(pagina->lblMarketingNenhum->isHidden());
-    EXPECT_TRUE(pagina->edtMarketingDescricao->isEnabled());
+    EXPECT_TRUE(C<QLabel>("lblMarketingNenhum")->isHidden());
+    EXPECT_TRUE(C<QLineEdit>("edtMarketingDescricao")->isEnabled());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MARKETING WHERE ENVIAR_ZIVOVERO_MK='S' AND RESOLUCAO_MK=1 AND "
                     "DT_ALTER_MK IS NOT NULL AND IMAGEM_MK IS NULL AND THUMB_MK IS NULL")
                   .toInt(),
@@ -107,7 +119,7 @@ TEST_F(MarketingPagina, ItemsAreNamedByKindAndPositionAlsoAfterReload)
 
     // Describing: typed text is stored; an empty text names the item by kind and position; the
     // column's 30 characters are the limit.
-    QLineEdit* e = pagina->edtMarketingDescricao;
+    QLineEdit* e = C<QLineEdit>("edtMarketingDescricao");
     const struct {
         int item;
         const char* texto;
@@ -128,7 +140,7 @@ TEST_F(MarketingPagina, ItemsAreNamedByKindAndPositionAlsoAfterReload)
     }
 
     // A reload lists by code and keeps every name.
-    janela->CarregarMarketing(0);
+    Teste::Parte<TPaginaMarketing>(&*janela)->CarregarMarketing(0);
     EXPECT_EQ(Titulos(),
               (QStringList{u"Lançamento verão"_s, u"Imagem 2"_s, u"Uma descrição longa demais par"_s}));
     EXPECT_EQ(pagina->SelectedMark(), pagina->Itens().first());
@@ -138,7 +150,7 @@ TEST_F(MarketingPagina, ItemsAreNamedByKindAndPositionAlsoAfterReload)
 
 TEST_F(MarketingPagina, PicturesOfAnySizeWithProportionalThumbnails)
 {
-    janela->acMarketingImagem->trigger();
+    C<QAction>("acMarketingImagem")->trigger();
     TItemGaleria* tile = pagina->Itens().first();
     const struct {
         QSize imagem, thumb;
@@ -159,7 +171,7 @@ TEST_F(MarketingPagina, PicturesOfAnySizeWithProportionalThumbnails)
         EXPECT_EQ(TamanhoDe(r[0][0].toByteArray()), c.imagem);  // stored at its own size
         EXPECT_EQ(TamanhoDe(r[0][1].toByteArray()), c.thumb);
         EXPECT_EQ(tile->ThumbnailData(), r[0][1].toByteArray());
-        EXPECT_EQ(pagina->imgMarketing->Bitmap().size(), c.imagem);
+        EXPECT_EQ(C<TKvImage>("imgMarketing")->Bitmap().size(), c.imagem);
     }
     EXPECT_EQ(Arquivos::UltimoFiltro(),
               u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s);
@@ -179,15 +191,15 @@ TEST_F(MarketingPagina, PlaceholdersForMissingAndBrokenPictures)
              {QByteArray("nada disso"), QByteArray("nem isso")});
     Executar("DB_ZIVOVERO",
              "INSERT INTO MARKETING (COD_MK, DESCRICAO_MK, TIPO_MK) VALUES (3, 'OUTRO', NULL)");
-    janela->CarregarMarketing(0);
+    Teste::Parte<TPaginaMarketing>(&*janela)->CarregarMarketing(0);
     ASSERT_EQ(pagina->Itens().size(), 3);
     const QImage grande = LoadBitmapFromResource(u"mark_image_gd"_s);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         pagina->SelecionarMarketing(pagina->Itens()[i]);
-        EXPECT_EQ(pagina->imgMarketing->Bitmap().size(), grande.size());
-        EXPECT_FALSE(pagina->imgMarketing->isHidden());
-        EXPECT_TRUE(pagina->layMarkPlayer->isHidden());
+        EXPECT_EQ(C<TKvImage>("imgMarketing")->Bitmap().size(), grande.size());
+        EXPECT_FALSE(C<TKvImage>("imgMarketing")->isHidden());
+        EXPECT_TRUE(C<QWidget>("layMarkPlayer")->isHidden());
     }
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
 }
@@ -195,7 +207,7 @@ TEST_F(MarketingPagina, PlaceholdersForMissingAndBrokenPictures)
 TEST_F(MarketingPagina, RemovingTheFirstSelectsTheNewFirst)
 {
     for (int i = 0; i < 3; ++i)
-        janela->acMarketingImagem->trigger();
+        C<QAction>("acMarketingImagem")->trigger();
     pagina->SelecionarMarketing(pagina->Itens().first());
     Mensagens::ResponderProxima(false);
     pagina->btMarketingExcluirClick();
@@ -206,7 +218,7 @@ TEST_F(MarketingPagina, RemovingTheFirstSelectsTheNewFirst)
     pagina->btMarketingExcluirClick();
     EXPECT_EQ(Titulos(), (QStringList{u"Imagem 2"_s, u"Imagem 3"_s}));
     EXPECT_EQ(pagina->SelectedMark(), pagina->Itens().first());
-    EXPECT_EQ(pagina->edtMarketingDescricao->text(), u"Imagem 2"_s);
+    EXPECT_EQ(C<QLineEdit>("edtMarketingDescricao")->text(), u"Imagem 2"_s);
     EXPECT_EQ(Guardados(), (QStringList{u"Imagem 2/I"_s, u"Imagem 3/I"_s}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ALTERACAO WHERE TABELA_AT='MARKETING'").toInt(), 1);
 
@@ -218,9 +230,9 @@ TEST_F(MarketingPagina, RemovingTheFirstSelectsTheNewFirst)
     Mensagens::ResponderProxima(true);
     pagina->btMarketingExcluirClick();
     EXPECT_TRUE(pagina->Itens().isEmpty());
-    EXPECT_FALSE(pagina->lblMarketingNenhum->isHidden());
-    EXPECT_FALSE(pagina->edtMarketingDescricao->isEnabled());
-    EXPECT_TRUE(pagina->edtMarketingDescricao->text().isEmpty());
+    EXPECT_FALSE(C<QLabel>("lblMarketingNenhum")->isHidden());
+    EXPECT_FALSE(C<QLineEdit>("edtMarketingDescricao")->isEnabled());
+    EXPECT_TRUE(C<QLineEdit>("edtMarketingDescricao")->text().isEmpty());
 }
 
 TEST_F(MarketingPagina, AVideoStoredByAnotherProgramIsWrittenOutWholeAndPlays)
@@ -231,28 +243,28 @@ TEST_F(MarketingPagina, AVideoStoredByAnotherProgramIsWrittenOutWholeAndPlays)
              "VALUES (7, 'FILME', 'V', :P0, '.avi')",
              {clipe});
     // A detail video of the same code never shares its file.
-    janela->CarregarMarketing(0);
+    Teste::Parte<TPaginaMarketing>(&*janela)->CarregarMarketing(0);
     ASSERT_EQ(pagina->Itens().size(), 1);
     const QString arquivo = QDir(modulos->Global.AppDir()).filePath(u"videos/marketing_7.avi"_s);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), clipe);
     f.close();
-    EXPECT_FALSE(pagina->layMarkPlayer->isHidden());
-    EXPECT_FALSE(pagina->MarkMovControl->isHidden());
-    EXPECT_TRUE(pagina->imgMarketing->isHidden());
-    EXPECT_TRUE(pagina->TrackMarkUpdate->isActive());
-    TKvPlayer* p = pagina->Player();
+    EXPECT_FALSE(C<QWidget>("layMarkPlayer")->isHidden());
+    EXPECT_FALSE(C<QVideoWidget>("MarkMovControl")->isHidden());
+    EXPECT_TRUE(C<TKvImage>("imgMarketing")->isHidden());
+    EXPECT_TRUE(C<QTimer>("TrackMarkUpdate")->isActive());
+    TKvPlayer* p = C<TKvPlayer>("MarkMovPlayer");
     EXPECT_TRUE(p->Tocando());
-    EXPECT_EQ(pagina->btMarkVideoPlay->Image(), u"stop"_s);
+    EXPECT_EQ(C<TKvButton>("btMarkVideoPlay")->Image(), u"stop"_s);
     ASSERT_TRUE(Esperar([&] { return p->Posicao() > 0; })) << p->Player()->errorString().toStdString();
     // The photos page is shown: the video plays without sound until the marketing page is shown.
     EXPECT_TRUE(p->Audio()->isMuted());
-    janela->SelecionarPagina(janela->TabButtons()[3]);
+    janela->SelecionarPagina(Teste::Controle<TTabButton>(&*janela, u"btPagina%1"_s.arg(3)));
     EXPECT_FALSE(p->Audio()->isMuted());
     // It plays to its end and the button shows "play" again.
     ASSERT_TRUE(Esperar([&] { return !p->Tocando(); }));
-    EXPECT_EQ(pagina->btMarkVideoPlay->Image(), u"play"_s);
+    EXPECT_EQ(C<TKvButton>("btMarkVideoPlay")->Image(), u"play"_s);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 
     // Loading another clip stores its bytes and extension and plays it.
@@ -269,11 +281,11 @@ TEST_F(MarketingPagina, AVideoStoredByAnotherProgramIsWrittenOutWholeAndPlays)
     EXPECT_EQ(Valor("SELECT EXTENSAO_MK FROM MARKETING WHERE COD_MK=7").toString(), u".avi"_s);
     EXPECT_TRUE(p->Tocando());
     // Selecting an image item stops the video and lets its file go.
-    janela->acMarketingImagem->trigger();
+    C<QAction>("acMarketingImagem")->trigger();
     EXPECT_FALSE(p->Tocando());
     EXPECT_FALSE(p->TemMidia());
-    EXPECT_FALSE(pagina->TrackMarkUpdate->isActive());
-    EXPECT_TRUE(pagina->layMarkPlayer->isHidden());
+    EXPECT_FALSE(C<QTimer>("TrackMarkUpdate")->isActive());
+    EXPECT_TRUE(C<QWidget>("layMarkPlayer")->isHidden());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include "Ambiente.h"
 #include "Fixture.h"
 #include "uEsquema.h"

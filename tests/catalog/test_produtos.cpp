@@ -4,6 +4,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
+#include "uPopupGrupo.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
+#include "Controles.h"
 #include "Galeria.h"
 #include "uPesquisaProduto.h"
 #include "uPesquisaProdutoZivovero.h"
@@ -58,7 +66,7 @@ protected:
             if (d->isVisible())  // OK without a tick keeps the dialog open
                 d->btCancelarClick();
         });
-        janela->acAdicionar->trigger();
+        C<QAction>("acAdicionar")->trigger();
     }
 };
 
@@ -85,8 +93,8 @@ TEST_F(Produtos, AdicionarProdutosDoErp)
     ASSERT_NE(Ref(u"Q'1"_s), nullptr);
     ASSERT_NE(Ref(u"Q2"_s), nullptr);
     EXPECT_EQ(Ref(u"Q3"_s), nullptr);  // shown after the next start
-    EXPECT_EQ(Ref(u"Q2"_s)->Bitmap(), janela->ThumbSemImage());
-    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
+    EXPECT_EQ(Ref(u"Q2"_s)->Bitmap(), ThumbSemImagem());
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), janela->Faixa()->Abas().first());
 
     // The next search leaves out what the catalog holds, the quoted code included.
     ProdutoErp("Q4");
@@ -99,26 +107,26 @@ TEST_F(Produtos, ExcluirUltimoProdutoDoGrupo)
 {
     // Grouped by collection: C3 holds only P03.
     TAbaGaleria* aba = nullptr;
-    for (TAbaGaleria* a : janela->Abas())
+    for (TAbaGaleria* a : janela->Faixa()->Abas())
         if (a->Reference() == u"C3"_s)
             aba = a;
     ASSERT_NE(aba, nullptr);
     aba->setSelected(true);
-    ASSERT_EQ(janela->SelectedRef(), Ref(u"P03"_s));
+    ASSERT_EQ(janela->Selecao()->Referencia(), Ref(u"P03"_s));
     Mensagens::ResponderProxima(true);
-    janela->acExcluirProduto->trigger();
+    C<QAction>("acExcluirProduto")->trigger();
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja excluir o produto \"P03\" e suas padronizações?"_s);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR='P03'"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P03'"), 0);
     EXPECT_EQ(Ref(u"P03"_s), nullptr);
-    for (const TAbaGaleria* a : janela->Abas())
+    for (const TAbaGaleria* a : janela->Faixa()->Abas())
         EXPECT_NE(a->Reference(), u"C3"_s);
-    EXPECT_EQ(janela->SelectedTab(), janela->Abas().first());
+    EXPECT_EQ(janela->Faixa()->SelectedTab(), janela->Faixa()->Abas().first());
 
     // Answering No deletes nothing.
-    const QString sel = janela->SelectedRef()->Reference();
+    const QString sel = janela->Selecao()->Referencia()->Reference();
     Mensagens::ResponderProxima(false);
-    janela->acExcluirProduto->trigger();
+    C<QAction>("acExcluirProduto")->trigger();
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR=:P0", {sel}), 1);
 }
 
@@ -127,18 +135,18 @@ TEST_F(Produtos, ImportarPadronizacoesDuasVezes)
     VarianteErp("P01", "A");
     VarianteErp("P01", "D");
     VarianteErp("P01", "E", "S");
-    janela->SelecionarReferencia(Ref(u"P01"_s));
+    janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
     for (int vez = 0; vez < 2; ++vez) {
-        janela->acImportarPadronizacoes->trigger();
+        C<QAction>("acImportarPadronizações")->trigger();
         EXPECT_EQ(Variantes(u"P01"_s), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s})) << vez;
-        ASSERT_EQ(janela->PadronList().size(), 4);
-        EXPECT_EQ(janela->PadronList().last()->KeyValue(), u"D"_s);
+        ASSERT_EQ(janela->Selecao()->Padronizacoes().size(), 4);
+        EXPECT_EQ(janela->Selecao()->Padronizacoes().last()->KeyValue(), u"D"_s);
     }
 }
 
 TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
 {
-    ASSERT_TRUE(janela->ApenasEmLinha());
+    ASSERT_TRUE(janela->Faixa()->ApenasEmLinha());
     Executar("DB_ZIVOVERO", "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) VALUES "
                             "(GEN_ID(PADRONIZACAO,1),'P02','Z')");
     AoAbrir<TfrmPesquisaProdutoZivovero>([](TfrmPesquisaProdutoZivovero* d) {
@@ -147,24 +155,24 @@ TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
         d->gridPesquisa->selectRow(0);
         d->btOKClick();
     });
-    janela->acPesquisar->trigger();
-    EXPECT_EQ(janela->SelectedRef(), Ref(u"P02"_s));
+    C<QAction>("acPesquisar")->trigger();
+    EXPECT_EQ(janela->Selecao()->Referencia(), Ref(u"P02"_s));
     EXPECT_TRUE(Ref(u"P02"_s)->isHidden());
-    ASSERT_EQ(janela->PadronList().size(), 1);
-    EXPECT_EQ(janela->SelectedPad(), janela->PadronList().first());
-    EXPECT_EQ(janela->SelectedTab()->Reference(), u"C2"_s);
+    ASSERT_EQ(janela->Selecao()->Padronizacoes().size(), 1);
+    EXPECT_EQ(janela->Selecao()->Padronizacao(), janela->Selecao()->Padronizacoes().first());
+    EXPECT_EQ(janela->Faixa()->SelectedTab()->Reference(), u"C2"_s);
 }
 
 TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
 {
     const QString convite = u"Descrição do produto - Click para digitar"_s;
     auto texto = [&] { return Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P02'"); };
-    QPlainTextEdit* memo = janela->PaginaFotos()->edtRefDescricao;
-    janela->SelecionarReferencia(Ref(u"P02"_s));
+    QPlainTextEdit* memo = C<QPlainTextEdit>("edtRefDescricao");
+    janela->Faixa()->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_TRUE(texto().isNull());
 
-    janela->PaginaFotos()->edtRefDescricaoEnter();
+    Parte<TPaginaFotos>()->edtRefDescricaoEnter();
     EXPECT_EQ(memo->toPlainText(), QString());
     QTest::keyClicks(memo, u"Bota"_s);
     EXPECT_EQ(texto().toString(), u"Bota"_s);
@@ -174,15 +182,15 @@ TEST_F(Produtos, DescricaoGuardaCadaMudancaENuncaOConvite)
     QTest::keyClick(memo, Qt::Key_Delete);
     EXPECT_EQ(texto().toString(), QString());
     EXPECT_FALSE(texto().isNull());
-    janela->PaginaFotos()->edtRefDescricaoExit();
+    Parte<TPaginaFotos>()->edtRefDescricaoExit();
     EXPECT_EQ(memo->toPlainText(), convite);
     EXPECT_EQ(texto().toString(), QString());
 
     // Showing other references stores nothing; a typed quote is just text.
-    janela->SelecionarReferencia(Ref(u"P01"_s));
-    janela->SelecionarReferencia(Ref(u"P02"_s));
+    janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
+    janela->Faixa()->SelecionarReferencia(Ref(u"P02"_s));
     EXPECT_EQ(texto().toString(), QString());
-    janela->PaginaFotos()->edtRefDescricaoEnter();
+    Parte<TPaginaFotos>()->edtRefDescricaoEnter();
     memo->insertPlainText(u"d'água"_s);  // as typed or pasted
     EXPECT_EQ(texto().toString(), u"d'água"_s);
     EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR='P01'").toString(), u"Tênis de corrida"_s);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include "Ambiente.h"
 #include "uButtonGallery.h"
 #include "uItemGaleria.h"

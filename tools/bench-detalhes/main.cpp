@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Mediana.h"
 #include "uAplicacao.h"
 #include "uCatalogoDetalhes.h"
@@ -25,6 +28,14 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 #include "uTabButton.h"
+#include "Controles.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,8 +109,8 @@ int main(int argc, char** argv)
         TfrmGaleria g(&global, &externo);
         g.CarregarReferencias();
         (void)QTest::qWaitForWindowExposed(&g);
-        g.SelecionarReferencia(g.RefList().first());
-        g.SelecionarPagina(g.TabButtons().at(1));
+        g.Faixa()->SelecionarReferencia(g.Faixa()->RefList().first());
+        g.SelecionarPagina(Teste::Controle<TTabButton>(&g, u"btPagina%1"_s.arg(1)));
         auto* p = g.findChild<TPaginaDetalhes*>();
         if (p->Detalhes().size() != 2) {
             std::fprintf(stderr, "esperados 2 detalhes, há %d\n", int(p->Detalhes().size()));

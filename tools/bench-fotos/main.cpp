@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Mediana.h"
 #include "uAplicacao.h"
 #include "uDMExterno.h"
@@ -23,6 +26,15 @@
 #include "uLeitorImagem.h"
 #include "uPrincipal.h"
 #include "uServicos.h"
+#include "Controles.h"
+#include "uTabButton.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,12 +100,13 @@ int main(int argc, char** argv)
         TfrmGaleria g(&global, &externo);
         g.CarregarReferencias();
         (void)QTest::qWaitForWindowExposed(&g);
-        g.SelecionarReferencia(g.RefList().first());
+        g.Faixa()->SelecionarReferencia(g.Faixa()->RefList().first());
         for (int i = 0; i < n; ++i) {
             Arquivos::EscolherProximo(png);
             QElapsedTimer t;
             t.start();
-            g.imagemProdutoDblClick(g.imagemProduto);
+            Teste::Parte<TPaginaFotos>(&g)->imagemProdutoDblClick(
+                Teste::Controle<TKvImage>(&g, "imagemProduto"));
             g.repaint();
             importacao.push_back(t.nsecsElapsed() / 1e6);
         }

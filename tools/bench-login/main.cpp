@@ -31,6 +31,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
+#include "uPopupGrupo.h"
+#include "uAcoes.h"
+#include "uSelecao.h"
+#include "uFaixaReferencias.h"
+#include "Controles.h"
 #include "uAplicacao.h"
 #include "uCatalogo.h"
 #include "uCp1252.h"
@@ -215,10 +223,10 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
         }
         mostrada = relogio.nsecsElapsed() / 1e6;
         // The first screen's thumbnails arrive from the worker; then the window is painted.
-        const int largura = g->scrReferencia->viewport()->width();
+        const int largura = Teste::Controle<TKvHorzScrollBox>(&*g, "scrReferencia")->viewport()->width();
         auto naTela = [&] {
             QList<TItemGaleria*> r;
-            for (TItemGaleria* t : g->ReferenciasVisiveis())
+            for (TItemGaleria* t : g->Faixa()->ReferenciasVisiveis())
                 if (t->x() < largura)
                     r << t;
             return r;
@@ -237,11 +245,11 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
         for (TItemGaleria* t : naTela())
             primeiraTela << t->Reference();
         std::printf("primeira tela: %d miniaturas (%d referências na aba, faixa de %d px)\n",
-                    int(primeiraTela.size()), int(g->ReferenciasVisiveis().size()), largura);
+                    int(primeiraTela.size()), int(g->Faixa()->ReferenciasVisiveis().size()), largura);
         rss1 = RssKB();
-        refs = int(g->RefList().size());
-        abas = int(g->Abas().size());
-        for (TAbaGaleria* a : g->Abas()) {
+        refs = int(g->Faixa()->RefList().size());
+        abas = int(g->Faixa()->Abas().size());
+        for (TAbaGaleria* a : g->Faixa()->Abas()) {
             a->setSelected(true);
             g->repaint();
         }

@@ -1,6 +1,9 @@
 // The boxes page and the marketing page on a demo catalogue of their own: a reference with boxes of
 // its own, of its group and of its line, one box selected with its grid rows and the row being edited
 // highlighted; the marketing page with a picture, and with a video playing.
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Tour.h"
 #include "TourDemo.h"
 
@@ -30,6 +33,13 @@
 #include <stdexcept>
 #if __has_include("ClipeAvi.h")
 #include "ClipeAvi.h"
+#include "Controles.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 #define TOUR_COM_VIDEO 1
 #endif
 
@@ -51,10 +61,10 @@ TfrmGaleria* PaginaCaixas()
     g->CarregarReferencias();
     g->showNormal();
     g->resize(1280, 800);
-    g->SelecionarPagina(g->TabButtons()[2]);
-    TPaginaCaixas* p = g->PaginaCaixas();
-    for (TItemGaleria* ref : g->ReferenciasVisiveis()) {
-        g->SelecionarReferencia(ref);
+    g->SelecionarPagina(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(2)));
+    TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
+    for (TItemGaleria* ref : g->Faixa()->ReferenciasVisiveis()) {
+        g->Faixa()->SelecionarReferencia(ref);
         if (p->Caixas().size() >= 3)
             break;
     }
@@ -68,7 +78,7 @@ static RegistrarJanela rCaixas("caixas_grade_selecionada", [] {
     (void)QTest::qWaitForWindowExposed(g);
     g->activateWindow();
     (void)QTest::qWaitForWindowActive(g);
-    TPaginaCaixas* p = g->PaginaCaixas();
+    TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
     // The box with the most grid rows; its second row's quantity being edited.
     TCaixa* melhor = nullptr;
     for (TCaixa* c : p->Caixas())
@@ -83,9 +93,9 @@ static RegistrarJanela rCaixas("caixas_grade_selecionada", [] {
 
 static RegistrarJanela rCaixasVazia("caixas_sem_caixas", [] {
     TfrmGaleria* g = PaginaCaixas();
-    TPaginaCaixas* p = g->PaginaCaixas();
-    for (TItemGaleria* ref : g->ReferenciasVisiveis()) {
-        g->SelecionarReferencia(ref);
+    TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
+    for (TItemGaleria* ref : g->Faixa()->ReferenciasVisiveis()) {
+        g->Faixa()->SelecionarReferencia(ref);
         if (p->Caixas().isEmpty())
             break;
     }
@@ -164,8 +174,8 @@ TfrmGaleria* PaginaMarketing(int Item)
     g->CarregarReferencias();
     g->showNormal();
     g->resize(1280, 800);
-    g->SelecionarPagina(g->TabButtons()[3]);
-    TPaginaMarketing* p = g->PaginaMarketing();
+    g->SelecionarPagina(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(3)));
+    TPaginaMarketing* p = g->findChild<TPaginaMarketing*>();
     if (Item < p->Itens().size())
         p->SelecionarMarketing(p->Itens()[Item]);
     return g;
@@ -180,20 +190,21 @@ static RegistrarJanela rMarketingVideo("marketing_video", [] {
     TfrmGaleria* g = PaginaMarketing(2);
     g->show();
     (void)QTest::qWaitForWindowExposed(g);
-    TKvPlayer* p = g->PaginaMarketing()->Player();
+    TKvPlayer* p = g->findChild<TKvPlayer*>(u"MarkMovPlayer"_s);
     QElapsedTimer t;
     t.start();
     while (p->Posicao() < 1500 && t.elapsed() < 10000)
         QTest::qWait(50);
-    TPaginaMarketing* pm = g->PaginaMarketing();
+    TPaginaMarketing* pm = g->findChild<TPaginaMarketing*>();
     pm->TrackMarkUpdateTimer();
     // The video view draws through its own surface, which a widget grab does not see: the frame on
     // show is painted where the view stands.
     QImage tela = g->grab().toImage();
-    const QImage quadro = pm->MarkMovControl->videoSink()->videoFrame().toImage();
+    auto* video = pm->findChild<QVideoWidget*>(u"MarkMovControl"_s);
+    const QImage quadro = video->videoSink()->videoFrame().toImage();
     if (!quadro.isNull()) {
         QPainter pt(&tela);
-        const QRect area(pm->MarkMovControl->mapTo(g, QPoint(0, 0)), pm->MarkMovControl->size());
+        const QRect area(video->mapTo(g, QPoint(0, 0)), video->size());
         pt.fillRect(area, Qt::black);
         const QSize tamanho = quadro.size().scaled(area.size(), Qt::KeepAspectRatio);
         pt.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,4 +1,6 @@
 // The login window, the loading window and the catalog window on a demo catalogue.
+#include <QCheckBox>
+#include <QMenu>
 #include "Tour.h"
 #include "TourDemo.h"
 
@@ -12,6 +14,13 @@
 #include "uPrincipal.h"
 #include "uResources.h"
 #include "uTabButton.h"
+#include "Controles.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +59,11 @@ TfrmGaleria* Galeria(int pagina)
     QCoreApplication::processEvents();
     QElapsedTimer espera;
     espera.start();
-    while (g->BuscandoMiniaturas() && espera.elapsed() < 30000)
+    while (g->Faixa()->BuscandoMiniaturas() && espera.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (pagina > 0)
-        QTest::mouseClick(g->TabButtons()[pagina], Qt::LeftButton, {}, QPoint(40, 40));
+        QTest::mouseClick(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(pagina)), Qt::LeftButton, {},
+                          QPoint(40, 40));
     return g;
 }
 
@@ -103,16 +113,17 @@ static RegistrarJanela rGrupo("catalogo_agrupamento", [] {
     TfrmGaleria* g = Galeria(0);
     g->show();
     (void)QTest::qWaitForWindowExposed(g);
-    g->acAgruparExecute(g->GalleryButtons()[3]);
+    g->Faixa()->acAgruparExecute(Teste::Controle<TButtonGallery>(g, u"btGaleria%1"_s.arg(3)));
     QCoreApplication::processEvents();
     // The pop-up is a window of its own: draw it over the main window where it stands.
     QImage tela = g->grab().toImage();
     {
         QPainter p(&tela);
-        p.drawPixmap(g->popGrupo->mapToGlobal(QPoint(0, 0)) - g->mapToGlobal(QPoint(0, 0)),
-                     g->popGrupo->grab());
+        p.drawPixmap(Teste::Controle<TPopupCallout>(&*g, "popGrupo")->mapToGlobal(QPoint(0, 0)) -
+                         g->mapToGlobal(QPoint(0, 0)),
+                     Teste::Controle<TPopupCallout>(&*g, "popGrupo")->grab());
     }
-    g->popGrupo->hide();
+    Teste::Controle<TPopupCallout>(&*g, "popGrupo")->hide();
     delete g;
     return Imagem(tela, u"Agrupamento"_s);
 });

@@ -1,6 +1,9 @@
 // The details page on a demo catalogue: an image detail, a playing video detail and the variant
 // picker open. The details are added to the demo's first reference here: image details cut from its
 // variant photo, and a short clip made from pictures.
+#include <QCheckBox>
+#include <QMenu>
+#include <QProgressBar>
 #include "Tour.h"
 #include "TourDemo.h"
 
@@ -31,6 +34,14 @@
 
 #ifdef GALVORA_TOUR_CLIPES
 #include "ClipeAvi.h"
+#include "Controles.h"
+#include "uButtonGallery.h"
+#include "uPaginaFotos.h"
+#include "uPaginaMarketing.h"
+#include "uFaixaReferencias.h"
+#include "uSelecao.h"
+#include "uAcoes.h"
+#include "uPopupGrupo.h"
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,12 +115,13 @@ TfrmGaleria* PaginaDetalhes()
     TDemoDetalhes& d = Demo();
     auto* g = new TfrmGaleria(d.global, d.externo);
     g->CarregarReferencias();
-    if (d.video < 0 && g->SelectedPad())
-        Semear(d, g->SelectedPad()->Reference(), g->SelectedPad()->KeyValue());
+    if (d.video < 0 && g->Selecao()->Padronizacao())
+        Semear(d, g->Selecao()->Padronizacao()->Reference(), g->Selecao()->Padronizacao()->KeyValue());
     g->showNormal();
     g->resize(1280, 800);
     (void)QTest::qWaitForWindowExposed(g);
-    QTest::mouseClick(g->TabButtons()[1], Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseClick(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(1)), Qt::LeftButton, {},
+                      QPoint(40, 40));
     QCoreApplication::processEvents();
     return g;
 }

@@ -118,7 +118,7 @@ static RegistrarJanela rRevisao("importar_pasta_revisao", [] {
     TSessao& s = Sessao();
     auto* j = new TfrmImportarPasta(s.global, s.externo, s.pasta, ImportarPasta::ArquivosDaPasta(s.pasta));
     j->Analisar();
-    j->grdArquivos->selectRow(1);  // 2041_01.jpg: replaces the current photo
+    j->findChild<QTableWidget*>(u"grdArquivos"_s)->selectRow(1);  // 2041_01.jpg: replaces the current photo
     return static_cast<QWidget*>(j);
 });
 

@@ -51,6 +51,7 @@ public:
     TCaixa* SelectedBox() const { return FSelectedBox; }
     const QList<TGradeLayout*>& Grades() const { return FGrades; }
 
+private:
     // Components (object names as the form names them).
     QLabel* lblCaixaTitulo = nullptr;
     QLineEdit* edtCaixaDescricao = nullptr;
@@ -63,7 +64,6 @@ public:
     QScrollArea* ScrollNumeracoes = nullptr;
     QWidget* layNumeracoes = nullptr;  // content of ScrollNumeracoes
 
-private:
     void CriarComponentes();
     void PosicionarCaixas();
     void PosicionarGrades();

@@ -245,14 +245,12 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     FSelecao->setPadronizacoes({});
     qDeleteAll(antigos);
 
-    TKvQuery& q = FGlobal->sqlPadronizacao;
-    q.Close();
-    q.SetParam(u"PRODUTO"_s, Referencia);
-    q.Open();
-    FPadronList.reserve(q.RecordCount());
+    const QList<Catalogo::TPadronizacaoFoto> padronizacoes =
+        Catalogo::PadronizacoesDoProduto(*FGlobal, Referencia);
+    FPadronList.reserve(padronizacoes.size());
     // The variants' colour descriptions from the ERP, in one query.
     QHash<QString, QString> cores;
-    if (!q.IsEmpty()) {
+    if (!padronizacoes.isEmpty()) {
         TKvQuery c = Catalogo::CoresPadronizacoesERP(*FExterno);
         c.SetParam(u"PRODUTO"_s, Referencia);
         c.Open();
@@ -265,8 +263,8 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     auto* lay = static_cast<QVBoxLayout*>(layPadron->layout());
     const QImage& semImagem = ThumbSemImagem();
     int n = 0;
-    for (q.First(); !q.Eof(); q.Next(), ++n) {
-        const QString padron = q.AsString(u"PADRONIZ_PP"_s);
+    for (const Catalogo::TPadronizacaoFoto& linha : padronizacoes) {
+        const QString& padron = linha.Padronizacao;
         auto* item = new TItemGaleria(layPadron);
         item->setFixedHeight(100);
         item->setTitulo(cores.value(padron));
@@ -278,19 +276,19 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
             popupPadronPopup(item);
             popupPadron->popup(item->mapToGlobal(p));
         });
-        item->setMsg(q.AsString(u"ENVIAR_ZIVOVERO_PP"_s) == u"N"_s ? MsgOcultaCarga : QString());
+        item->setMsg(linha.Oculta ? MsgOcultaCarga : QString());
         item->setBitmapReserva(semImagem);
-        if (q.IsNull(u"THUMB_PP"_s))
+        if (!linha.Thumb)
             item->setBitmap(semImagem);
         else
-            item->setThumbnailData(q.AsBytes(u"THUMB_PP"_s));
+            item->setThumbnailData(*linha.Thumb);
         lay->insertWidget(n, item);
         item->show();
         FPadronList.append(item);
         if (n == 0)
             SelecionarPadronizacao(item);
+        ++n;
     }
-    q.Close();
     FSelecao->setPadronizacoes(FPadronList);
 }
 
@@ -312,13 +310,7 @@ void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
     lblReferencia->setText(referencia + u" / "_s + Item->KeyValue() + u" - "_s + Item->Titulo());
     lblReferencia->adjustSize();
 
-    TKvQuery& q = FGlobal->sqlImagemPad;
-    q.Close();
-    q.SetParam(u"PRODUTO"_s, Item->Reference());
-    q.SetParam(u"PADRON"_s, Item->KeyValue());
-    q.Open();
-    const QByteArray dados = q.IsEmpty() ? QByteArray() : q.AsBytes(u"IMAGEM_PP"_s);
-    q.Close();
+    const QByteArray dados = Catalogo::FotoPadronizacao(*FGlobal, Item->Reference(), Item->KeyValue());
     // Bytes another program stored that are not a whole picture show the placeholder.
     QImage foto;
     if (!dados.isEmpty()) {

@@ -70,7 +70,14 @@ public:
 
     const QList<TItemGaleria*>& PadronList() const { return FPadronList; }
     TItemGaleria* PopupItem() const { return FPopupItem; }
+    // The selected variant's photo control, for the frame's forwarding member of the same name.
+    TKvImage* ImagemProduto() const { return imagemProduto; }
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
     // Components (object names as the form names them).
     QWidget* rectInfo = nullptr;
     QLabel* lblReferencia = nullptr;
@@ -83,11 +90,6 @@ public:
     QMenu* popupImagem = nullptr;
     QAction *mnuImportar = nullptr, *mnuSalvarImagem = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
-
-private:
     void CriarComponentes();
     void FotoDaPastaGravada(const QString& Referencia, const QString& Padronizacao, bool Primeira,
                             const QByteArray& Thumb);

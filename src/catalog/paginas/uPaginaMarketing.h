@@ -61,8 +61,12 @@ public:
     TItemGaleria* SelectedMark() const { return FSelectedMark; }
     void SetSelectedMark(TItemGaleria* Tile) { FSelectedMark = Tile; }
     TDetalheTipo Tipo(const TItemGaleria* Tile) const;
-    TKvPlayer* Player() const { return MarkMovPlayer; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
     // Components (object names as the form names them).
     QWidget *layMarkMenu = nullptr, *layMarkContent = nullptr;
     QLabel* lblMarketingTitulo = nullptr;
@@ -80,12 +84,6 @@ public:
               *KvButton6 = nullptr;
     QSlider* MarkTrack = nullptr;
     QTimer* TrackMarkUpdate = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-
-private:
     QGridLayout* FGradeConteudo = nullptr;  // imgMarketing, MarkMovControl and lblMarketingNenhum
     void CriarComponentes();
     void CriarPlayer();
