@@ -1,7 +1,6 @@
 #include "uAtualizacao.h"
 
 #include "uDmGLobal.h"
-#include "uFrmAtualizacao.h"
 #include "uInstalacao.h"
 #include "uServicos.h"
 
@@ -9,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -36,6 +36,11 @@ const QString Sufixo;
 
 // A version text is a few bytes; anything longer is not a version and is not read further.
 constexpr qint64 LimiteRespostaVersao = 64 * 1024;
+constexpr qint64 BufferLeitura = 1 << 20;
+// A published digest is one line; anything longer is not one.
+constexpr qint64 LimiteResumo = 4096;
+
+QString TextoBytes(qint64 bytes) { return QLocale().toString(bytes); }
 
 QString Servidor(const TInstalacao& inst)
 {
@@ -251,7 +256,225 @@ bool IniciarLauncher(const QString& pasta, QString* erro)
     return false;
 }
 
-bool VerificarEAtualizar(TdmGlobal& global)
+TDownload::TDownload(const QString& pasta, const TInstalacao& instalacao, QObject* parent)
+    : QObject(parent), FPasta(pasta), FInstalacao(instalacao), Conexao(new QNetworkAccessManager(this)),
+      FDestino(QDir(pasta).filePath(NomeAtualizacao()))
+{
+    Conexao->setObjectName(QStringLiteral("Conexao"));
+}
+
+TDownload::~TDownload()
+{
+    if (FResposta) {
+        FResposta->disconnect(this);
+        FResposta->abort();
+        FResposta->deleteLater();
+    }
+}
+
+void TDownload::Iniciar()
+{
+    if (FIniciado)
+        return;
+    FIniciado = true;
+    const QUrl url(EnderecoDownload(FInstalacao));
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        Falhar(QStringLiteral("O endereço de download das atualizações não é válido."));
+        return;
+    }
+    // A new file each time: whatever stands at the name (an older download, a symbolic link) is
+    // removed first, and the file is created exclusively, for its owner only.
+    const QFileInfo antigo(FDestino);
+    if ((antigo.exists() || antigo.isSymLink()) && !QFile::remove(FDestino)) {
+        Falhar(QStringLiteral("Não foi possível substituir o arquivo \"%1\".")
+                   .arg(QDir::toNativeSeparators(FDestino)));
+        return;
+    }
+    FArquivo.setFileName(FDestino);
+    if (!FArquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        FCriado = false;
+        Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(FDestino), FArquivo.errorString()));
+        return;
+    }
+    FCriado = true;
+    FResumo.reset();
+    FGravados = 0;
+    FAnunciados = -1;
+
+    QNetworkRequest pedido(url);
+    pedido.setTransferTimeout(FInstalacao.TempoLimiteMs);
+    // Bytes on the wire are the bytes of the file: no transparent decompression.
+    pedido.setRawHeader("Accept-Encoding", "identity");
+    FResposta = Conexao->get(pedido);
+    FResposta->setReadBufferSize(BufferLeitura);
+    connect(FResposta, &QNetworkReply::metaDataChanged, this, [this] {
+        // Redirections announce their own sizes; the last headers are the file's.
+        const QVariant tamanho = FResposta->header(QNetworkRequest::ContentLengthHeader);
+        FAnunciados = tamanho.isValid() ? tamanho.toLongLong() : -1;
+        emit Tamanho(FAnunciados);
+    });
+    connect(FResposta, &QNetworkReply::readyRead, this, &TDownload::Receber);
+    connect(FResposta, &QNetworkReply::downloadProgress, this,
+            [this](qint64 recebidos, qint64) { emit Progresso(recebidos); });
+    connect(FResposta, &QNetworkReply::finished, this, &TDownload::Fim);
+}
+
+void TDownload::Receber()
+{
+    while (FResposta && FResposta->bytesAvailable() > 0) {
+        const QByteArray bloco = FResposta->read(BufferLeitura);
+        if (bloco.isEmpty())
+            break;
+        if (!FErroGravacao.isEmpty())
+            continue;
+        if (FArquivo.write(bloco) != bloco.size()) {
+            FErroGravacao = FArquivo.errorString();
+            FResposta->abort();
+            return;
+        }
+        FResumo.addData(bloco);
+        FGravados += bloco.size();
+    }
+}
+
+void TDownload::Fim()
+{
+    Receber();
+    QNetworkReply* resposta = FResposta;
+    FResposta = nullptr;
+    resposta->deleteLater();
+    const bool fechou = FArquivo.flush() && FArquivo.error() == QFileDevice::NoError;
+    FArquivo.close();
+
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString motivo;
+    if (!FErroGravacao.isEmpty() || !fechou)
+        motivo = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                     .arg(QDir::toNativeSeparators(FDestino),
+                          FErroGravacao.isEmpty() ? FArquivo.errorString() : FErroGravacao);
+    else if (resposta->error() == QNetworkReply::OperationCanceledError ||
+             resposta->error() == QNetworkReply::TimeoutError)
+        motivo = QStringLiteral("O servidor de atualizações não respondeu a tempo.");
+    else if (status != 0 && status != 200)
+        motivo = QStringLiteral("O servidor de atualizações respondeu com o código %1.").arg(status);
+    else if (resposta->error() != QNetworkReply::NoError)
+        motivo = QStringLiteral("A conexão com o servidor de atualizações falhou (%1).")
+                     .arg(resposta->errorString());
+    else if (status != 200)
+        motivo = QStringLiteral("O servidor de atualizações não enviou uma resposta válida.");
+    else if (FAnunciados >= 0 && FGravados != FAnunciados)
+        motivo = QStringLiteral("A transferência foi interrompida: recebidos %1 de %2 bytes.")
+                     .arg(TextoBytes(FGravados), TextoBytes(FAnunciados));
+    else if (FGravados == 0)
+        motivo = QStringLiteral("O servidor de atualizações enviou um arquivo vazio.");
+    else if (FAnunciados < 0 && !resposta->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
+        // Without an announced length or a chunked transfer, a connection closed halfway looks
+        // just like the end of the file.
+        motivo =
+            QStringLiteral("O servidor de atualizações não informou o tamanho do arquivo; não é possível "
+                           "saber se ele chegou inteiro.");
+    else
+        motivo = ConferirPrograma(FDestino);
+    if (!motivo.isEmpty()) {
+        Falhar(QStringLiteral("Não foi possível baixar a atualização.\n\n") + motivo);
+        return;
+    }
+    emit Recebido();
+
+    // A digest in the settings wins; otherwise the one the server may publish beside the file.
+    const QString esperado = FInstalacao.Sha256Atualizacao.trimmed().toLower();
+    if (!esperado.isEmpty()) {
+        Entregar(esperado);
+        return;
+    }
+    QNetworkRequest pedido{QUrl(EnderecoResumo(FInstalacao))};
+    pedido.setTransferTimeout(FInstalacao.TempoLimiteMs);
+    FResposta = Conexao->get(pedido);
+    connect(FResposta, &QNetworkReply::downloadProgress, this, [this](qint64 recebidos, qint64) {
+        if (recebidos > LimiteResumo)
+            FResposta->abort();
+    });
+    connect(FResposta, &QNetworkReply::finished, this, &TDownload::ResumoRecebido);
+}
+
+void TDownload::ResumoRecebido()
+{
+    QNetworkReply* resposta = FResposta;
+    FResposta = nullptr;
+    resposta->deleteLater();
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString motivo;
+    QString publicado;
+    if (status == 404 || status == 410) {
+        // The server publishes no digest: the checks above are what there is.
+        Entregar(QString());
+        return;
+    }
+    if (resposta->error() == QNetworkReply::OperationCanceledError ||
+        resposta->error() == QNetworkReply::TimeoutError)
+        motivo =
+            QStringLiteral("O servidor de atualizações não respondeu a tempo ao pedido do resumo SHA-256.");
+    else if (status != 200 || resposta->error() != QNetworkReply::NoError)
+        motivo = QStringLiteral("O resumo SHA-256 publicado com a atualização não pôde ser obtido (%1).")
+                     .arg(status ? QStringLiteral("código %1").arg(status) : resposta->errorString());
+    else if ((publicado = LerResumoPublicado(resposta->read(LimiteResumo))).isEmpty())
+        motivo = QStringLiteral("O resumo SHA-256 publicado com a atualização não pôde ser lido.");
+    if (!motivo.isEmpty()) {
+        Falhar(QStringLiteral("Não foi possível baixar a atualização.\n\n") + motivo +
+               QStringLiteral(" O sistema não foi atualizado."));
+        return;
+    }
+    Entregar(publicado);
+}
+
+void TDownload::Entregar(const QString& esperado)
+{
+    if (!esperado.isEmpty() && QString::fromLatin1(FResumo.result().toHex()) != esperado) {
+        Falhar(QStringLiteral("O arquivo de atualização baixado não confere com o resumo SHA-256 esperado "
+                              "e foi descartado. O sistema não foi atualizado."));
+        return;
+    }
+    // Runnable by its owner only, and only now that it has passed every check.
+    if (!FArquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        Falhar(QStringLiteral("Não foi possível tornar executável o arquivo \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(FDestino), FArquivo.errorString()));
+        return;
+    }
+    QString erro;
+    Encerrar();
+    if (!IniciarLauncher(FPasta, &erro)) {
+        FErro = erro;
+        emit Terminado();
+        return;
+    }
+    FConcluido = true;
+    emit Terminado();
+}
+
+void TDownload::Falhar(const QString& erro)
+{
+    if (FArquivo.isOpen())
+        FArquivo.close();
+    // Nothing incomplete or unverified stays behind to be run later; a file this download did not
+    // create is not its to delete.
+    if (FCriado)
+        QFile::remove(FDestino);
+    FErro = erro;
+    Encerrar();
+    emit Terminado();
+}
+
+void TDownload::Encerrar()
+{
+    if (FEncerrado)
+        return;
+    FEncerrado = true;
+    emit Encerrado();
+}
+
+bool VerificarEAtualizar(TdmGlobal& global, const std::function<void(TDownload&)>& Mostrar)
 {
 #ifdef _WIN32
     ConsumirExibicaoInicial();
@@ -270,13 +493,16 @@ bool VerificarEAtualizar(TdmGlobal& global)
         MostrarErro(erro);
         return true;
     }
-    TfrmAtualizacao frm(pasta, inst);
+    TDownload download(pasta, inst);
     QEventLoop laco;
-    QObject::connect(&frm, &TfrmAtualizacao::Terminado, &laco, &QEventLoop::quit);
-    frm.show();
+    QObject::connect(&download, &TDownload::Terminado, &laco, &QEventLoop::quit);
+    if (Mostrar)
+        Mostrar(download);
+    // Started from the loop: a window shown above appears on screen first.
+    QMetaObject::invokeMethod(&download, &TDownload::Iniciar, Qt::QueuedConnection);
     laco.exec();
-    if (!frm.Concluido())
-        MostrarErro(frm.Erro());
+    if (!download.Concluido())
+        MostrarErro(download.Erro());
     return true;
 }
 }

@@ -1,12 +1,19 @@
 #pragma once
 // Version check and self-update at start-up. Everything runs on the user-interface thread; the
-// network calls run a local event loop until they end or time out.
+// network calls run a local event loop until they end or time out. The update builds no window:
+// it reports to whatever the caller shows (the update window, TfrmAtualizacao).
+#include <QCryptographicHash>
+#include <QFile>
+#include <QObject>
 #include <QString>
+#include <functional>
 
+#include "uInstalacao.h"
 #include "uVersao.h"
 
+class QNetworkAccessManager;
+class QNetworkReply;
 class TdmGlobal;
-class TInstalacao;
 
 namespace Atualizacao {
 // File names in the program's folder, with the platform's executable suffix (".exe" on Windows).
@@ -52,10 +59,67 @@ bool GravarLauncher(const QString& pasta, QString* erro);
 // argument and pasta as its working folder. Answers false with a message in *erro when it fails.
 bool IniciarLauncher(const QString& pasta, QString* erro);
 
+// The download of the published program into the update file next to the executable, streamed
+// to disk, and the hand-over to the launcher only after a complete and checked transfer. It
+// reports through its signals; Terminado comes once, when it has handed over or failed.
+// User-interface thread only; the download runs on the event loop.
+class TDownload : public QObject {
+    Q_OBJECT
+public:
+    // pasta: the program's folder.
+    TDownload(const QString& pasta, const TInstalacao& instalacao, QObject* parent = nullptr);
+    ~TDownload() override;
+
+    // Starts the download (once).
+    void Iniciar();
+
+    // After Terminado: true when the transfer was complete, checked and the launcher started.
+    bool Concluido() const { return FConcluido; }
+    // After Terminado without success: the message for the user.
+    QString Erro() const { return FErro; }
+    QString Destino() const { return FDestino; }
+
+signals:
+    // The size the server announces (-1 when it does not); again after each redirection.
+    void Tamanho(qint64 total);
+    // Bytes received so far.
+    void Progresso(qint64 recebidos);
+    // The whole file arrived and passed the transfer checks.
+    void Recebido();
+    // The transfer is over (success or failure), right before the hand-over: the window closes.
+    void Encerrado();
+    void Terminado();
+
+private:
+    void Receber();
+    void Fim();
+    void ResumoRecebido();
+    void Entregar(const QString& esperado);
+    void Falhar(const QString& erro);
+    void Encerrar();
+
+    QString FPasta;
+    TInstalacao FInstalacao;
+    QNetworkAccessManager* Conexao;
+    bool FIniciado = false;
+    bool FEncerrado = false;
+    bool FConcluido = false;
+    bool FCriado = false;
+    QString FDestino;
+    QString FErro;
+    QFile FArquivo;
+    QCryptographicHash FResumo{QCryptographicHash::Sha256};
+    QNetworkReply* FResposta = nullptr;
+    qint64 FAnunciados = -1;
+    qint64 FGravados = 0;
+    QString FErroGravacao;
+};
+
 // Asks the version service; when a newer version is published, writes the launcher, downloads
-// the new program with the update window and hands over. Answers true when the process must end
-// now (hand-over done, or the update failed after its message), false to go on to the login.
+// the new program and hands over. Mostrar, when given, is handed the download before it starts,
+// to show it (the program shows the update window). Answers true when the process must end now
+// (hand-over done, or the update failed after its message), false to go on to the login.
 // With GALVORA_MENSAGENS_STDERR=1 in the environment (tests of the whole program) the update's
 // messages are recorded instead of shown and written to standard error.
-bool VerificarEAtualizar(TdmGlobal& global);
+bool VerificarEAtualizar(TdmGlobal& global, const std::function<void(TDownload&)>& Mostrar = {});
 }

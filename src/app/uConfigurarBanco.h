@@ -15,16 +15,15 @@ public:
     // appDir: the folder of the executable, where Parametros.ini lives.
     explicit TfrmConfigurarBanco(const QString& appDir, QWidget* parent = nullptr);
 
-    QLabel *Label1, *Label2, *Label3;
-    QLineEdit *edtBanco, *edtZivovero;
-    QComboBox* cbChave;
-    QFrame* Rectangle2;
-    TKvButton *btOK, *btCancelar;
-
     void FormCreate();
     void btOKClick();
     void btCancelarClick();
 
 private:
     QString FArquivo;
+    QLabel *Label1, *Label2, *Label3;
+    QLineEdit *edtBanco, *edtZivovero;
+    QComboBox* cbChave;
+    QFrame* Rectangle2;
+    TKvButton *btOK, *btCancelar;
 };

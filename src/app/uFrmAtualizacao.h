@@ -1,79 +1,45 @@
 #pragma once
-// The update window: downloads the published program into the update file next to the
-// executable, streaming it to disk, and hands over to the launcher only after a complete and
-// checked transfer. User-interface thread only; the download runs on the event loop and the
-// window emits Terminado once, when it has closed itself (handed over or failed).
-#include <QCryptographicHash>
-#include <QFile>
-#include <QString>
+// The update window: shows a download of the published program (Atualizacao::TDownload) with its
+// progress bar and closes itself when the transfer is over. It does no network or file work; the
+// caller makes it, connects it to the download with Acompanhar and shows it. The user cannot
+// close it. User-interface thread only.
 #include <QWidget>
 
-#include "uInstalacao.h"
-
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QProgressBar;
 class TKvImage;
+
+namespace Atualizacao {
+class TDownload;
+}
 
 class TfrmAtualizacao : public QWidget {
     Q_OBJECT
 public:
-    // pasta: the program's folder. baixarAoMostrar false keeps the window still (for pictures of it).
-    TfrmAtualizacao(const QString& pasta, const TInstalacao& instalacao, bool baixarAoMostrar = true,
-                    QWidget* parent = nullptr);
-    ~TfrmAtualizacao() override;
+    explicit TfrmAtualizacao(QWidget* parent = nullptr);
 
-    // The download; started by showing the window.
-    void Atualizar();
+    // Follows Download: its size and progress on the bar, a full bar once the file is in, and the
+    // window closed when the transfer is over.
+    void Acompanhar(const Atualizacao::TDownload& Download);
 
-    // After Terminado: true when the transfer was complete, checked and the launcher started.
-    bool Concluido() const { return FConcluido; }
-    // After Terminado without success: the message for the user.
-    QString Erro() const { return FErro; }
-    QString Destino() const { return FDestino; }
-
-    QWidget* background;
-    TKvImage* KvImage1;
-    QLabel* Label2;
-    QLabel* Label1;
-    QProgressBar* progresso;
-    QNetworkAccessManager* Conexao;
-
-signals:
-    void Terminado();
+    // What the bar shows: the size announced (-1 or 0: unknown, the bar runs without an end),
+    // the bytes received, and a full bar.
+    void Tamanho(qint64 total);
+    void Progresso(qint64 recebidos);
+    void Completo();
+    // Closes the window (only this closes it).
+    void Encerrar();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void ConexaoWorkBegin(qint64 total);
-    void ConexaoWork(qint64 recebidos);
-    void ConexaoWorkEnd();
-    void Receber();
-    void ResumoRecebido();
-    void Entregar(const QString& esperado);
-    void Falhar(const QString& erro);
-    void Encerrar();
-
-    QString FPasta;
-    TInstalacao FInstalacao;
-    bool FBaixarAoMostrar;
-    bool FIniciado = false;
-    bool FEncerrado = false;
-    bool FConcluido = false;
+    QWidget* background;
+    TKvImage* KvImage1;
+    QLabel* Label2;
+    QLabel* Label1;
+    QProgressBar* progresso;
     bool FPodeFechar = false;
-    bool FCriado = false;
-    QString FDestino;
-    QString FErro;
-    QFile FArquivo;
-    QCryptographicHash FResumo{QCryptographicHash::Sha256};
-    QNetworkReply* FResposta = nullptr;
-    qint64 FAnunciados = -1;
-    qint64 FGravados = 0;
     int FEscala = 1;
-    QString FErroGravacao;
 };

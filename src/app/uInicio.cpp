@@ -6,6 +6,7 @@
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uEncerramento.h"
+#include "uFrmAtualizacao.h"
 #include "uImagens.h"
 #include "uInicioLogin.h"
 #include "uServicos.h"
@@ -13,6 +14,7 @@
 
 #include <QIcon>
 #include <QLocale>
+#include <memory>
 
 int ExecutarGalvora(int argc, char** argv)
 {
@@ -40,8 +42,15 @@ int ExecutarGalvora(int argc, char** argv)
     // switches are read (and the file created when missing) but change nothing here.
     LerConfigRender(pasta);
 
-    // 5 and 6. Version check and, when a newer version is published, the update hand-over.
-    if (Atualizacao::VerificarEAtualizar(global))
+    // 5 and 6. Version check and, when a newer version is published, the update hand-over, shown
+    // in the update window.
+    std::unique_ptr<TfrmAtualizacao> janelaAtualizacao;
+    const auto mostrar = [&janelaAtualizacao](Atualizacao::TDownload& download) {
+        janelaAtualizacao = std::make_unique<TfrmAtualizacao>();
+        janelaAtualizacao->Acompanhar(download);
+        janelaAtualizacao->show();
+    };
+    if (Atualizacao::VerificarEAtualizar(global, mostrar))
         return 0;
 
     // 7. The ERP data module and the login window, then the message loop.

@@ -2,6 +2,7 @@
 
 #include "uAplicacao.h"
 #include "uCargaReferencias.h"
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uCarregarReferencias.h"
 #include "uDmGLobal.h"
@@ -158,8 +159,7 @@ bool TfrmLogin::Login(bool Value)
             Mensagens::Erro(QStringLiteral("Usuário ou senha inválidos."), this);
             return;
         }
-        global->sqlLogin.First();
-        const QString grupos = global->sqlLogin.AsString(QStringLiteral("GRUPOS_US"));
+        const QString grupos = Catalogo::GruposDoLogin(*global);
         if (!global->validarPermissao(grupos)) {
             Mensagens::Erro(QStringLiteral("O usuário não possui permissões para acessar o sistema."), this);
             return;

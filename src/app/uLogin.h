@@ -22,12 +22,6 @@ public:
     bool Login(bool Value);
     TfrmGaleria* Galeria() const { return FGaleria.get(); }
 
-    TKvImage* KvImage1 = nullptr;
-    TKvImage* btnClose = nullptr;
-    TKvImage* btnLogin = nullptr;
-    QLineEdit* edtUsuario = nullptr;
-    QLineEdit* edtSenha = nullptr;
-
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -40,4 +34,9 @@ private:
     void btnCloseClick();
 
     std::unique_ptr<TfrmGaleria> FGaleria;
+    TKvImage* KvImage1 = nullptr;
+    TKvImage* btnClose = nullptr;
+    TKvImage* btnLogin = nullptr;
+    QLineEdit* edtUsuario = nullptr;
+    QLineEdit* edtSenha = nullptr;
 };

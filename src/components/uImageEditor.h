@@ -55,29 +55,6 @@ public:
     void FitZoom(bool LimitTo100);
     void SetSelection(const QRectF& Geometria);  // selection inside imgEditor, display units
 
-    QAction* acAbrir = nullptr;
-    QAction* acExportar = nullptr;
-    QAction* acRecarregar = nullptr;
-    QAction* acAjustar = nullptr;
-    QAction* acOK = nullptr;
-    QFrame* Rectangle2 = nullptr;
-    TKvButton* btAbrir = nullptr;
-    TKvButton* btExportar = nullptr;
-    TKvButton* btRecarregar = nullptr;
-    TKvButton* btAjustar = nullptr;
-    TKvButton* btOK = nullptr;
-    QWidget* layPrincipal = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    TKvImage* imgEditor = nullptr;
-    QWidget* SelectionArea = nullptr;
-    QWidget* grips[8] = {};
-    TKvImage* btAjustarImagem = nullptr;
-    QFrame* StatusBar1 = nullptr;
-    QLabel* lblZoom = nullptr;
-    QLabel* lblResolucao = nullptr;
-    TKvImage* imgResolucaoOK = nullptr;
-    QLabel* lblFila = nullptr;
-
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -102,4 +79,27 @@ private:
     QSize FTamanho{1200, 900};
     QRectF FSel;
     QWidget* FCanvas = nullptr;
+
+    QAction* acAbrir = nullptr;
+    QAction* acExportar = nullptr;
+    QAction* acRecarregar = nullptr;
+    QAction* acAjustar = nullptr;
+    QAction* acOK = nullptr;
+    QFrame* Rectangle2 = nullptr;
+    TKvButton* btAbrir = nullptr;
+    TKvButton* btExportar = nullptr;
+    TKvButton* btRecarregar = nullptr;
+    TKvButton* btAjustar = nullptr;
+    TKvButton* btOK = nullptr;
+    QWidget* layPrincipal = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TKvImage* imgEditor = nullptr;
+    QWidget* SelectionArea = nullptr;
+    QWidget* grips[8] = {};
+    TKvImage* btAjustarImagem = nullptr;
+    QFrame* StatusBar1 = nullptr;
+    QLabel* lblZoom = nullptr;
+    QLabel* lblResolucao = nullptr;
+    TKvImage* imgResolucaoOK = nullptr;
+    QLabel* lblFila = nullptr;
 };

@@ -395,6 +395,16 @@ QByteArray TKvQuery::AsBytes(const QString& nome) const
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
+int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento)
+{
+    TKvQuery q(&Conexao,
+               QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(Nome).arg(Incremento));
+    q.Open();
+    if (q.IsEmpty())
+        return -1;
+    return q.AsInteger(QStringLiteral("CODIGO"));
+}
+
 namespace Firebird {
 namespace {
 void tratarSinal(int sinal)

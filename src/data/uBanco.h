@@ -152,6 +152,10 @@ private:
     int FAfetadas = 0;
 };
 
+// GEN_ID(Nome, Incremento) on Conexao: the generator advanced by Incremento (0 reads it), or -1
+// when no row comes back. Both data modules' Generator run it.
+int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento);
+
 namespace Firebird {
 // What runs on SIGINT or SIGTERM: in a signal handler or on a thread of the client library, so
 // only async-signal-safe work (set a flag, write to a pipe).

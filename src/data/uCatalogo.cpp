@@ -161,6 +161,80 @@ QStringList PesquisaProdutosERP()
     };
 }
 
+// Read by the dialogs and the login.
+QList<TProdutoForaDeLinha> ProdutosForaDeLinha(TdmGlobal& Global, TdmExterno& Externo)
+{
+    TKvQuery catalogo = Produtos(Global);
+    TKvQuery erp(Externo.sqlConn, Externo.sqlProdutoInfo.SQL);
+    catalogo.Reopen();
+    QList<TProdutoForaDeLinha> r;
+    for (catalogo.First(); !catalogo.Eof(); catalogo.Next()) {
+        const QString codigo = catalogo.AsString(u"COD_PR"_s);
+        erp.Close();
+        erp.SetParam(u"PRODUTO"_s, codigo);
+        erp.Open();
+        if (erp.IsEmpty())
+            r.append({codigo, {}, {}, {}, {}});
+        else if (erp.AsString(u"EMLINHA_PR"_s) == u"N"_s)
+            r.append({codigo, erp.AsString(u"LINHA_DESCRICAO"_s), erp.AsString(u"GRUPO_DESCRICAO"_s),
+                      erp.AsString(u"COLECAO_DESCRICAO"_s), erp.AsString(u"MARCA_DESCRICAO"_s)});
+    }
+    return r;
+}
+
+QList<TPadronizacaoChave> PadronizacoesParaVerificar(TdmGlobal& Global)
+{
+    TKvQuery& q = Global.sqlExcluirPadronizacoesBloqueadas;
+    q.Reopen();
+    QList<TPadronizacaoChave> r;
+    r.reserve(q.RecordCount());
+    for (const QSqlRecord& l : q.Linhas())
+        r.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString()});
+    return r;
+}
+
+QList<TPadronizacaoChave> PadronizacoesBloqueadas(TdmExterno& Externo)
+{
+    TKvQuery q = PadronizacoesBloqueadasERP(Externo);
+    q.Reopen();
+    QList<TPadronizacaoChave> r;
+    r.reserve(q.RecordCount());
+    for (const QSqlRecord& l : q.Linhas())
+        r.append({0, l.value(0).toString(), l.value(1).toString()});
+    return r;
+}
+
+// The entries of one of the ERP module's code-table statements (CODIGO, DESCRICAO), read again.
+static QList<TItemTabela> ItensTabela(TdmExterno& Externo, TKvQuery& Tabela)
+{
+    Externo.Reset(Tabela);
+    QList<TItemTabela> r;
+    for (Tabela.First(); !Tabela.Eof(); Tabela.Next())
+        r.append({Tabela.AsString(u"CODIGO"_s), Tabela.AsString(u"DESCRICAO"_s)});
+    return r;
+}
+
+QList<TItemTabela> LinhasERP(TdmExterno& Externo) { return ItensTabela(Externo, Externo.sqlLinhas); }
+QList<TItemTabela> GruposERP(TdmExterno& Externo) { return ItensTabela(Externo, Externo.sqlGrupos); }
+QList<TItemTabela> MarcasERP(TdmExterno& Externo) { return ItensTabela(Externo, Externo.sqlMarcas); }
+QList<TItemTabela> ColecoesERP(TdmExterno& Externo) { return ItensTabela(Externo, Externo.sqlColecao); }
+
+QList<QSqlRecord> PesquisarProdutosERP(TdmExterno& Externo, const QString& Texto,
+                                       const QList<QPair<QString, QString>>& Parametros)
+{
+    TKvQuery q(Externo.sqlConn, Texto);
+    for (const auto& [nome, valor] : Parametros)
+        q.SetParam(nome, valor);
+    q.Open();
+    return q.Linhas();
+}
+
+QString GruposDoLogin(TdmGlobal& Global)
+{
+    Global.sqlLogin.First();
+    return Global.sqlLogin.AsString(u"GRUPOS_US"_s);
+}
+
 void AdicionarProdutos(TdmGlobal& Global, const QList<TProdutoNovo>& Produtos)
 {
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {

@@ -6,6 +6,8 @@
 // the reads given a connection, which run on the thread that owns it.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -54,6 +56,42 @@ TKvQuery ClassificacaoProdutos(TKvConnection& Erp);
 TKvQuery PadronizacoesBloqueadasERP(TdmExterno& Externo);
 // ERP: the product search of the add-product dialog, one clause a line, for the criteria builder.
 QStringList PesquisaProdutosERP();
+
+// Read by the dialogs and the login.
+// A product of the catalog the ERP no longer has or marks out of line ("N"), with the ERP's
+// descriptions of its classification (empty when the ERP no longer has it).
+struct TProdutoForaDeLinha {
+    QString Codigo;
+    QString Linha, Grupo, Colecao, Marca;
+};
+// Catalog products missing from the ERP or out of line there, in catalog order.
+QList<TProdutoForaDeLinha> ProdutosForaDeLinha(TdmGlobal& Global, TdmExterno& Externo);
+// A variant by its product and code (Codigo: the catalog's COD_PP; 0 for the ERP's).
+struct TPadronizacaoChave {
+    int Codigo = 0;
+    QString Produto;
+    QString Padronizacao;
+};
+// Catalog: every variant, as the blocked-variant check walks them.
+QList<TPadronizacaoChave> PadronizacoesParaVerificar(TdmGlobal& Global);
+// ERP: the variants blocked for registration.
+QList<TPadronizacaoChave> PadronizacoesBloqueadas(TdmExterno& Externo);
+// An entry of an ERP code table: its code and description.
+struct TItemTabela {
+    QString Codigo;
+    QString Descricao;
+};
+// ERP: the code tables of the product filters, read again on each call.
+QList<TItemTabela> LinhasERP(TdmExterno& Externo);
+QList<TItemTabela> GruposERP(TdmExterno& Externo);
+QList<TItemTabela> MarcasERP(TdmExterno& Externo);
+QList<TItemTabela> ColecoesERP(TdmExterno& Externo);
+// ERP: runs a product search made by the criteria builder (Texto) with its parameters (name,
+// value) and returns its rows.
+QList<QSqlRecord> PesquisarProdutosERP(TdmExterno& Externo, const QString& Texto,
+                                       const QList<QPair<QString, QString>>& Parametros);
+// The groups (GRUPOS_US) of the user the last TdmGlobal::validarLogin found.
+QString GruposDoLogin(TdmGlobal& Global);
 
 // --- Writes ---
 // Adds the products, each with its variants (no photo yet), all in one transaction.

@@ -65,7 +65,6 @@ TdmExterno::TdmExterno(TdmGlobal* global, QObject* parent) : QObject(parent), FG
                               "NUMERO_GN=:NUMERO AND ORDEM_GN=:ORDEM ORDER BY ORDEM_GN,NUMERO_GN");
     e(sqlNumeracaoOrdem, "SELECT MAX(ORDEM_GN) AS ORDEM FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA");
     e(sqlParametro, "SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND PARAM_PA = :PARAM");
-    e(sqlGenerator, "");
 }
 
 TdmExterno::~TdmExterno()
@@ -117,13 +116,7 @@ QString TdmExterno::Param(const QString& grupo, const QString& param, const QStr
 
 int TdmExterno::Generator(const QString& nome, int incremento)
 {
-    sqlGenerator.Close();
-    sqlGenerator.SQL =
-        QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
-    sqlGenerator.Open();
-    if (sqlGenerator.IsEmpty())
-        return -1;
-    return sqlGenerator.AsInteger(u"CODIGO"_s);
+    return ::Generator(*sqlConn, nome, incremento);
 }
 
 void TdmExterno::Reset(TKvQuery& query) { query.Reopen(); }

@@ -47,12 +47,13 @@ public:
 
     TKvQuery sqlLinhas, sqlGrupos, sqlMarcas, sqlColecao, sqlProdutoInfo, sqlProdutoPadroniz, sqlPadronDescr,
         sqlPesquisarPadronizacao, sqlNumeracao, sqlNumeracaoBloqueio, sqlCaixa, sqlNumeracaoGrupos,
-        sqlNumeracaoQuantidade, sqlNumeracaoOrdem, sqlParametro, sqlGenerator;
+        sqlNumeracaoQuantidade, sqlNumeracaoOrdem, sqlParametro;
 
     // Where the ERP connection opens when that is known without the access database (the login by
     // Enter: Parametros.ini's DB); an empty Banco otherwise.
     TLocalBanco LocalSemAcesso() const;
     QString Param(const QString& grupo, const QString& param, const QString& def);
+    // GEN_ID on this module's connection (::Generator).
     int Generator(const QString& nome, int incremento);
     void Reset(TKvQuery& query);
     TPadronizList Padronizacoes(const QString& produto);

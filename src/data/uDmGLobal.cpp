@@ -68,7 +68,6 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
     c(sqlAtualizarVideoMark,
       "UPDATE MARKETING SET IMAGEM_MK=:IMAGEM, EXTENSAO_MK=:EXTENSAO WHERE COD_MK=:CODIGO");
     c(sqlExcluirPadronizacoesBloqueadas, "SELECT COD_PP,PRODUTO_PP,PADRONIZ_PP FROM PADRONIZ_PRODUTO");
-    c(sqlGenerator, "");
     c(sqlHoraServidor, "SELECT CURRENT_TIMESTAMP AS DATAHORA FROM RDB$DATABASE");
     // The stored forms and the stored ERP location are bytes written by the legacy programs through
     // a Windows-1252 (or NONE) connection; five byte values have no character there and would not
@@ -153,13 +152,7 @@ std::optional<QSet<int>> TdmGlobal::LerAplicados()
 
 int TdmGlobal::Generator(const QString& nome, int incremento)
 {
-    sqlGenerator.Close();
-    sqlGenerator.SQL =
-        QStringLiteral("SELECT GEN_ID(%1,%2) AS CODIGO FROM RDB$DATABASE").arg(nome).arg(incremento);
-    sqlGenerator.Open();
-    if (sqlGenerator.IsEmpty())
-        return -1;
-    return sqlGenerator.AsInteger(QStringLiteral("CODIGO"));
+    return ::Generator(*sqlConn, nome, incremento);
 }
 
 QDateTime TdmGlobal::HoraServidor()

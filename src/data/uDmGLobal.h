@@ -40,8 +40,8 @@ public:
         sqlGerarThumbs, sqlImagemPad, sqlThumbRef, sqlDetalhes, sqlThumbDetalhe, sqlDetalheImagem,
         sqlAtualizarDetalhe, sqlAtualizarVideo, sqlDetalheInfo, sqlDetalheInfos, sqlDetalhes360,
         sqlDetalhe360Images, sqlAtualizarDetalhe360, sqlMarketing, sqlThumbMarketing, sqlMarketingImagem,
-        sqlAtualizarImagemMark, sqlAtualizarVideoMark, sqlExcluirPadronizacoesBloqueadas, sqlGenerator,
-        sqlHoraServidor, sqlLogin, sqlPermissoes, sqlSenha;
+        sqlAtualizarImagemMark, sqlAtualizarVideoMark, sqlExcluirPadronizacoesBloqueadas, sqlHoraServidor,
+        sqlLogin, sqlPermissoes, sqlSenha;
 
     // Hooks the application installs. ConfigurarBanco shows the settings dialog modally (called
     // when Parametros.ini is missing as the catalog connection opens). FalhaScript reports a
@@ -50,6 +50,7 @@ public:
     std::function<void()> ConfigurarBanco;
     std::function<void(int id, const QString& mensagem, const QString& detalhe)> FalhaScript;
 
+    // GEN_ID on this module's connection (::Generator).
     int Generator(const QString& nome, int incremento);
     QDateTime HoraServidor();
     bool tabelaExiste(const QString& tabela);

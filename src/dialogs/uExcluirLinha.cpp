@@ -22,8 +22,7 @@ const QString COD_PR = u"COD_PR"_s;
 }  // namespace
 
 TfrmExcluirLinha::TfrmExcluirLinha(TdmGlobal* global, TdmExterno* externo, QWidget* parent)
-    : QDialog(parent, Qt::Tool), sqlProdutosForaLinha(Catalogo::Produtos(*global)),
-      sqlProdutos(externo->sqlConn, externo->sqlProdutoInfo.SQL)
+    : QDialog(parent, Qt::Tool), FGlobal(global), FExterno(externo)
 {
     setObjectName(u"frmExcluirLinha"_s);
     setWindowTitle(u"Refêrencias fora de linha"_s);
@@ -97,22 +96,9 @@ void TfrmExcluirLinha::showEvent(QShowEvent* e)
 
 void TfrmExcluirLinha::Abrir()
 {
-    sqlProdutosForaLinha.Reopen();
     QList<QVector<QVariant>> linhas;
-    for (sqlProdutosForaLinha.First(); !sqlProdutosForaLinha.Eof(); sqlProdutosForaLinha.Next()) {
-        const QString codigo = sqlProdutosForaLinha.AsString(COD_PR);
-        sqlProdutos.Close();
-        sqlProdutos.SetParam(u"PRODUTO"_s, codigo);
-        sqlProdutos.Open();
-        if (sqlProdutos.IsEmpty()) {
-            linhas.append({codigo, true, QString(), QString(), QString(), QString()});
-        } else if (sqlProdutos.AsString(u"EMLINHA_PR"_s) == u"N"_s) {
-            linhas.append({codigo, true, sqlProdutos.AsString(u"LINHA_DESCRICAO"_s),
-                           sqlProdutos.AsString(u"GRUPO_DESCRICAO"_s),
-                           sqlProdutos.AsString(u"COLECAO_DESCRICAO"_s),
-                           sqlProdutos.AsString(u"MARCA_DESCRICAO"_s)});
-        }
-    }
+    for (const Catalogo::TProdutoForaDeLinha& p : Catalogo::ProdutosForaDeLinha(*FGlobal, *FExterno))
+        linhas.append({p.Codigo, true, p.Linha, p.Grupo, p.Colecao, p.Marca});
     cdsProdutos->Substituir(std::move(linhas));
 }
 

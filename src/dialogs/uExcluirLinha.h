@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "uBanco.h"
 #include "uKvGrade.h"
 
 class QFrame;
@@ -32,6 +31,12 @@ public:
     void btExcluirClick();
     void btCancelarClick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    TdmGlobal* FGlobal;
+    TdmExterno* FExterno;
     TKvGrade* Grid1;
     TKvTabelaMemoria* cdsProdutos;
     QFrame* Rectangle1;
@@ -39,13 +44,6 @@ public:
     TKvButton* btNenhum;
     TKvButton* btExcluir;
     TKvButton* btCancelar;
-    TKvQuery sqlProdutosForaLinha;  // catalog
-    TKvQuery sqlProdutos;           // ERP, parameter PRODUTO
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
     bool FCancel = true;
     QStringList FSelecao;
     bool FCentralizado = false;

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
-#include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
 
@@ -45,7 +44,7 @@ struct TCursorEspera {
 TfrmExcluirPadronizacaoBloqueada::TfrmExcluirPadronizacaoBloqueada(TdmGlobal* global, TdmExterno* externo,
                                                                    QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      sqlBloqueadasERP(Catalogo::PadronizacoesBloqueadasERP(*externo)), FGlobal(global)
+      FGlobal(global), FExterno(externo)
 {
     setObjectName(u"frmExcluirPadronizacaoBloqueada"_s);
     setWindowTitle(u"Excluir padronizações bloqueadas"_s);
@@ -113,26 +112,25 @@ void TfrmExcluirPadronizacaoBloqueada::Verificar()
         TCursorEspera cursor;
         FVerificando = true;
         try {
-            TKvQuery& catalogo = FGlobal->sqlExcluirPadronizacoesBloqueadas;
-            catalogo.Reopen();
-            progresso->setRange(0, catalogo.RecordCount());
+            const QList<Catalogo::TPadronizacaoChave> catalogo =
+                Catalogo::PadronizacoesParaVerificar(*FGlobal);
+            progresso->setRange(0, int(catalogo.size()));
             progresso->setValue(0);
             FPassos = 0;
 
             // One ERP statement gives every blocked variant; the catalog's variants are matched
             // against it in memory.
-            sqlBloqueadasERP.Reopen();
+            const QList<Catalogo::TPadronizacaoChave> erp = Catalogo::PadronizacoesBloqueadas(*FExterno);
             QSet<QString> bloqueadas;
-            bloqueadas.reserve(sqlBloqueadasERP.RecordCount());
-            for (const QSqlRecord& r : sqlBloqueadasERP.Linhas())
-                bloqueadas.insert(Chave(r.value(0).toString(), r.value(1).toString()));
+            bloqueadas.reserve(erp.size());
+            for (const Catalogo::TPadronizacaoChave& p : erp)
+                bloqueadas.insert(Chave(p.Produto, p.Padronizacao));
 
             QElapsedTimer pintura;
             pintura.start();
-            const QList<QSqlRecord>& linhas = catalogo.Linhas();
-            for (const QSqlRecord& r : linhas) {
-                if (bloqueadas.contains(Chave(r.value(1).toString(), r.value(2).toString())))
-                    FBloqueadas.append(r.value(0).toInt());
+            for (const Catalogo::TPadronizacaoChave& p : catalogo) {
+                if (bloqueadas.contains(Chave(p.Produto, p.Padronizacao)))
+                    FBloqueadas.append(p.Codigo);
                 stepit();
                 // Between rows the bar catches up and pending events run, once per frame.
                 if (pintura.elapsed() >= 16) {

@@ -7,8 +7,6 @@
 #include <QList>
 #include <QWidget>
 
-#include "uBanco.h"
-
 class QLabel;
 class QProgressBar;
 class TdmExterno;
@@ -42,10 +40,6 @@ public:
     // COD_PP of the variants deleted (all of Bloqueadas on Yes, those before an error otherwise).
     const QList<int>& Excluidas() const { return FExcluidas; }
 
-    QLabel* Label1;
-    QProgressBar* progresso;
-    TKvQuery sqlBloqueadasERP;  // ERP: the blocked variants
-
 signals:
     // Raised after deletions (also after a partial run that an error stopped).
     void PadronizacoesExcluidas(const QList<int>& codigos);
@@ -60,6 +54,9 @@ private:
     void Excluir();
 
     TdmGlobal* FGlobal;
+    TdmExterno* FExterno;
+    QLabel* Label1;
+    QProgressBar* progresso;
     TResultado FResultado = TResultado::NaoVerificado;
     QList<int> FBloqueadas;
     QList<int> FExcluidas;

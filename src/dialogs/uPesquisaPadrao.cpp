@@ -1,5 +1,6 @@
 #include "uPesquisaPadrao.h"
 
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uBotaoDialogo.h"
 #include "uKvButton.h"
@@ -20,7 +21,7 @@ const QString SELECAO = QStringLiteral("SELECAO");
 }  // namespace
 
 TfrmPesquisaPadrao::TfrmPesquisaPadrao(TdmExterno* externo, QWidget* parent)
-    : QDialog(parent), sqlPesquisa(externo->sqlConn, QString()), FExterno(externo)
+    : QDialog(parent), FExterno(externo)
 {
     setObjectName(QStringLiteral("frmPesquisaPadrao"));
     setWindowTitle(QStringLiteral("Pesquisa"));
@@ -187,16 +188,17 @@ void TFiltrosProduto::Criar(QFrame* area)
 
 void TFiltrosProduto::Preencher(TdmExterno* externo)
 {
-    const std::pair<QComboBox*, TKvQuery*> listas[] = {{cbLinha, &externo->sqlLinhas},
-                                                       {cbGrupo, &externo->sqlGrupos},
-                                                       {cbMarca, &externo->sqlMarcas},
-                                                       {cbColecao, &externo->sqlColecao}};
-    for (const auto& [cb, sql] : listas) {
-        externo->Reset(*sql);
+    using TLeitura = QList<Catalogo::TItemTabela> (*)(TdmExterno&);
+    const std::pair<QComboBox*, TLeitura> listas[] = {{cbLinha, &Catalogo::LinhasERP},
+                                                      {cbGrupo, &Catalogo::GruposERP},
+                                                      {cbMarca, &Catalogo::MarcasERP},
+                                                      {cbColecao, &Catalogo::ColecoesERP}};
+    for (const auto& [cb, ler] : listas) {
+        const QList<Catalogo::TItemTabela> itens = ler(*externo);
         cb->clear();
         cb->addItem(QString(), QString());
-        for (sql->First(); !sql->Eof(); sql->Next())
-            cb->addItem(sql->AsString(QStringLiteral("DESCRICAO")), sql->AsString(QStringLiteral("CODIGO")));
+        for (const Catalogo::TItemTabela& i : itens)
+            cb->addItem(i.Descricao, i.Codigo);
         cb->setCurrentIndex(0);
     }
 }

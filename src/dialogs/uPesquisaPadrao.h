@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "uBanco.h"
 #include "uKvGrade.h"
 #include "uKvSQLBuilder.h"
 
@@ -42,18 +41,6 @@ public:
     void btOKClick();
     void btCancelarClick();
 
-    QFrame* Rectangle3;  // filter area, filled by the subclasses
-    TKvGrade* gridPesquisa;
-    TKvTabelaMemoria* tabPesquisa;  // the rows shown by the grid
-    QFrame* Rectangle2;             // button bar
-    TKvButton* btPesquisar;
-    TKvButton* btTodos;
-    TKvButton* btNenhum;
-    TKvButton* btOK;
-    TKvButton* btCancelar;
-    TKvSQLBuilder* sbPesquisa;
-    TKvQuery sqlPesquisa;
-
 protected:
     // Applies what depends on the subclass: call at the end of every constructor.
     void FormCreate();
@@ -63,8 +50,18 @@ protected:
     void SelecaoChange(int linha);
 
     TdmExterno* FExterno;
+    QFrame* Rectangle3;  // filter area, filled by the subclasses
+    TKvGrade* gridPesquisa;
+    TKvTabelaMemoria* tabPesquisa;  // the rows shown by the grid
+    TKvSQLBuilder* sbPesquisa;
 
 private:
+    QFrame* Rectangle2;  // button bar
+    TKvButton* btPesquisar;
+    TKvButton* btTodos;
+    TKvButton* btNenhum;
+    TKvButton* btOK;
+    TKvButton* btCancelar;
     bool FCancel = true;
     QString FKeyField;
     QStringList FSelecao;
@@ -84,8 +81,8 @@ struct TFiltrosProduto {
 
     // Creates the controls in the filter area.
     void Criar(QFrame* area);
-    // Re-opens the ERP code-table statements and fills the four lists (description shown,
-    // code kept as the entry's data).
+    // Reads the ERP code tables again and fills the four lists (description shown, code kept as
+    // the entry's data).
     void Preencher(TdmExterno* externo);
     // Code of the chosen entry, or empty.
     static QString Codigo(const QComboBox* cb);

@@ -180,23 +180,23 @@ void TfrmPesquisaProduto::Pesquisar()
     const QSet<QString> excluidos = CodigosDaLista(FProdutos);
     for (const char* nome : {"BLOQUEIO", "EMLINHA", "GALVORA", "TAMANHOS"})
         criterios->criterionByName(QString::fromLatin1(nome))->setEnabled(true);
-    sqlPesquisa.Close();
-    sqlPesquisa.ClearParams();
+    QList<QPair<QString, QString>> parametros;
     for (const char* nome : ParametrosUsuario) {
         const QString n = QString::fromLatin1(nome);
         const QString v = Valor(n);
         criterios->criterionByName(n)->setEnabled(!v.isEmpty());
         if (!v.isEmpty())
-            sqlPesquisa.SetParam(n, v);
+            parametros.append({n, v});
     }
     sbPesquisa->prepareSQL();
-    sqlPesquisa.SQL = sbPesquisa->PreparedSQLText();
-    sqlPesquisa.Open();  // on an error the previous result stays in the grid
+    // On an error the previous result stays in the grid.
+    const QList<QSqlRecord> resultado =
+        Catalogo::PesquisarProdutosERP(*FExterno, sbPesquisa->PreparedSQLText(), parametros);
 
     QList<QVector<QVariant>> linhas;
-    linhas.reserve(sqlPesquisa.RecordCount());
+    linhas.reserve(resultado.size());
     const QStringList& campos = tabPesquisa->Campos();
-    for (const QSqlRecord& r : sqlPesquisa.Linhas()) {
+    for (const QSqlRecord& r : resultado) {
         if (excluidos.contains(r.value(u"COD_PR"_s).toString()))
             continue;
         QVector<QVariant> l;

@@ -26,13 +26,6 @@ public:
     // A click on the tick column toggles the tick and keeps the focus where it was.
     bool gridPesquisaSelectCell(int coluna, int linha);
 
-    QLineEdit* edtCodigo;
-    QLineEdit* edtProduto;
-    QComboBox* cbLinha;
-    QComboBox* cbGrupo;
-    QComboBox* cbMarca;
-    QComboBox* cbColecao;
-
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -42,4 +35,10 @@ private:
     QString Valor(const QString& nome) const;
 
     QString FProdutos;
+    QLineEdit* edtCodigo;
+    QLineEdit* edtProduto;
+    QComboBox* cbLinha;
+    QComboBox* cbGrupo;
+    QComboBox* cbMarca;
+    QComboBox* cbColecao;
 };

@@ -31,6 +31,11 @@ public:
     // INDEX of the current row (the reference's position in RefList), or -1 when no row is chosen.
     int IndexAtual() const;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QList<TReferenciaPesquisa> FRefList;
     TKvTabelaMemoria* cdsProdutos;  // the rows shown (same object as tabPesquisa)
     QLineEdit* edtCodigo;
     QLineEdit* edtProduto;
@@ -38,10 +43,4 @@ public:
     QComboBox* cbGrupo;
     QComboBox* cbMarca;
     QComboBox* cbColecao;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    QList<TReferenciaPesquisa> FRefList;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Controles.h"
 #include "uConfigurarBanco.h"
 #include "uDmGLobal.h"
 #include "uIniFile.h"
@@ -39,14 +40,14 @@ TEST(ConfigurarBanco, ShowsTheFileAndWritesKeyAsCHAVEKeepingOtherKeys)
     TfrmConfigurarBanco dlg(dir.path());
     EXPECT_EQ(dlg.windowTitle(), u"Configurações"_s);
     EXPECT_EQ(dlg.size(), QSize(493, 155));
-    EXPECT_EQ(dlg.edtBanco->text(), u"srv/3050:erp.fdb"_s);
-    EXPECT_EQ(dlg.edtZivovero->text(), u"srv/3050:cat.fdb"_s);
-    EXPECT_EQ(dlg.cbChave->currentText(), u"2"_s);
+    EXPECT_EQ(Teste::Controle<QLineEdit>(&dlg, "edtBanco")->text(), u"srv/3050:erp.fdb"_s);
+    EXPECT_EQ(Teste::Controle<QLineEdit>(&dlg, "edtZivovero")->text(), u"srv/3050:cat.fdb"_s);
+    EXPECT_EQ(Teste::Controle<QComboBox>(&dlg, "cbChave")->currentText(), u"2"_s);
 
     dlg.show();
-    dlg.edtZivovero->setText(u"outro/3050:novo.fdb"_s);
-    dlg.cbChave->setCurrentIndex(2);
-    clicar(dlg.btOK);
+    Teste::Controle<QLineEdit>(&dlg, "edtZivovero")->setText(u"outro/3050:novo.fdb"_s);
+    Teste::Controle<QComboBox>(&dlg, "cbChave")->setCurrentIndex(2);
+    clicar(Teste::Controle<TKvButton>(&dlg, "btOK"));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(ler(arq), QByteArray("[Paths]\r\nDB=srv/3050:erp.fdb\r\nDB_ZIVOVERO=outro/3050:novo.fdb\r\n"
                                    "ACESSO=srv/3050:acesso.fdb\r\n[Banco]\r\nCHAVE=3\r\n[Outro]\r\nX=1\r\n"));
@@ -59,11 +60,11 @@ TEST(ConfigurarBanco, MissingFileShowsExamplesAndCancelWritesNothing)
 {
     QTemporaryDir dir;
     TfrmConfigurarBanco dlg(dir.path());
-    EXPECT_EQ(dlg.cbChave->currentIndex(), -1);
-    EXPECT_TRUE(dlg.edtBanco->text().contains(u'/'));
-    EXPECT_TRUE(dlg.edtBanco->text().contains(u':'));
+    EXPECT_EQ(Teste::Controle<QComboBox>(&dlg, "cbChave")->currentIndex(), -1);
+    EXPECT_TRUE(Teste::Controle<QLineEdit>(&dlg, "edtBanco")->text().contains(u'/'));
+    EXPECT_TRUE(Teste::Controle<QLineEdit>(&dlg, "edtBanco")->text().contains(u':'));
     dlg.show();
-    clicar(dlg.btCancelar);
+    clicar(Teste::Controle<TKvButton>(&dlg, "btCancelar"));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"Parametros.ini"_s)));
 }
@@ -74,13 +75,13 @@ TEST(ConfigurarBanco, OkWithoutKeyAsksForItAndStaysOpen)
     QTemporaryDir dir;
     TfrmConfigurarBanco dlg(dir.path());
     dlg.show();
-    clicar(dlg.btOK);
+    clicar(Teste::Controle<TKvButton>(&dlg, "btOK"));
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Selecione a chave do banco de dados."_s);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"Parametros.ini"_s)));
 
-    dlg.cbChave->setCurrentIndex(0);
-    clicar(dlg.btOK);
+    Teste::Controle<QComboBox>(&dlg, "cbChave")->setCurrentIndex(0);
+    clicar(Teste::Controle<TKvButton>(&dlg, "btOK"));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(TIniFile(dir.filePath(u"Parametros.ini"_s)).ReadInteger(u"Banco"_s, u"Chave"_s, -1), 1);
 }
@@ -165,11 +166,11 @@ TEST(ConfigurarBanco, WritesTheFileInItsOwnEncodingAndRefusesWhatItCantHold)
             f.write(c.antes);
         }
         TfrmConfigurarBanco dlg(dir.path());
-        EXPECT_EQ(dlg.edtBanco->text(), c.banco);
-        EXPECT_EQ(dlg.edtZivovero->text(), c.zivovero);
+        EXPECT_EQ(Teste::Controle<QLineEdit>(&dlg, "edtBanco")->text(), c.banco);
+        EXPECT_EQ(Teste::Controle<QLineEdit>(&dlg, "edtZivovero")->text(), c.zivovero);
         dlg.show();
-        dlg.edtZivovero->setText(c.novoZivovero);
-        clicar(dlg.btOK);
+        Teste::Controle<QLineEdit>(&dlg, "edtZivovero")->setText(c.novoZivovero);
+        clicar(Teste::Controle<TKvButton>(&dlg, "btOK"));
         if (c.depois.isEmpty()) {
             EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(c.mensagem))
                 << Mensagens::UltimaMensagem().toStdString();

@@ -1,6 +1,8 @@
-// The update window: its look, the download into the update file and the hand-over, in-process.
+// The update window and the download it shows: its look, the download into the update file and
+// the hand-over, in-process, with and without the window.
 // The "launcher" here is the stand-in program, which records its folder and arguments.
 #include "Auxiliares.h"
+#include "Controles.h"
 #include "ServidorHttp.h"
 #include "uAtualizacao.h"
 #include "uFrmAtualizacao.h"
@@ -42,23 +44,56 @@ protected:
     QString Caminho(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
     QString Rotulo() const { return QStringLiteral("/atualizacoes/") + NomePrograma(); }
 
+    // The download as the program runs it: shown by the update window, started once it is up.
     Resultado Baixar()
     {
         Resultado r;
-        TfrmAtualizacao frm(pasta.path(), inst);
-        QObject::connect(frm.progresso, &QProgressBar::valueChanged, [&](int v) {
+        TDownload download(pasta.path(), inst);
+        TfrmAtualizacao frm;
+        frm.Acompanhar(download);
+        auto* progresso = Teste::Controle<QProgressBar>(&frm, "progresso");
+        QObject::connect(progresso, &QProgressBar::valueChanged, [&](int v) {
             r.valores << v;
             r.visivelDurante = r.visivelDurante || frm.isVisible();
         });
         QEventLoop laco;
-        QObject::connect(&frm, &TfrmAtualizacao::Terminado, &laco, &QEventLoop::quit);
+        QObject::connect(&download, &TDownload::Terminado, &laco, &QEventLoop::quit);
         QTimer::singleShot(20000, &laco, &QEventLoop::quit);
         frm.show();
+        QMetaObject::invokeMethod(&download, &TDownload::Iniciar, Qt::QueuedConnection);
         laco.exec();
-        r.concluido = frm.Concluido();
-        r.erro = frm.Erro();
-        r.maximo = frm.progresso->maximum();
+        r.concluido = download.Concluido();
+        r.erro = download.Erro();
+        r.maximo = progresso->maximum();
         EXPECT_FALSE(frm.isVisible()) << "the window closes itself when the transfer ends";
+        return r;
+    }
+
+    // The download alone, no window: what it reports through its signals.
+    Resultado BaixarSemJanela()
+    {
+        Resultado r;
+        TDownload download(pasta.path(), inst);
+        bool encerrado = false;
+        bool recebido = false;
+        QObject::connect(&download, &TDownload::Progresso, [&](qint64 v) { r.valores << int(v); });
+        QObject::connect(&download, &TDownload::Tamanho, [&](qint64 t) { r.maximo = int(t); });
+        QObject::connect(&download, &TDownload::Recebido, [&] { recebido = true; });
+        QObject::connect(&download, &TDownload::Encerrado, [&] {
+            EXPECT_FALSE(encerrado) << "the transfer ends once";
+            encerrado = true;
+        });
+        QEventLoop laco;
+        QObject::connect(&download, &TDownload::Terminado, &laco, [&] {
+            EXPECT_TRUE(encerrado) << "the transfer is over before the download has ended";
+            laco.quit();
+        });
+        QTimer::singleShot(20000, &laco, &QEventLoop::quit);
+        download.Iniciar();
+        laco.exec();
+        r.concluido = download.Concluido();
+        r.erro = download.Erro();
+        EXPECT_EQ(recebido, r.concluido);
         return r;
     }
 
@@ -70,7 +105,7 @@ protected:
 
 TEST_F(JanelaAtualizacao, Aparencia)
 {
-    TfrmAtualizacao frm(pasta.path(), inst, false);
+    TfrmAtualizacao frm;
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
     EXPECT_EQ(frm.objectName(), QStringLiteral("frmAtualizacao"));
@@ -78,21 +113,55 @@ TEST_F(JanelaAtualizacao, Aparencia)
     EXPECT_EQ(frm.size(), QSize(363, 114));
     EXPECT_TRUE(frm.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(frm.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(frm.background->geometry(), frm.rect());
-    EXPECT_EQ(frm.background->palette().color(QPalette::Window), QColor(0xFF, 0xF5, 0xEE));
-    EXPECT_EQ(frm.KvImage1->geometry(), QRect(16, 7, 89, 81));
-    EXPECT_FALSE(frm.KvImage1->Bitmap().isNull());
-    EXPECT_EQ(frm.Label2->geometry(), QRect(116, 15, 235, 17));
-    EXPECT_EQ(frm.Label2->text(), QStringLiteral("Baixando as atualizações"));
-    EXPECT_TRUE(frm.Label2->font().bold());
-    EXPECT_EQ(frm.Label1->geometry(), QRect(116, 31, 235, 57));
-    EXPECT_EQ(frm.Label1->text(), QStringLiteral("Foi encontrada uma atualização. O sistema será atualizado "
-                                                 "automaticamente, aguarde."));
-    EXPECT_EQ(frm.progresso->geometry(), QRect(16, 87, 332, 20));
-    EXPECT_EQ(frm.progresso->orientation(), Qt::Horizontal);
+    auto* background = Teste::Controle<QWidget>(&frm, "background");
+    auto* KvImage1 = Teste::Controle<TKvImage>(&frm, "KvImage1");
+    auto* Label2 = Teste::Controle<QLabel>(&frm, "Label2");
+    auto* Label1 = Teste::Controle<QLabel>(&frm, "Label1");
+    auto* progresso = Teste::Controle<QProgressBar>(&frm, "progresso");
+    EXPECT_EQ(background->geometry(), frm.rect());
+    EXPECT_EQ(background->palette().color(QPalette::Window), QColor(0xFF, 0xF5, 0xEE));
+    EXPECT_EQ(KvImage1->geometry(), QRect(16, 7, 89, 81));
+    EXPECT_FALSE(KvImage1->Bitmap().isNull());
+    EXPECT_EQ(Label2->geometry(), QRect(116, 15, 235, 17));
+    EXPECT_EQ(Label2->text(), QStringLiteral("Baixando as atualizações"));
+    EXPECT_TRUE(Label2->font().bold());
+    EXPECT_EQ(Label1->geometry(), QRect(116, 31, 235, 57));
+    EXPECT_EQ(Label1->text(), QStringLiteral("Foi encontrada uma atualização. O sistema será atualizado "
+                                             "automaticamente, aguarde."));
+    EXPECT_EQ(progresso->geometry(), QRect(16, 87, 332, 20));
+    EXPECT_EQ(progresso->orientation(), Qt::Horizontal);
     // The user cannot close it.
     frm.close();
     EXPECT_TRUE(frm.isVisible());
+}
+
+TEST_F(JanelaAtualizacao, DownloadSemJanelaInformaOProgressoEEntrega)
+{
+    servidor.Definir(Rotulo(), Rota{200, programa});
+    inst.Sha256Atualizacao =
+        QString::fromLatin1(QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex());
+
+    const Resultado r = BaixarSemJanela();
+    ASSERT_TRUE(r.concluido) << r.erro.toStdString();
+    EXPECT_EQ(LerArquivo(Caminho(NomeAtualizacao())), programa);
+    EXPECT_EQ(r.maximo, programa.size());
+    ASSERT_FALSE(r.valores.isEmpty());
+    EXPECT_EQ(r.valores.last(), programa.size());
+    EXPECT_TRUE(std::is_sorted(r.valores.begin(), r.valores.end()));
+    const QString marca = Caminho(QStringLiteral("executou.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marca); }, 10000));
+}
+
+TEST_F(JanelaAtualizacao, DownloadSemJanelaFalhaComAMensagem)
+{
+    ASSERT_TRUE(GravarArquivo(Caminho(NomeAtualizacao()), "anterior"));
+    servidor.Definir(Rotulo(), Rota{404, "<html>no</html>", "text/html"});
+    const Resultado r = BaixarSemJanela();
+    EXPECT_FALSE(r.concluido);
+    EXPECT_TRUE(r.erro.startsWith(QStringLiteral("Não foi possível baixar a atualização.")))
+        << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("código 404"))) << r.erro.toStdString();
+    EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
 }
 
 TEST_F(JanelaAtualizacao, TransferenciaCompletaSubstituiOArquivoAnteriorEEntregaAoLauncher)

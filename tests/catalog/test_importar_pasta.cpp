@@ -143,12 +143,12 @@ TEST_F(ImportarPastaJanela, RevisaoFiltraMostraAsMiniaturasEImportaComAFilaDoEdi
     QStringList filas;
     TFilaModal<TfrmImageEditor> editores({
         [&](TfrmImageEditor* e) {
-            filas << e->lblFila->text();
+            filas << Teste::Controle<QLabel>(e, "lblFila")->text();
             e->Cortar();  // the selection opens around the whole picture
             e->OK();
         },
         [&](TfrmImageEditor* e) {
-            filas << e->lblFila->text();
+            filas << Teste::Controle<QLabel>(e, "lblFila")->text();
             QTest::keyClick(e, Qt::Key_Escape);
         },
     });

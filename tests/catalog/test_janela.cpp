@@ -18,6 +18,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "Controles.h"
 #include "Ambiente.h"
 #include "Controles.h"
 #include "Fixture.h"
@@ -267,8 +268,10 @@ TEST_F(Processo, ClosingTheLoginBeforeALoginEndsTheProgram)
     ASSERT_TRUE(IniciarLogin());
     QPointer<TfrmLogin> login = LoginAberto();
     ASSERT_FALSE(login.isNull());
-    const int rc =
-        Executar([login] { QTest::mouseClick(login->btnClose, Qt::LeftButton, {}, QPoint(8, 10)); });
+    const int rc = Executar([login] {
+        QTest::mouseClick(Teste::Controle<TKvImage>(login.data(), "btnClose"), Qt::LeftButton, {},
+                          QPoint(8, 10));
+    });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(login.isNull());
 }
@@ -280,9 +283,9 @@ TEST_F(Processo, ClosingTheMainWindowEndsTheProgram)
     ASSERT_FALSE(login.isNull());
     QPointer<TfrmGaleria> galeria;
     const int rc = Executar([&] {
-        QTest::keyClicks(login->edtUsuario, u"gerente"_s);
-        QTest::keyClicks(login->edtSenha, u"galvora"_s);
-        QTest::keyClick(login->edtSenha, Qt::Key_Return);
+        QTest::keyClicks(Teste::Controle<QLineEdit>(login.data(), "edtUsuario"), u"gerente"_s);
+        QTest::keyClicks(Teste::Controle<QLineEdit>(login.data(), "edtSenha"), u"galvora"_s);
+        QTest::keyClick(Teste::Controle<QLineEdit>(login.data(), "edtSenha"), Qt::Key_Return);
         galeria = login->Galeria();
         if (!galeria)
             return QCoreApplication::exit(98);
@@ -358,9 +361,9 @@ int ProcessoSinal(const QString& dir)
         TfrmLogin* login = LoginVisivel();
         if (!login)
             return QCoreApplication::exit(97);
-        QTest::keyClicks(login->edtUsuario, u"gerente"_s);
-        QTest::keyClicks(login->edtSenha, u"galvora"_s);
-        QTest::keyClick(login->edtSenha, Qt::Key_Return);
+        QTest::keyClicks(Teste::Controle<QLineEdit>(login, "edtUsuario"), u"gerente"_s);
+        QTest::keyClicks(Teste::Controle<QLineEdit>(login, "edtSenha"), u"galvora"_s);
+        QTest::keyClick(Teste::Controle<QLineEdit>(login, "edtSenha"), Qt::Key_Return);
         TfrmGaleria* g = login->Galeria();
         if (!g) {
             std::fprintf(stderr, "%s\n", qPrintable(Mensagens::UltimaMensagem()));

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Controles.h"
 #include "Ambiente.h"
 #include "Fixture.h"
 #include "uCp1252.h"
@@ -43,10 +44,10 @@ protected:
     // Types as a user does: the name, Enter, the password, then the key that starts the login.
     void Digitar(const QString& usuario, const QString& senha, Qt::Key tecla = Qt::Key_Return)
     {
-        QTest::keyClicks(login->edtUsuario, usuario);
-        QTest::keyClick(login->edtUsuario, Qt::Key_Return);
-        QTest::keyClicks(login->edtSenha, senha);
-        QTest::keyClick(login->edtSenha, tecla);
+        QTest::keyClicks(Teste::Controle<QLineEdit>(login.get(), "edtUsuario"), usuario);
+        QTest::keyClick(Teste::Controle<QLineEdit>(login.get(), "edtUsuario"), Qt::Key_Return);
+        QTest::keyClicks(Teste::Controle<QLineEdit>(login.get(), "edtSenha"), senha);
+        QTest::keyClick(Teste::Controle<QLineEdit>(login.get(), "edtSenha"), tecla);
     }
     // Waits until the loading window has filled and shown the catalog window.
     bool EsperarGaleria()
@@ -92,8 +93,9 @@ TEST_P(LoginCasos, MessageOrCatalogWindow)
     EXPECT_EQ(login->Galeria(), nullptr);
     EXPECT_TRUE(login->isVisible());
     // Fields stay as they were.
-    EXPECT_EQ(login->edtUsuario->text(), QString::fromUtf8(c.usuario).toUpper());
-    EXPECT_EQ(login->edtSenha->text(), QString::fromUtf8(c.senha));
+    EXPECT_EQ(Teste::Controle<QLineEdit>(login.get(), "edtUsuario")->text(),
+              QString::fromUtf8(c.usuario).toUpper());
+    EXPECT_EQ(Teste::Controle<QLineEdit>(login.get(), "edtSenha")->text(), QString::fromUtf8(c.senha));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,19 +116,20 @@ TEST_F(Login, UserNameKeysAreCapitalisedAndLimited)
 {
     for (QChar ch : u"açãoabcdefghij"_s) {
         const Qt::Key k = ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, login->edtUsuario, k, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, Teste::Controle<QLineEdit>(login.get(), "edtUsuario"), k,
+                            QString(ch), Qt::NoModifier);
     }
     // a-z become capitals; accented letters stay as typed; at most 10 characters.
-    EXPECT_EQ(login->edtUsuario->text(), u"AçãOABCDEF"_s);
-    QTest::keyClicks(login->edtSenha, u"abcdefghijkl"_s);
-    EXPECT_EQ(login->edtSenha->text(), u"abcdefghij"_s);
-    EXPECT_EQ(login->edtSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Teste::Controle<QLineEdit>(login.get(), "edtUsuario")->text(), u"AçãOABCDEF"_s);
+    QTest::keyClicks(Teste::Controle<QLineEdit>(login.get(), "edtSenha"), u"abcdefghijkl"_s);
+    EXPECT_EQ(Teste::Controle<QLineEdit>(login.get(), "edtSenha")->text(), u"abcdefghij"_s);
+    EXPECT_EQ(Teste::Controle<QLineEdit>(login.get(), "edtSenha")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(Login, PastedLowerCaseNameIsNotCapitalised)
 {
-    login->edtUsuario->insert(u"gerente"_s);
-    QTest::keyClicks(login->edtSenha, u"galvora"_s);
+    Teste::Controle<QLineEdit>(login.get(), "edtUsuario")->insert(u"gerente"_s);
+    QTest::keyClicks(Teste::Controle<QLineEdit>(login.get(), "edtSenha"), u"galvora"_s);
     EXPECT_FALSE(login->Login(true));
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Usuário ou senha inválidos."_s);
 }
@@ -134,18 +137,18 @@ TEST_F(Login, PastedLowerCaseNameIsNotCapitalised)
 TEST_F(Login, EnterInUserNameMovesToPasswordAndF1ThereDoesNothing)
 {
     login->activateWindow();
-    login->edtUsuario->setFocus();
-    QTest::keyClicks(login->edtUsuario, u"gerente"_s);
-    QTest::keyClick(login->edtUsuario, Qt::Key_F1);
+    Teste::Controle<QLineEdit>(login.get(), "edtUsuario")->setFocus();
+    QTest::keyClicks(Teste::Controle<QLineEdit>(login.get(), "edtUsuario"), u"gerente"_s);
+    QTest::keyClick(Teste::Controle<QLineEdit>(login.get(), "edtUsuario"), Qt::Key_F1);
     EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
     EXPECT_EQ(login->Galeria(), nullptr);
-    QTest::keyClick(login->edtUsuario, Qt::Key_Return);
-    EXPECT_TRUE(login->edtSenha->hasFocus());
+    QTest::keyClick(Teste::Controle<QLineEdit>(login.get(), "edtUsuario"), Qt::Key_Return);
+    EXPECT_TRUE(Teste::Controle<QLineEdit>(login.get(), "edtSenha")->hasFocus());
 }
 
 TEST_F(Login, CloseGlyphClosesTheWindow)
 {
-    QTest::mouseClick(login->btnClose, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseClick(Teste::Controle<TKvImage>(login.get(), "btnClose"), Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_FALSE(login->isVisible());
 }
 
@@ -180,7 +183,7 @@ TEST_P(LoginConexao, DriverMessageThenAnotherTry)
     EXPECT_EQ(frmGaleria(), nullptr);
 
     Mensagens::LimparMostradas();
-    QTest::keyClick(login->edtSenha, Qt::Key_Return);
+    QTest::keyClick(Teste::Controle<QLineEdit>(login.get(), "edtSenha"), Qt::Key_Return);
     ASSERT_TRUE(EsperarGaleria()) << Mensagens::UltimaMensagem().toStdString();
     EXPECT_FALSE(login->isVisible());
 }
@@ -207,9 +210,9 @@ TEST_P(LoginLocalErp, KeyDecidesWhichErpOpens)
     TModulos m(inst.Dir());
     TfrmLogin login;
     login.show();
-    QTest::keyClicks(login.edtUsuario, u"gerente"_s);
-    QTest::keyClicks(login.edtSenha, u"galvora"_s);
-    QTest::keyClick(login.edtSenha, enter ? Qt::Key_Return : Qt::Key_F1);
+    QTest::keyClicks(Teste::Controle<QLineEdit>(&login, "edtUsuario"), u"gerente"_s);
+    QTest::keyClicks(Teste::Controle<QLineEdit>(&login, "edtSenha"), u"galvora"_s);
+    QTest::keyClick(Teste::Controle<QLineEdit>(&login, "edtSenha"), enter ? Qt::Key_Return : Qt::Key_F1);
     ASSERT_NE(login.Galeria(), nullptr) << Mensagens::UltimaMensagem().toStdString();
     QSignalSpy carregada(login.Galeria(), &TfrmGaleria::ReferenciasCarregadas);
     ASSERT_TRUE(carregada.wait(60000));

@@ -54,12 +54,16 @@ protected:
         AoAbrir<TfrmPesquisaProduto>([=](TfrmPesquisaProduto* d) {
             d->Pesquisar();
             if (oferecidos)
-                for (int i = 0; i < d->tabPesquisa->RecordCount(); ++i)
-                    *oferecidos << d->tabPesquisa->Valor(i, u"COD_PR"_s).toString();
+                for (int i = 0; i < Teste::Controle<TKvTabelaMemoria>(d, "tabPesquisa")->RecordCount(); ++i)
+                    *oferecidos << Teste::Controle<TKvTabelaMemoria>(d, "tabPesquisa")
+                                       ->Valor(i, u"COD_PR"_s)
+                                       .toString();
             for (const QString& c : codigos)
-                for (int i = 0; i < d->tabPesquisa->RecordCount(); ++i)
-                    if (d->tabPesquisa->Valor(i, u"COD_PR"_s).toString() == c)
-                        d->tabPesquisa->setValor(i, u"SELECAO"_s, true);
+                for (int i = 0; i < Teste::Controle<TKvTabelaMemoria>(d, "tabPesquisa")->RecordCount(); ++i)
+                    if (Teste::Controle<TKvTabelaMemoria>(d, "tabPesquisa")
+                            ->Valor(i, u"COD_PR"_s)
+                            .toString() == c)
+                        Teste::Controle<TKvTabelaMemoria>(d, "tabPesquisa")->setValor(i, u"SELECAO"_s, true);
             if (antes)
                 antes();
             d->btOKClick();
@@ -150,9 +154,9 @@ TEST_F(Produtos, PesquisarProdutoForaDeLinhaComApenasEmLinha)
     Executar("DB_ZIVOVERO", "INSERT INTO PADRONIZ_PRODUTO (COD_PP,PRODUTO_PP,PADRONIZ_PP) VALUES "
                             "(GEN_ID(PADRONIZACAO,1),'P02','Z')");
     AoAbrir<TfrmPesquisaProdutoZivovero>([](TfrmPesquisaProdutoZivovero* d) {
-        d->edtCodigo->setText(u"P02"_s);
+        Teste::Controle<QLineEdit>(d, "edtCodigo")->setText(u"P02"_s);
         d->Pesquisar();
-        d->gridPesquisa->selectRow(0);
+        Teste::Controle<TKvGrade>(d, "gridPesquisa")->selectRow(0);
         d->btOKClick();
     });
     C<QAction>("acPesquisar")->trigger();

@@ -1,3 +1,4 @@
+#include "Controles.h"
 #include "Auxiliares.h"
 #include "uImageEditor.h"
 #include "uKvImage.h"
@@ -81,8 +82,8 @@ TEST_F(Editor, WideCropIsReducedAndCentredWithWhiteBands)
         EXPECT_TRUE(Branco(r.pixel(x, 899)));
     }
     EXPECT_FALSE(ed.SelectionVisible());
-    EXPECT_EQ(ed.lblResolucao->text(), QStringLiteral("Tamanho: 1200x900"));
-    EXPECT_FALSE(ed.imgResolucaoOK->isHidden());
+    EXPECT_EQ(Teste::Controle<QLabel>(&ed, "lblResolucao")->text(), QStringLiteral("Tamanho: 1200x900"));
+    EXPECT_FALSE(Teste::Controle<TKvImage>(&ed, "imgResolucaoOK")->isHidden());
 }
 
 TEST_F(Editor, SmallCropIsNeverEnlarged)
@@ -123,7 +124,7 @@ TEST_F(Editor, OkInsistsOnTheRequiredSize)
     EXPECT_EQ(Mensagens::Mostradas().constLast().tipo, Mensagens::Tipo::Informacao);
     EXPECT_TRUE(ed.isVisible());
     EXPECT_TRUE(ed.Cancel());
-    EXPECT_TRUE(ed.imgResolucaoOK->isHidden());
+    EXPECT_TRUE(Teste::Controle<TKvImage>(&ed, "imgResolucaoOK")->isHidden());
     ed.close();  // the title-bar button
     EXPECT_TRUE(ed.Cancel());
 }
@@ -131,7 +132,7 @@ TEST_F(Editor, OkInsistsOnTheRequiredSize)
 TEST_F(Editor, ExactSizeShowsTheCheckAndOkCloses)
 {
     Abrir(Cheia(1200, 900, 0xFF808080));
-    EXPECT_FALSE(ed.imgResolucaoOK->isHidden());
+    EXPECT_FALSE(Teste::Controle<TKvImage>(&ed, "imgResolucaoOK")->isHidden());
     ed.OK();
     EXPECT_FALSE(ed.isVisible());
     EXPECT_FALSE(ed.Cancel());
@@ -143,21 +144,22 @@ TEST_F(Editor, ZoomLabelAndCtrlWheel)
 {
     Abrir(Cheia(1600, 1200, 0xFF808080));
     ed.ApplyZoom(75);
-    EXPECT_EQ(ed.lblZoom->text(), QStringLiteral("Zoom (75,00 %)"));
-    EXPECT_EQ(ed.imgEditor->size(), QSize(1200, 900));
+    EXPECT_EQ(Teste::Controle<QLabel>(&ed, "lblZoom")->text(), QStringLiteral("Zoom (75,00 %)"));
+    EXPECT_EQ(Teste::Controle<TKvImage>(&ed, "imgEditor")->size(), QSize(1200, 900));
     auto roda = [&](int delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent e(QPointF(10, 10), ed.imgEditor->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(ed.imgEditor, &e);
+        QWheelEvent e(QPointF(10, 10),
+                      Teste::Controle<TKvImage>(&ed, "imgEditor")->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Teste::Controle<TKvImage>(&ed, "imgEditor"), &e);
     };
     roda(120, Qt::ControlModifier);
-    EXPECT_EQ(ed.lblZoom->text(), QStringLiteral("Zoom (87,00 %)"));
+    EXPECT_EQ(Teste::Controle<QLabel>(&ed, "lblZoom")->text(), QStringLiteral("Zoom (87,00 %)"));
     roda(120, Qt::NoModifier);  // without Ctrl the scroll box scrolls
     EXPECT_FLOAT_EQ(ed.ZoomPercent(), 87);
     for (int i = 0; i < 10; ++i)
         roda(-120, Qt::ControlModifier);
     EXPECT_GT(ed.ZoomPercent(), 0);
-    EXPECT_EQ(ed.lblZoom->text(), QStringLiteral("Zoom (1,00 %)"));
+    EXPECT_EQ(Teste::Controle<QLabel>(&ed, "lblZoom")->text(), QStringLiteral("Zoom (1,00 %)"));
 }
 
 TEST_F(Editor, DraggingTheSelectionStopsAtTheLeftEdgeOnly)
@@ -168,9 +170,10 @@ TEST_F(Editor, DraggingTheSelectionStopsAtTheLeftEdgeOnly)
             img.setPixel(x, y, 0xFF000000);
     Abrir(img);
     const QRectF antes = ed.SelectionGeometry();
-    Mouse(ed.SelectionArea, QEvent::MouseButtonPress, QPointF(20, 20));
-    Mouse(ed.SelectionArea, QEvent::MouseMove, QPointF(-600, 420));
-    Mouse(ed.SelectionArea, QEvent::MouseButtonRelease, QPointF(-600, 420), Qt::NoButton);
+    Mouse(Teste::Controle<QWidget>(&ed, "SelectionArea"), QEvent::MouseButtonPress, QPointF(20, 20));
+    Mouse(Teste::Controle<QWidget>(&ed, "SelectionArea"), QEvent::MouseMove, QPointF(-600, 420));
+    Mouse(Teste::Controle<QWidget>(&ed, "SelectionArea"), QEvent::MouseButtonRelease, QPointF(-600, 420),
+          Qt::NoButton);
     const QRectF depois = ed.SelectionGeometry();
     EXPECT_EQ(depois.left(), 0);
     EXPECT_DOUBLE_EQ(depois.top(), antes.top() + 400);  // not limited downwards
@@ -182,13 +185,13 @@ TEST_F(Editor, GripsResizeTheSelection)
 {
     Abrir(Cheia(800, 600, 0xFF000000));
     ed.SetSelection(QRectF(100, 100, 200, 150));
-    QWidget* grip = ed.grips[4];  // bottom right
+    QWidget* grip = Teste::Controle<QWidget>(&ed, "gripBottomR");  // bottom right
     ASSERT_EQ(grip->objectName(), QStringLiteral("gripBottomR"));
     Mouse(grip, QEvent::MouseButtonPress, QPointF(3, 3));
     Mouse(grip, QEvent::MouseMove, QPointF(33, 13));
     Mouse(grip, QEvent::MouseButtonRelease, QPointF(33, 13), Qt::NoButton);
     EXPECT_EQ(ed.SelectionGeometry(), QRectF(100, 100, 230, 160));
-    QWidget* topo = ed.grips[0];  // top left keeps the bottom-right corner
+    QWidget* topo = Teste::Controle<QWidget>(&ed, "gripTopL");  // top left keeps the bottom-right corner
     Mouse(topo, QEvent::MouseButtonPress, QPointF(3, 3));
     Mouse(topo, QEvent::MouseMove, QPointF(13, -7));
     EXPECT_EQ(ed.SelectionGeometry(), QRectF(110, 90, 220, 170));
@@ -267,7 +270,7 @@ TEST_F(Editor, EmptyPictureDividesByNothing)
     ed.Cortar();
     ed.OK();
     EXPECT_TRUE(ed.Cancel());
-    EXPECT_EQ(ed.lblResolucao->text(), QStringLiteral("Tamanho: 0x0"));
+    EXPECT_EQ(Teste::Controle<QLabel>(&ed, "lblResolucao")->text(), QStringLiteral("Tamanho: 0x0"));
 }
 }  // namespace
 

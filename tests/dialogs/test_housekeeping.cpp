@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <functional>
 
+#include "Controles.h"
 #include "Ambiente.h"
 #include "uExcluirLinha.h"
 #include "uExcluirPadronizacaoBloqueada.h"
@@ -62,16 +63,22 @@ protected:
 TEST_P(ForaDeLinha, ListsProductsOutOfLineOrMissingInTheErpAllTicked)
 {
     auto f = Abrir();
-    EXPECT_EQ(Coluna(f->cdsProdutos, "COD_PR"), (QStringList{u"FORA"_s, u"SEMTAB"_s, u"SUMIU"_s, u"X'Y"_s}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "SELECAO"), (QStringList{u"true"_s, u"true"_s, u"true"_s, u"true"_s}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "LINHA"), (QStringList{u"Feminino"_s, u""_s, u""_s, u""_s}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "GRUPO"), (QStringList{u"Botas"_s, u""_s, u""_s, u""_s}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "COLECAO"), (QStringList{u"Verão"_s, u""_s, u""_s, u""_s}));
-    EXPECT_EQ(Coluna(f->cdsProdutos, "MARCA"), (QStringList{u"Galvora"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos"), "COD_PR"),
+              (QStringList{u"FORA"_s, u"SEMTAB"_s, u"SUMIU"_s, u"X'Y"_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos"), "SELECAO"),
+              (QStringList{u"true"_s, u"true"_s, u"true"_s, u"true"_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos"), "LINHA"),
+              (QStringList{u"Feminino"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos"), "GRUPO"),
+              (QStringList{u"Botas"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos"), "COLECAO"),
+              (QStringList{u"Verão"_s, u""_s, u""_s, u""_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos"), "MARCA"),
+              (QStringList{u"Galvora"_s, u""_s, u""_s, u""_s}));
 
-    ClicarTick(f->Grid1, 1);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "Grid1"), 1);
     Mensagens::ResponderProxima(true);
-    Clicar(f->btExcluir);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btExcluir"));
     EXPECT_EQ(Mostradas(), QStringList{u"Deseja excluir os produtos selecionados?"_s});
     EXPECT_FALSE(f->Cancel());
     EXPECT_FALSE(f->isVisible());
@@ -82,21 +89,21 @@ TEST_P(ForaDeLinha, ListsProductsOutOfLineOrMissingInTheErpAllTicked)
 TEST_P(ForaDeLinha, ExcluirNeedsATickAndAskesFirst)
 {
     auto f = Abrir();
-    Clicar(f->btNenhum);
-    Clicar(f->btExcluir);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btNenhum"));
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btExcluir"));
     EXPECT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas().value(0).tipo, Mensagens::Tipo::Aviso);
     EXPECT_EQ(Mostradas(), QStringList{u"É necessário selecionar um produto para excluir."_s});
     EXPECT_TRUE(f->isVisible());
 
-    Clicar(f->btTodos);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btTodos"));
     Mensagens::ResponderProxima(false);
-    Clicar(f->btExcluir);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btExcluir"));
     EXPECT_EQ(Mostradas().value(1), u"Deseja excluir os produtos selecionados?"_s);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Cancel());
 
-    Clicar(f->btCancelar);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btCancelar"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(f->Cancel());
     EXPECT_EQ(ContarCatalogo("SELECT COUNT(*) FROM PRODUTO"), 7);
@@ -113,7 +120,7 @@ TEST_P(ForaDeLinha, ErpGoingAwayLeavesTheConstructorWithTheDriversMessage)
     }
     BancoVolta();
     auto f = Abrir();
-    EXPECT_EQ(f->cdsProdutos->RecordCount(), 4);
+    EXPECT_EQ(Teste::Controle<TKvTabelaMemoria>(f.get(), "cdsProdutos")->RecordCount(), 4);
 }
 
 class Bloqueadas : public Teste::Dialogos {
@@ -215,8 +222,8 @@ TEST_P(Bloqueadas, AsksWithTheCountAndDeletesOnlyOnYes)
         QSignalSpy excluidas(&f, &TfrmExcluirPadronizacaoBloqueada::PadronizacoesExcluidas);
         EXPECT_EQ(f.Executar(), c.resultado);
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(f.progresso->value(), 5);
-        EXPECT_EQ(f.progresso->maximum(), 5);
+        EXPECT_EQ(Teste::Controle<QProgressBar>(&f, "progresso")->value(), 5);
+        EXPECT_EQ(Teste::Controle<QProgressBar>(&f, "progresso")->maximum(), 5);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ASSERT_EQ(Mensagens::Mostradas().size(), 1);
         EXPECT_EQ(Mensagens::Mostradas()[0].texto, c.mensagem);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "Controles.h"
 #include "Ambiente.h"
 #include "uKvButton.h"
 #include "uPesquisaProduto.h"
@@ -75,7 +76,10 @@ protected:
         QTest::keyClicks(e, texto);
         QTest::keyClick(e, Qt::Key_Return);
     }
-    static QStringList Codigos(const TfrmPesquisaPadrao& f) { return Coluna(f.tabPesquisa, "COD_PR"); }
+    static QStringList Codigos(const TfrmPesquisaPadrao& f)
+    {
+        return Coluna(Teste::Controle<TKvTabelaMemoria>(&f, "tabPesquisa"), "COD_PR");
+    }
 };
 
 TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
@@ -92,46 +96,72 @@ TEST_P(Pesquisa, ErpSearchOffersEligibleProductsUnderEachFilter)
              f.setProdutos(TfrmPesquisaProduto::ListaLiteral({u"12"_s, u"O'B"_s}));
          },
          {u"112"_s, u"200"_s}},
-        {"linha", [](TfrmPesquisaProduto& f) { Escolher(f.cbLinha, "L1"); }, {u"12"_s, u"200"_s}},
-        {"grupo", [](TfrmPesquisaProduto& f) { Escolher(f.cbGrupo, "G1"); }, {u"112"_s, u"12"_s}},
-        {"marca", [](TfrmPesquisaProduto& f) { Escolher(f.cbMarca, "M2"); }, {u"200"_s, u"O'B"_s}},
-        {"coleção", [](TfrmPesquisaProduto& f) { Escolher(f.cbColecao, "C2"); }, {u"112"_s, u"O'B"_s}},
+        {"linha",
+         [](TfrmPesquisaProduto& f) { Escolher(Teste::Controle<QComboBox>(&f, "cbLinha"), "L1"); },
+         {u"12"_s, u"200"_s}},
+        {"grupo",
+         [](TfrmPesquisaProduto& f) { Escolher(Teste::Controle<QComboBox>(&f, "cbGrupo"), "G1"); },
+         {u"112"_s, u"12"_s}},
+        {"marca",
+         [](TfrmPesquisaProduto& f) { Escolher(Teste::Controle<QComboBox>(&f, "cbMarca"), "M2"); },
+         {u"200"_s, u"O'B"_s}},
+        {"coleção",
+         [](TfrmPesquisaProduto& f) { Escolher(Teste::Controle<QComboBox>(&f, "cbColecao"), "C2"); },
+         {u"112"_s, u"O'B"_s}},
         {"linha e grupo",
          [](TfrmPesquisaProduto& f) {
-             Escolher(f.cbLinha, "L1");
-             Escolher(f.cbGrupo, "G1");
+             Escolher(Teste::Controle<QComboBox>(&f, "cbLinha"), "L1");
+             Escolher(Teste::Controle<QComboBox>(&f, "cbGrupo"), "G1");
          },
          {u"12"_s}},
         {"lista de volta a vazio",
          [](TfrmPesquisaProduto& f) {
-             Escolher(f.cbLinha, "L1");
-             f.cbLinha->setCurrentIndex(0);
+             Escolher(Teste::Controle<QComboBox>(&f, "cbLinha"), "L1");
+             Teste::Controle<QComboBox>(&f, "cbLinha")->setCurrentIndex(0);
          },
          {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
         {"início do código",
-         [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"1"_s); },
+         [](TfrmPesquisaProduto& f) { Digitar(Teste::Controle<QLineEdit>(&f, "edtCodigo"), u"1"_s); },
          {u"112"_s, u"12"_s}},
         {"início da descrição",
-         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"BOTA CANO"_s); },
+         [](TfrmPesquisaProduto& f) {
+             Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"BOTA CANO"_s);
+         },
          {u"112"_s, u"12"_s}},
-        {"descrição em minúsculas", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"bota"_s); }, {}},
-        {"% do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"%LONGO"_s); }, {u"112"_s}},
-        {"_ do LIKE", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"_2"_s); }, {u"12"_s}},
-        {"aspas na descrição",
-         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"SAPATO D'"_s); },
-         {u"200"_s}},
-        {"aspas no código", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"O'"_s); }, {u"O'B"_s}},
-        {"aspas que fechariam o texto",
-         [](TfrmPesquisaProduto& f) { Digitar(f.edtProduto, u"X' OR '1'='1"_s); },
+        {"descrição em minúsculas",
+         [](TfrmPesquisaProduto& f) { Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"bota"_s); },
          {}},
-        {"texto que comentaria o resto", [](TfrmPesquisaProduto& f) { Digitar(f.edtCodigo, u"'--"_s); }, {}},
+        {"% do LIKE",
+         [](TfrmPesquisaProduto& f) { Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"%LONGO"_s); },
+         {u"112"_s}},
+        {"_ do LIKE",
+         [](TfrmPesquisaProduto& f) { Digitar(Teste::Controle<QLineEdit>(&f, "edtCodigo"), u"_2"_s); },
+         {u"12"_s}},
+        {"aspas na descrição",
+         [](TfrmPesquisaProduto& f) {
+             Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"SAPATO D'"_s);
+         },
+         {u"200"_s}},
+        {"aspas no código",
+         [](TfrmPesquisaProduto& f) { Digitar(Teste::Controle<QLineEdit>(&f, "edtCodigo"), u"O'"_s); },
+         {u"O'B"_s}},
+        {"aspas que fechariam o texto",
+         [](TfrmPesquisaProduto& f) {
+             Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"X' OR '1'='1"_s);
+         },
+         {}},
+        {"texto que comentaria o resto",
+         [](TfrmPesquisaProduto& f) { Digitar(Teste::Controle<QLineEdit>(&f, "edtCodigo"), u"'--"_s); },
+         {}},
         {"texto digitado sem confirmar",
-         [](TfrmPesquisaProduto& f) { QTest::keyClicks(f.edtProduto, u"SAPATO"_s); },
+         [](TfrmPesquisaProduto& f) {
+             QTest::keyClicks(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"SAPATO"_s);
+         },
          {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
         {"texto confirmado e depois apagado",
          [](TfrmPesquisaProduto& f) {
-             Digitar(f.edtProduto, u"SAPATO"_s);
-             Digitar(f.edtProduto, u""_s);
+             Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u"SAPATO"_s);
+             Digitar(Teste::Controle<QLineEdit>(&f, "edtProduto"), u""_s);
          },
          {u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}},
     };
@@ -166,7 +196,7 @@ TEST_P(Pesquisa, ErpSearchLeavesOutALargeCatalog)
     EXPECT_TRUE(Mostradas().isEmpty()) << Mostradas().join(u" | "_s).toStdString();
     EXPECT_EQ(Codigos(*f), (QStringList{u"112"_s, u"200"_s, u"P0000"_s, u"P9999"_s}));
     // A filter still applies on top.
-    Digitar(f->edtCodigo, u"P"_s);
+    Digitar(Teste::Controle<QLineEdit>(f.get(), "edtCodigo"), u"P"_s);
     f->Pesquisar();
     EXPECT_EQ(Codigos(*f), (QStringList{u"P0000"_s, u"P9999"_s}));
 }
@@ -174,23 +204,33 @@ TEST_P(Pesquisa, ErpSearchLeavesOutALargeCatalog)
 TEST_P(Pesquisa, ResultShowsTheColumnsAndStartsOnTheFirstCode)
 {
     auto f = AbrirPesquisa();
-    Escolher(f->cbLinha, "L1");
-    Clicar(f->btPesquisar);
-    ASSERT_EQ(f->tabPesquisa->RecordCount(), 2);
-    EXPECT_EQ(f->tabPesquisa->Valor(0, u"TAMANHO_PR"_s).toString(), u"33 34 35 36"_s);
-    EXPECT_EQ(f->tabPesquisa->Valor(1, u"LINHA_DESCR"_s).toString(), u"Feminino"_s);
-    EXPECT_EQ(f->tabPesquisa->Valor(1, u"MARCA_DESCR"_s).toString(), u"Outra"_s);
-    EXPECT_EQ(f->tabPesquisa->Valor(1, u"GRUPO_DESCR"_s).toString(), u"Tênis"_s);
-    EXPECT_EQ(f->gridPesquisa->currentIndex(), f->tabPesquisa->index(0, 1));
+    Escolher(Teste::Controle<QComboBox>(f.get(), "cbLinha"), "L1");
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
+    ASSERT_EQ(Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->RecordCount(), 2);
+    EXPECT_EQ(Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->Valor(0, u"TAMANHO_PR"_s).toString(),
+              u"33 34 35 36"_s);
+    EXPECT_EQ(
+        Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->Valor(1, u"LINHA_DESCR"_s).toString(),
+        u"Feminino"_s);
+    EXPECT_EQ(
+        Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->Valor(1, u"MARCA_DESCR"_s).toString(),
+        u"Outra"_s);
+    EXPECT_EQ(
+        Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->Valor(1, u"GRUPO_DESCR"_s).toString(),
+        u"Tênis"_s);
+    EXPECT_EQ(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa")->currentIndex(),
+              Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->index(0, 1));
     QStringList titulos;
-    for (int i = 0; i < f->tabPesquisa->columnCount(); ++i)
-        titulos << f->tabPesquisa->headerData(i, Qt::Horizontal).toString();
+    for (int i = 0; i < Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->columnCount(); ++i)
+        titulos << Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")
+                       ->headerData(i, Qt::Horizontal)
+                       .toString();
     EXPECT_EQ(titulos, (QStringList{u" "_s, u"Código"_s, u"Descrição"_s, u"Tamanho"_s, u"Linha"_s, u"Marca"_s,
                                     u"Grupo"_s}));
     // The four lists: an empty entry, then the code table by description.
-    EXPECT_EQ(f->cbGrupo->count(), 3);
-    EXPECT_EQ(f->cbGrupo->itemText(1), u"Botas"_s);
-    EXPECT_EQ(f->cbColecao->itemText(1), u"Inverno"_s);
+    EXPECT_EQ(Teste::Controle<QComboBox>(f.get(), "cbGrupo")->count(), 3);
+    EXPECT_EQ(Teste::Controle<QComboBox>(f.get(), "cbGrupo")->itemText(1), u"Botas"_s);
+    EXPECT_EQ(Teste::Controle<QComboBox>(f.get(), "cbColecao")->itemText(1), u"Inverno"_s);
 }
 
 TEST_P(Pesquisa, TextIsCommittedWhenTheEditLosesTheFocus)
@@ -198,67 +238,69 @@ TEST_P(Pesquisa, TextIsCommittedWhenTheEditLosesTheFocus)
     auto f = AbrirPesquisa();
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->edtProduto->setFocus();
-    QTest::keyClicks(f->edtProduto, u"SAPATO"_s);
-    Clicar(f->btPesquisar);  // the focus leaves the edit before the criteria are read
+    Teste::Controle<QLineEdit>(f.get(), "edtProduto")->setFocus();
+    QTest::keyClicks(Teste::Controle<QLineEdit>(f.get(), "edtProduto"), u"SAPATO"_s);
+    Clicar(Teste::Controle<TKvButton>(
+        f.get(), "btPesquisar"));  // the focus leaves the edit before the criteria are read
     EXPECT_EQ(Codigos(*f), QStringList{u"200"_s});
 }
 
 TEST_P(Pesquisa, TicksAreKeptAcrossSearchesInTickingOrder)
 {
     auto f = AbrirPesquisa();
-    Clicar(f->btPesquisar);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
     ASSERT_EQ(Codigos(*f), (QStringList{u"112"_s, u"12"_s, u"200"_s, u"O'B"_s}));
 
     // Todos twice lists every product once; Nenhum empties the list.
-    Clicar(f->btTodos);
-    Clicar(f->btTodos);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btTodos"));
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btTodos"));
     EXPECT_EQ(f->Selecionados(), u"112,12,200,O'B"_s);
-    Clicar(f->btNenhum);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btNenhum"));
     EXPECT_EQ(f->Selecionados(), u""_s);
 
     // 12 and 112: unticking one removes only that exact code.
-    ClicarTick(f->gridPesquisa, 1);
-    ClicarTick(f->gridPesquisa, 0);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 1);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 0);
     EXPECT_EQ(f->Selecionados(), u"12,112"_s);
-    ClicarTick(f->gridPesquisa, 1);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 1);
     EXPECT_EQ(f->Selecionados(), u"112"_s);
-    EXPECT_EQ(f->gridPesquisa->currentIndex().column(), 1) << "the tick column never takes the current cell";
-    ClicarTick(f->gridPesquisa, 0);
+    EXPECT_EQ(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa")->currentIndex().column(), 1)
+        << "the tick column never takes the current cell";
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 0);
 
     // A tick from an earlier search stays when its product is not in the new result...
-    ClicarTick(f->gridPesquisa, 1);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 1);
     EXPECT_EQ(f->Selecionados(), u"12"_s);
-    Escolher(f->cbLinha, "L2");
-    Clicar(f->btPesquisar);
+    Escolher(Teste::Controle<QComboBox>(f.get(), "cbLinha"), "L2");
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
     ASSERT_EQ(Codigos(*f), (QStringList{u"112"_s, u"O'B"_s}));
-    ClicarTick(f->gridPesquisa, 1);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 1);
     EXPECT_EQ(f->Selecionados(), u"12,O'B"_s);
     // ...and leaves the selection when a later search finds it again (found rows start unticked).
-    f->cbLinha->setCurrentIndex(0);
-    Clicar(f->btPesquisar);
+    Teste::Controle<QComboBox>(f.get(), "cbLinha")->setCurrentIndex(0);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
     EXPECT_EQ(f->Selecionados(), u""_s);
 }
 
 TEST_P(Pesquisa, OkNeedsATickAndCancelKeepsCancel)
 {
     auto f = AbrirPesquisa();
-    Clicar(f->btPesquisar);
-    Clicar(f->btOK);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btOK"));
     EXPECT_EQ(Mostradas(), QStringList{u"É necessário selecionar no mínimo um item de pesquisa."_s});
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Cancel());
 
-    ClicarTick(f->gridPesquisa, 2);
-    Clicar(f->btOK);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 2);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btOK"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(f->Cancel());
     EXPECT_EQ(f->Selecionados(), u"200"_s);
 
     auto g = AbrirPesquisa();
-    Clicar(g->btPesquisar);
-    ClicarTick(g->gridPesquisa, 2);
-    Clicar(g->btCancelar);
+    Clicar(Teste::Controle<TKvButton>(g.get(), "btPesquisar"));
+    ClicarTick(Teste::Controle<TKvGrade>(g.get(), "gridPesquisa"), 2);
+    Clicar(Teste::Controle<TKvButton>(g.get(), "btCancelar"));
     EXPECT_FALSE(g->isVisible());
     EXPECT_TRUE(g->Cancel());
 }
@@ -266,25 +308,26 @@ TEST_P(Pesquisa, OkNeedsATickAndCancelKeepsCancel)
 TEST_P(Pesquisa, ErpGoingAwayShowsTheDriversMessageAndTheDialogStaysUsable)
 {
     auto f = AbrirPesquisa();
-    Clicar(f->btPesquisar);
-    ASSERT_EQ(f->tabPesquisa->RecordCount(), 4);
-    ClicarTick(f->gridPesquisa, 0);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
+    ASSERT_EQ(Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->RecordCount(), 4);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 0);
 
     BancoSome();
-    Escolher(f->cbLinha, "L1");
-    Clicar(f->btPesquisar);
+    Escolher(Teste::Controle<QComboBox>(f.get(), "cbLinha"), "L1");
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
     ASSERT_EQ(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);
     EXPECT_TRUE(Mostradas()[0].contains(u"erp.fdb"_s)) << Mostradas()[0].toStdString();
-    EXPECT_EQ(f->tabPesquisa->RecordCount(), 4) << "the previous result stays";
+    EXPECT_EQ(Teste::Controle<TKvTabelaMemoria>(f.get(), "tabPesquisa")->RecordCount(), 4)
+        << "the previous result stays";
     EXPECT_TRUE(f->isVisible());
-    ClicarTick(f->gridPesquisa, 3);
+    ClicarTick(Teste::Controle<TKvGrade>(f.get(), "gridPesquisa"), 3);
     EXPECT_EQ(f->Selecionados(), u"112,O'B"_s);
 
     BancoVolta();
-    Clicar(f->btPesquisar);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btPesquisar"));
     EXPECT_EQ(Codigos(*f), (QStringList{u"12"_s, u"200"_s}));
-    Clicar(f->btOK);
+    Clicar(Teste::Controle<TKvButton>(f.get(), "btOK"));
     EXPECT_FALSE(f->Cancel());
     EXPECT_EQ(f->Selecionados(), u"112,O'B"_s);
 }
@@ -308,47 +351,69 @@ TEST_P(Pesquisa, CatalogSearchFiltersTheLoadedReferences)
         QList<int> esperado;
     } casos[] = {
         {"sem filtro", [](TfrmPesquisaProdutoZivovero&) {}, {0, 1, 2, 3}},
-        {"código exato", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText(u"B1"_s); }, {0}},
-        {"código com aspas", [](TfrmPesquisaProdutoZivovero& f) { f.edtCodigo->setText(u"C'1"_s); }, {3}},
-        {"descrição sem caixa",
-         [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText(u"bota"_s); },
-         {0, 3}},
-        {"descrição no meio", [](TfrmPesquisaProdutoZivovero& f) { f.edtProduto->setText(u"NDÁL"_s); }, {1}},
-        {"linha", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbLinha, "L1"); }, {0, 3}},
-        {"grupo e marca",
+        {"código exato",
          [](TfrmPesquisaProdutoZivovero& f) {
-             Escolher(f.cbGrupo, "G2");
-             Escolher(f.cbMarca, "M1");
+             Teste::Controle<QLineEdit>(&f, "edtCodigo")->setText(u"B1"_s);
+         },
+         {0}},
+        {"código com aspas",
+         [](TfrmPesquisaProdutoZivovero& f) {
+             Teste::Controle<QLineEdit>(&f, "edtCodigo")->setText(u"C'1"_s);
          },
          {3}},
-        {"coleção", [](TfrmPesquisaProdutoZivovero& f) { Escolher(f.cbColecao, "C2"); }, {1}},
+        {"descrição sem caixa",
+         [](TfrmPesquisaProdutoZivovero& f) {
+             Teste::Controle<QLineEdit>(&f, "edtProduto")->setText(u"bota"_s);
+         },
+         {0, 3}},
+        {"descrição no meio",
+         [](TfrmPesquisaProdutoZivovero& f) {
+             Teste::Controle<QLineEdit>(&f, "edtProduto")->setText(u"NDÁL"_s);
+         },
+         {1}},
+        {"linha",
+         [](TfrmPesquisaProdutoZivovero& f) { Escolher(Teste::Controle<QComboBox>(&f, "cbLinha"), "L1"); },
+         {0, 3}},
+        {"grupo e marca",
+         [](TfrmPesquisaProdutoZivovero& f) {
+             Escolher(Teste::Controle<QComboBox>(&f, "cbGrupo"), "G2");
+             Escolher(Teste::Controle<QComboBox>(&f, "cbMarca"), "M1");
+         },
+         {3}},
+        {"coleção",
+         [](TfrmPesquisaProdutoZivovero& f) { Escolher(Teste::Controle<QComboBox>(&f, "cbColecao"), "C2"); },
+         {1}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         TfrmPesquisaProdutoZivovero f(amb->externo.get(), refs);
         f.show();
-        EXPECT_FALSE(f.btTodos->isVisible());
+        EXPECT_FALSE(Teste::Controle<TKvButton>(&f, "btTodos")->isVisible());
         c.preparar(f);
-        Clicar(f.btPesquisar);
+        Clicar(Teste::Controle<TKvButton>(&f, "btPesquisar"));
         QList<int> indices;
-        for (int i = 0; i < f.cdsProdutos->RecordCount(); ++i)
-            indices << f.cdsProdutos->Valor(i, u"INDEX"_s).toInt();
+        for (int i = 0; i < Teste::Controle<TKvTabelaMemoria>(&f, "cdsProdutos")->RecordCount(); ++i)
+            indices << Teste::Controle<TKvTabelaMemoria>(&f, "cdsProdutos")->Valor(i, u"INDEX"_s).toInt();
         EXPECT_EQ(indices, c.esperado);
     }
 
     TfrmPesquisaProdutoZivovero f(amb->externo.get(), refs);
     f.show();
-    Escolher(f.cbLinha, "L1");
-    Clicar(f.btPesquisar);
-    EXPECT_EQ(Coluna(f.cdsProdutos, "LINHA"), (QStringList{u"Feminino"_s, u"Feminino"_s}));
-    EXPECT_EQ(Coluna(f.cdsProdutos, "GRUPO"), (QStringList{u"Botas"_s, u"Tênis"_s}));
-    Clicar(f.btOK);
+    Escolher(Teste::Controle<QComboBox>(&f, "cbLinha"), "L1");
+    Clicar(Teste::Controle<TKvButton>(&f, "btPesquisar"));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(&f, "cdsProdutos"), "LINHA"),
+              (QStringList{u"Feminino"_s, u"Feminino"_s}));
+    EXPECT_EQ(Coluna(Teste::Controle<TKvTabelaMemoria>(&f, "cdsProdutos"), "GRUPO"),
+              (QStringList{u"Botas"_s, u"Tênis"_s}));
+    Clicar(Teste::Controle<TKvButton>(&f, "btOK"));
     EXPECT_EQ(Mostradas(), QStringList{u"É necessário selecionar um registro."_s});
     EXPECT_TRUE(f.Cancel());
     EXPECT_EQ(f.IndexAtual(), -1);
-    const QRect r = f.gridPesquisa->visualRect(f.cdsProdutos->index(1, 2));
-    QTest::mouseClick(f.gridPesquisa->viewport(), Qt::LeftButton, {}, r.center());
-    Clicar(f.btOK);
+    const QRect r = Teste::Controle<TKvGrade>(&f, "gridPesquisa")
+                        ->visualRect(Teste::Controle<TKvTabelaMemoria>(&f, "cdsProdutos")->index(1, 2));
+    QTest::mouseClick(Teste::Controle<TKvGrade>(&f, "gridPesquisa")->viewport(), Qt::LeftButton, {},
+                      r.center());
+    Clicar(Teste::Controle<TKvButton>(&f, "btOK"));
     EXPECT_FALSE(f.Cancel());
     EXPECT_EQ(f.IndexAtual(), 3);
 }

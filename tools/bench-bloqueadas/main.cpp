@@ -5,6 +5,7 @@
 // Prints the medians and their ratio (target: at most 2 embedded, 3 through the server), and how
 // often the progress bar was painted during a check.
 #include "Mediana.h"
+#include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -79,7 +80,7 @@ bool Medir(const char* modo, const QString& prefixo, const QString& senha, int t
         Mensagens::ResponderProxima(false);
         TfrmExcluirPadronizacaoBloqueada f(&global, &externo);
         ContaPinturas conta;
-        f.progresso->installEventFilter(&conta);
+        f.findChild<QProgressBar*>(QStringLiteral("progresso"))->installEventFilter(&conta);
         t.restart();
         f.Executar();
         const double verificar = t.nsecsElapsed() / 1e6;
@@ -88,7 +89,7 @@ bool Medir(const char* modo, const QString& prefixo, const QString& senha, int t
             global.sqlExcluirPadronizacoesBloqueadas.Reopen();
             const double cat = t.nsecsElapsed() / 1e6;
             t.restart();
-            f.sqlBloqueadasERP.Reopen();
+            Catalogo::PadronizacoesBloqueadas(externo);
             std::printf("catalogo %.1f erp %.1f\n", cat, t.nsecsElapsed() / 1e6);
         }
         if (r < 0)
@@ -97,7 +98,7 @@ bool Medir(const char* modo, const QString& prefixo, const QString& senha, int t
         tVerificar.push_back(verificar);
         achadas = int(f.Bloqueadas().size());
         pinturas = conta.n;
-        passos = f.progresso->value();
+        passos = f.findChild<QProgressBar*>(QStringLiteral("progresso"))->value();
     }
     const double v = Mediana(tVerificar), l = Mediana(tLeitura), razao = v / l;
     std::printf("%-9s %d variantes, %d bloqueadas, barra em %d/%d, %d pinturas da barra\n", modo, total,

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         ed.show();
         if (!QTest::qWaitForWindowExposed(&ed))
             return 1;
-        ed.imgEditor->repaint();
+        ed.findChild<TKvImage*>(QStringLiteral("imgEditor"))->repaint();
         const double show = double(ts.nsecsElapsed()) / 1e6;
         t.restart();
         ed.Cortar();

@@ -204,8 +204,8 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
     QStringList primeiraTela;
     {
         TfrmLogin login;
-        login.edtUsuario->setText(u"GERENTE"_s);
-        login.edtSenha->setText(u"galvora"_s);
+        login.findChild<QLineEdit*>(QStringLiteral("edtUsuario"))->setText(u"GERENTE"_s);
+        login.findChild<QLineEdit*>(QStringLiteral("edtSenha"))->setText(u"galvora"_s);
         QElapsedTimer relogio;
         relogio.start();
         if (!login.Login(true) || !login.Galeria()) {

@@ -3,15 +3,12 @@
 
 #include "uFrmAtualizacao.h"
 
-#include <QDir>
-#include <QProgressBar>
-
 namespace {
 QWidget* AtualizacaoBaixando()
 {
-    auto* frm = new TfrmAtualizacao(QDir::tempPath(), TInstalacao(), false);
-    frm->progresso->setRange(0, 18'874'368);
-    frm->progresso->setValue(11'534'336);
+    auto* frm = new TfrmAtualizacao;
+    frm->Tamanho(18'874'368);
+    frm->Progresso(11'534'336);
     return frm;
 }
 

@@ -91,8 +91,8 @@ QImage TileFoto(QColor cor)
 
 static RegistrarJanela rLogin("catalogo_login", [] {
     auto* l = new TfrmLogin;
-    l->edtUsuario->setText(u"ADMIN"_s);
-    l->edtSenha->setText(u"admin"_s);
+    l->findChild<QLineEdit*>(QStringLiteral("edtUsuario"))->setText(u"ADMIN"_s);
+    l->findChild<QLineEdit*>(QStringLiteral("edtSenha"))->setText(u"admin"_s);
     return l;
 });
 

@@ -83,30 +83,32 @@ RegistrarJanela adicionar("dialogo_adicionar_produtos", [] {
     f->setProdutos(TfrmPesquisaProduto::ListaLiteral(CodigosDoCatalogo()));
     f->Pesquisar();
     for (int linha : {1, 2, 4})
-        f->tabPesquisa->setValor(linha, QStringLiteral("SELECAO"), true);
+        f->findChild<TKvTabelaMemoria*>(QStringLiteral("tabPesquisa"))
+            ->setValor(linha, QStringLiteral("SELECAO"), true);
     return f;
 });
 
 RegistrarJanela pesquisar("dialogo_pesquisar_produto", [] {
     auto* f = new TfrmPesquisaProdutoZivovero(Demo().externo, Referencias());
-    f->edtProduto->setText(QStringLiteral("couro"));
+    f->findChild<QLineEdit*>(QStringLiteral("edtProduto"))->setText(QStringLiteral("couro"));
     f->Pesquisar();
-    if (f->cdsProdutos->RecordCount() > 1)
-        f->gridPesquisa->selectRow(1);
+    if (f->findChild<TKvTabelaMemoria*>(QStringLiteral("cdsProdutos"))->RecordCount() > 1)
+        f->findChild<TKvGrade*>(QStringLiteral("gridPesquisa"))->selectRow(1);
     return f;
 });
 
 RegistrarJanela foraDeLinha("dialogo_fora_de_linha", [] {
     auto* f = new TfrmExcluirLinha(Demo().global, Demo().externo);
-    if (f->cdsProdutos->RecordCount() > 1)
-        f->cdsProdutos->setValor(1, QStringLiteral("SELECAO"), false);
+    if (f->findChild<TKvTabelaMemoria*>(QStringLiteral("cdsProdutos"))->RecordCount() > 1)
+        f->findChild<TKvTabelaMemoria*>(QStringLiteral("cdsProdutos"))
+            ->setValor(1, QStringLiteral("SELECAO"), false);
     return f;
 });
 
 RegistrarJanela bloqueadas("dialogo_padronizacoes_bloqueadas", [] {
     auto* f = new TVerificacaoParada(Demo().global, Demo().externo);
-    f->progresso->setRange(0, 5000);
-    f->progresso->setValue(2130);
+    f->findChild<QProgressBar*>(QStringLiteral("progresso"))->setRange(0, 5000);
+    f->findChild<QProgressBar*>(QStringLiteral("progresso"))->setValue(2130);
     return f;
 });
 }  // namespace
