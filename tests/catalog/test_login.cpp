@@ -13,6 +13,7 @@
 #include "uIniFile.h"
 #include "uKvImage.h"
 #include "uLogin.h"
+#include "uFaixaReferencias.h"
 #include "uPrincipal.h"
 #include "uServicos.h"
 
@@ -83,7 +84,7 @@ TEST_P(LoginCasos, MessageOrCatalogWindow)
         ASSERT_TRUE(EsperarGaleria()) << Mensagens::UltimaMensagem().toStdString();
         EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
         EXPECT_FALSE(login->isVisible());
-        EXPECT_EQ(login->Galeria()->RefList().size(), Amostra::NumProdutos);
+        EXPECT_EQ(login->Galeria()->Faixa()->RefList().size(), Amostra::NumProdutos);
         EXPECT_EQ(frmGaleria(), login->Galeria());
         return;
     }

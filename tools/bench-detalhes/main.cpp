@@ -28,7 +28,6 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 #include "uTabButton.h"
-#include "Controles.h"
 #include "uButtonGallery.h"
 #include "uPaginaFotos.h"
 #include "uPaginaMarketing.h"
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
         g.CarregarReferencias();
         (void)QTest::qWaitForWindowExposed(&g);
         g.Faixa()->SelecionarReferencia(g.Faixa()->RefList().first());
-        g.SelecionarPagina(Teste::Controle<TTabButton>(&g, u"btPagina%1"_s.arg(1)));
+        g.SelecionarPagina(g.findChild<TTabButton*>(u"btPagina%1"_s.arg(1)));
         auto* p = g.findChild<TPaginaDetalhes*>();
         if (p->Detalhes().size() != 2) {
             std::fprintf(stderr, "esperados 2 detalhes, há %d\n", int(p->Detalhes().size()));

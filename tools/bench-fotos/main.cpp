@@ -26,7 +26,6 @@
 #include "uLeitorImagem.h"
 #include "uPrincipal.h"
 #include "uServicos.h"
-#include "Controles.h"
 #include "uTabButton.h"
 #include "uButtonGallery.h"
 #include "uPaginaFotos.h"
@@ -105,8 +104,7 @@ int main(int argc, char** argv)
             Arquivos::EscolherProximo(png);
             QElapsedTimer t;
             t.start();
-            Teste::Parte<TPaginaFotos>(&g)->imagemProdutoDblClick(
-                Teste::Controle<TKvImage>(&g, "imagemProduto"));
+            g.findChild<TPaginaFotos*>()->imagemProdutoDblClick(g.findChild<TKvImage*>(u"imagemProduto"_s));
             g.repaint();
             importacao.push_back(t.nsecsElapsed() / 1e6);
         }

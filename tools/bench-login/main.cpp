@@ -38,7 +38,6 @@
 #include "uAcoes.h"
 #include "uSelecao.h"
 #include "uFaixaReferencias.h"
-#include "Controles.h"
 #include "uAplicacao.h"
 #include "uCatalogo.h"
 #include "uCp1252.h"
@@ -223,7 +222,7 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
         }
         mostrada = relogio.nsecsElapsed() / 1e6;
         // The first screen's thumbnails arrive from the worker; then the window is painted.
-        const int largura = Teste::Controle<TKvHorzScrollBox>(&*g, "scrReferencia")->viewport()->width();
+        const int largura = g->findChild<TKvHorzScrollBox*>(u"scrReferencia"_s)->viewport()->width();
         auto naTela = [&] {
             QList<TItemGaleria*> r;
             for (TItemGaleria* t : g->Faixa()->ReferenciasVisiveis())

@@ -33,7 +33,6 @@
 #include <stdexcept>
 #if __has_include("ClipeAvi.h")
 #include "ClipeAvi.h"
-#include "Controles.h"
 #include "uButtonGallery.h"
 #include "uPaginaFotos.h"
 #include "uFaixaReferencias.h"
@@ -61,7 +60,7 @@ TfrmGaleria* PaginaCaixas()
     g->CarregarReferencias();
     g->showNormal();
     g->resize(1280, 800);
-    g->SelecionarPagina(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(2)));
+    g->SelecionarPagina((g)->findChild<TTabButton*>(u"btPagina%1"_s.arg(2)));
     TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
     for (TItemGaleria* ref : g->Faixa()->ReferenciasVisiveis()) {
         g->Faixa()->SelecionarReferencia(ref);
@@ -174,7 +173,7 @@ TfrmGaleria* PaginaMarketing(int Item)
     g->CarregarReferencias();
     g->showNormal();
     g->resize(1280, 800);
-    g->SelecionarPagina(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(3)));
+    g->SelecionarPagina((g)->findChild<TTabButton*>(u"btPagina%1"_s.arg(3)));
     TPaginaMarketing* p = g->findChild<TPaginaMarketing*>();
     if (Item < p->Itens().size())
         p->SelecionarMarketing(p->Itens()[Item]);

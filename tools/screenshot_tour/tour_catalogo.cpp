@@ -14,7 +14,6 @@
 #include "uPrincipal.h"
 #include "uResources.h"
 #include "uTabButton.h"
-#include "Controles.h"
 #include "uPaginaFotos.h"
 #include "uPaginaMarketing.h"
 #include "uFaixaReferencias.h"
@@ -62,7 +61,7 @@ TfrmGaleria* Galeria(int pagina)
     while (g->Faixa()->BuscandoMiniaturas() && espera.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (pagina > 0)
-        QTest::mouseClick(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(pagina)), Qt::LeftButton, {},
+        QTest::mouseClick((g)->findChild<TTabButton*>(u"btPagina%1"_s.arg(pagina)), Qt::LeftButton, {},
                           QPoint(40, 40));
     return g;
 }
@@ -98,9 +97,10 @@ static RegistrarJanela rLogin("catalogo_login", [] {
 
 static RegistrarJanela rCarregando("catalogo_carregando", [] {
     auto* c = new TfrmCarregarReferencias(nullptr);
-    c->Label8->setText(u"Carregando as imagens..."_s);
-    c->prgReferencia->setRange(0, 100);
-    c->prgReferencia->setValue(40);
+    c->findChild<QLabel*>(u"Label8"_s)->setText(u"Carregando as imagens..."_s);
+    auto* barra = c->findChild<QProgressBar*>(u"prgReferencia"_s);
+    barra->setRange(0, 100);
+    barra->setValue(40);
     return c;
 });
 
@@ -113,17 +113,17 @@ static RegistrarJanela rGrupo("catalogo_agrupamento", [] {
     TfrmGaleria* g = Galeria(0);
     g->show();
     (void)QTest::qWaitForWindowExposed(g);
-    g->Faixa()->acAgruparExecute(Teste::Controle<TButtonGallery>(g, u"btGaleria%1"_s.arg(3)));
+    g->Faixa()->acAgruparExecute((g)->findChild<TButtonGallery*>(u"btGaleria%1"_s.arg(3)));
     QCoreApplication::processEvents();
     // The pop-up is a window of its own: draw it over the main window where it stands.
     QImage tela = g->grab().toImage();
     {
         QPainter p(&tela);
-        p.drawPixmap(Teste::Controle<TPopupCallout>(&*g, "popGrupo")->mapToGlobal(QPoint(0, 0)) -
+        p.drawPixmap(g->findChild<TPopupCallout*>(u"popGrupo"_s)->mapToGlobal(QPoint(0, 0)) -
                          g->mapToGlobal(QPoint(0, 0)),
-                     Teste::Controle<TPopupCallout>(&*g, "popGrupo")->grab());
+                     g->findChild<TPopupCallout*>(u"popGrupo"_s)->grab());
     }
-    Teste::Controle<TPopupCallout>(&*g, "popGrupo")->hide();
+    g->findChild<TPopupCallout*>(u"popGrupo"_s)->hide();
     delete g;
     return Imagem(tela, u"Agrupamento"_s);
 });

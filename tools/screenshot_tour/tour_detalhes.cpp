@@ -34,7 +34,6 @@
 
 #ifdef GALVORA_TOUR_CLIPES
 #include "ClipeAvi.h"
-#include "Controles.h"
 #include "uButtonGallery.h"
 #include "uPaginaFotos.h"
 #include "uPaginaMarketing.h"
@@ -120,7 +119,7 @@ TfrmGaleria* PaginaDetalhes()
     g->showNormal();
     g->resize(1280, 800);
     (void)QTest::qWaitForWindowExposed(g);
-    QTest::mouseClick(Teste::Controle<TTabButton>(g, u"btPagina%1"_s.arg(1)), Qt::LeftButton, {},
+    QTest::mouseClick((g)->findChild<TTabButton*>(u"btPagina%1"_s.arg(1)), Qt::LeftButton, {},
                       QPoint(40, 40));
     QCoreApplication::processEvents();
     return g;
