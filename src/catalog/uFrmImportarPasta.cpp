@@ -211,8 +211,8 @@ void TfrmImportarPasta::showEvent(QShowEvent* e)
             [this] {
                 try {
                     Analisar();
-                } catch (const std::exception& e) {
-                    Mensagens::Erro(QString::fromUtf8(e.what()), this);
+                } catch (const std::exception& erro) {
+                    Mensagens::Erro(QString::fromUtf8(erro.what()), this);
                 }
             },
             Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "uPlayer360.h"
 
+#include "uGravarImagem.h"
+
 #include "uFrame360.h"
 #include "uImagens.h"
 #include "uLeitorImagem.h"
@@ -247,7 +249,7 @@ void TPlayer360::Esquecer()
     }
 }
 
-bool TPlayer360::GravarQuadroSelecionado(TdmGlobal& Global, const QByteArray& Imagem, const QByteArray& Thumb)
+bool TPlayer360::GravarQuadroSelecionado(TdmGlobal& Global, const Imagens::TImagemPreparada& Preparada)
 {
     TFrame360* f = FSelectedFrame;
     if (!f || f->ID() <= 0) {
@@ -257,10 +259,10 @@ bool TPlayer360::GravarQuadroSelecionado(TdmGlobal& Global, const QByteArray& Im
             window());
         return false;
     }
-    Detalhes360::GravarFrame(Global, f->ID(), Imagem, Thumb);
-    f->setStream(Imagem);
-    QImage thumb = Imagens::Decodificar(Thumb);
+    GravarImagem(Global, TDestinoImagem::Quadro360(f->ID()), Preparada);
+    f->setStream(Preparada.Imagem);
+    QImage thumb = Imagens::Decodificar(Preparada.Thumb);
     f->setThumb(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
-    MostrarImagem(Imagem);
+    MostrarImagem(Preparada.Imagem);
     return true;
 }

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "uImagens.h"
+
 #include "uFrame360.h"
 #include "uInformativos.h"
 
@@ -51,7 +53,7 @@ public:
     void Esquecer();
     // Stores a new picture (encoded) and thumbnail into the selected frame and shows it. False
     // (with a message) when no frame is selected or the frame has no row.
-    bool GravarQuadroSelecionado(TdmGlobal& Global, const QByteArray& Imagem, const QByteArray& Thumb);
+    bool GravarQuadroSelecionado(TdmGlobal& Global, const Imagens::TImagemPreparada& Preparada);
 
     TFrame360* SelectedFrame() const { return FSelectedFrame; }
     bool Tocando() const;

@@ -1,5 +1,7 @@
 #include "uImportarPasta.h"
 
+#include "uGravarImagem.h"
+
 #include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -267,12 +269,13 @@ QImage Ajustar(const QImage& imagem)
 
 TCodificada Codificar(const QImage& foto)
 {
-    return {Imagens::ComprimirJpeg(foto), Imagens::ComprimirJpeg(Imagens::GerarThumb(foto))};
+    const Imagens::TImagemPreparada p = Imagens::Preparar(foto);
+    return {p.Imagem, p.Thumb};
 }
 
 void Gravar(TdmGlobal& global, const TArquivo& a, const TCodificada& c)
 {
-    Catalogo::GravarFotoPadronizacao(global, a.Referencia, a.Padronizacao, c.Foto, c.Thumb);
+    GravarImagem(global, TDestinoImagem::Foto(a.Referencia, a.Padronizacao), {c.Foto, c.Thumb});
 }
 
 bool Colocavel(TResultado r) { return r == TResultado::Colocada || r == TResultado::Ajustada; }

@@ -45,6 +45,13 @@ QImage AchatarEmBranco(const QImage& origem)
     return out;
 }
 
+TImagemPreparada Preparar(const QImage& Imagem) { return Preparar(Imagem, GerarThumb(Imagem)); }
+
+TImagemPreparada Preparar(const QImage& Imagem, const QImage& Thumb)
+{
+    return {ComprimirJpeg(Imagem), ComprimirJpeg(Thumb)};
+}
+
 QByteArray ComprimirJpeg(const QImage& origem)
 {
     QByteArray bytes;

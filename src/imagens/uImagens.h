@@ -22,5 +22,13 @@ QImage GerarThumb(const QImage& origem, QSize frame = TamanhoThumb);
 // JPEG rule: flattened on opaque white and encoded as JPEG with quality 80.
 QByteArray ComprimirJpeg(const QImage& origem);
 QImage AchatarEmBranco(const QImage& origem);
+
+// A picture ready to store: the picture and its thumbnail, each encoded by the JPEG rule.
+struct TImagemPreparada {
+    QByteArray Imagem, Thumb;
+};
+// Thumb: the thumbnail to store; without one, the thumbnail rule's.
+TImagemPreparada Preparar(const QImage& Imagem);
+TImagemPreparada Preparar(const QImage& Imagem, const QImage& Thumb);
 QByteArray CodificarPng(const QImage& imagem);
 }

@@ -191,7 +191,7 @@ TEST_F(Player360, ImportingIntoTheSeventhFrameReplacesOnlyItsRow)
 
     const QByteArray jpeg = Imagens::ComprimirJpeg(Cor(Qt::red));
     const QByteArray thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(Cor(Qt::red)));
-    ASSERT_TRUE(player->GravarQuadroSelecionado(modulos->Global, jpeg, thumb));
+    ASSERT_TRUE(player->GravarQuadroSelecionado(modulos->Global, {jpeg, thumb}));
     const QList<QByteArray> depois = Imagens360(det);
     ASSERT_EQ(depois.size(), 25);
     for (int i = 0; i < 25; ++i)
@@ -227,7 +227,7 @@ TEST_F(Player360, TilesWithoutARowAreResetAndRefuseAnImport)
 
     QTest::mouseClick(Quadros()[9], Qt::LeftButton);
     const QList<QByteArray> antes = Imagens360(8);
-    EXPECT_FALSE(player->GravarQuadroSelecionado(modulos->Global, "x", "y"));
+    EXPECT_FALSE(player->GravarQuadroSelecionado(modulos->Global, {"x", "y"}));
     EXPECT_FALSE(Mensagens::UltimaMensagem().isEmpty());
     EXPECT_EQ(Imagens360(8), antes);
 }

@@ -214,6 +214,8 @@ TEST_F(Janela, LoadingErrorStillShowsTheWindowAndReportsTheDriver)
     auto* carregando = new TfrmCarregarReferencias(&janela);
     QSignalSpy carregada(&janela, &TfrmGaleria::ReferenciasCarregadas);
     carregando->show();
+    // As the login starts it: the error reaches the application's handler.
+    QTimer::singleShot(0, &janela, [&janela] { janela.CarregarReferencias(); });
     ASSERT_TRUE(carregada.wait(60000));
     QTRY_COMPARE(Mensagens::Mostradas().size(), 1);
     EXPECT_EQ(Mensagens::Mostradas()[0].tipo, Mensagens::Tipo::Erro);

@@ -165,7 +165,7 @@ const CasoPreparo CasosPreparo[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TKvSQLBuilder, Preparo, ::testing::ValuesIn(CasosPreparo),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(TKvSQLBuilder, NormalizeKeyword)
 {

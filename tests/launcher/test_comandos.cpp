@@ -137,7 +137,7 @@ const CasoDespacho CasosDespacho[] = {
 void PrintTo(const CasoDespacho& caso, std::ostream* saida) { *saida << caso.nome; }
 
 INSTANTIATE_TEST_SUITE_P(Comandos, Despacho, ::testing::ValuesIn(CasosDespacho),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(Despacho, UpdateListOfTheMainProgram)
 {

@@ -422,6 +422,6 @@ const Caso Casos[] = {
 void PrintTo(const Caso& caso, std::ostream* saida) { *saida << caso.nome; }
 
 INSTANTIATE_TEST_SUITE_P(SornelLauncher, Execucao, ::testing::ValuesIn(Casos),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 }  // namespace

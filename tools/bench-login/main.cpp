@@ -224,11 +224,11 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
         // The first screen's thumbnails arrive from the worker; then the window is painted.
         const int largura = g->findChild<TKvHorzScrollBox*>(u"scrReferencia"_s)->viewport()->width();
         auto naTela = [&] {
-            QList<TItemGaleria*> r;
+            QList<TItemGaleria*> tiles;
             for (TItemGaleria* t : g->Faixa()->ReferenciasVisiveis())
                 if (t->x() < largura)
-                    r << t;
-            return r;
+                    tiles << t;
+            return tiles;
         };
         auto pendentes = [&] {
             for (TItemGaleria* t : naTela())

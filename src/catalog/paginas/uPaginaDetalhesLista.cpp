@@ -2,7 +2,8 @@
 // detail, removing, and the picture intake of imgDetalhe.
 #include "uCatalogoDetalhes.h"
 #include "uDmGLobal.h"
-#include "uImageEditor.h"
+#include "uAjusteImagem.h"
+#include "uGravarImagem.h"
 #include "uImagens.h"
 #include "uInformativos.h"
 #include "uItemGaleria.h"
@@ -348,30 +349,15 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
     TDetalheInfo* info = Info(tile);
     if (!info || info->Tipo == TDetalheTipo::tpVideo)
         return;
-    if (Picture.size() != TamanhoImagem) {
-        TfrmImageEditor editor(window());
-        editor.setTamanhoImagem(TamanhoImagem);
-        editor.LoadBitmap(Picture);
-        editor.setFileName(Arquivo);
-        editor.exec();
-        if (editor.Cancel())
-            return;
-        Picture = editor.Picture();
-    }
-    if (Picture.size() != TamanhoImagem) {
-        Mensagens::Informacao(
-            u"A imagem deve ter as medidas %1x%2"_s.arg(TamanhoImagem.width()).arg(TamanhoImagem.height()),
-            this);
+    if (!AjustarTamanho(Picture, TamanhoImagem, Arquivo, this))
         return;
-    }
-    const QByteArray thumb = Imagens::ComprimirJpeg(Imagens::GerarThumb(Picture));
-    const QByteArray jpeg = Imagens::ComprimirJpeg(Picture);
+    const Imagens::TImagemPreparada preparada = Imagens::Preparar(Picture);
     if (info->Tipo == TDetalheTipo::tp360) {
         // A 360 detail takes the picture into the frame selected at this moment.
-        Player360->GravarQuadroSelecionado(*FGlobal, jpeg, thumb);
+        Player360->GravarQuadroSelecionado(*FGlobal, preparada);
         return;
     }
-    Catalogo::GravarImagemDetalhe(*FGlobal, tile->KeyValue().toInt(), jpeg, thumb);
-    tile->setThumbnailData(thumb);
+    GravarImagem(*FGlobal, TDestinoImagem::Detalhe(tile->KeyValue().toInt()), preparada);
+    tile->setThumbnailData(preparada.Thumb);
     SelecionarDetalhe(tile);
 }

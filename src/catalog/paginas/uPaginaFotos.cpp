@@ -292,7 +292,7 @@ void TPaginaFotos::CarregarPadronizacao(const QString& Referencia)
     FSelecao->setPadronizacoes(FPadronList);
 }
 
-void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
+void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item, std::optional<QImage> Foto)
 {
     // Whatever happens while reading the photo, the selection (and what follows it) changes.
     struct TFinalmente {
@@ -310,9 +310,10 @@ void TPaginaFotos::SelecionarPadronizacao(TItemGaleria* Item)
     lblReferencia->setText(referencia + u" / "_s + Item->KeyValue() + u" - "_s + Item->Titulo());
     lblReferencia->adjustSize();
 
-    const QByteArray dados = Catalogo::FotoPadronizacao(*FGlobal, Item->Reference(), Item->KeyValue());
+    const QByteArray dados =
+        Foto ? QByteArray() : Catalogo::FotoPadronizacao(*FGlobal, Item->Reference(), Item->KeyValue());
     // Bytes another program stored that are not a whole picture show the placeholder.
-    QImage foto;
+    QImage foto = Foto ? std::move(*Foto) : QImage();
     if (!dados.isEmpty()) {
         try {
             foto = LerImagemDeDados(dados, u"foto da padronização"_s);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -32,12 +33,15 @@ public:
 
     // The variant column of a reference (empty: none); the first variant is selected.
     void CarregarPadronizacao(const QString& Referencia);
-    void SelecionarPadronizacao(TItemGaleria* Item);
+    // Foto: the variant's photo when the caller has it (nothing is read then).
+    void SelecionarPadronizacao(TItemGaleria* Item, std::optional<QImage> Foto = std::nullopt);
     // Reloads the selected reference's variants.
     void AtualizarPadronizacoes();
     // Writes a picture as JPEG to "cache.jpg" in the user's documents folder, as a new file each
     // time; returns its path. Throws with a Portuguese message when it cannot be written.
     static QString CompressBitmap(const QImage& Bitmap);
+    // Writes JPEG bytes to "cache.jpg" the same way; returns its path.
+    static QString GravarCache(const QByteArray& Jpeg);
 
     // Import from a file into Sender (imagemProduto; the menu's "Abrir" passes its control).
     void imagemProdutoDblClick(QObject* Sender);

@@ -4,7 +4,8 @@
 #include "uDmGLobal.h"
 #include "uFrmImportarPasta.h"
 #include "uImportarPasta.h"
-#include "uImageEditor.h"
+#include "uAjusteImagem.h"
+#include "uGravarImagem.h"
 #include "uImagens.h"
 #include "uItemGaleria.h"
 #include "uKvImage.h"
@@ -30,18 +31,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 [[noreturn]] void Falhar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
-
-// The bytes of a file the JPEG rule has just written.
-QByteArray LerArquivoCache(const QString& nome)
-{
-    QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly))
-        Falhar(u"Não foi possível ler o arquivo \"%1\": %2"_s.arg(nome, f.errorString()));
-    return f.readAll();
-}
 }
 
 QString TPaginaFotos::CompressBitmap(const QImage& Bitmap)
+{
+    return GravarCache(Imagens::ComprimirJpeg(Bitmap));
+}
+
+QString TPaginaFotos::GravarCache(const QByteArray& jpeg)
 {
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (pasta.isEmpty())
@@ -50,7 +47,6 @@ QString TPaginaFotos::CompressBitmap(const QImage& Bitmap)
         Falhar(
             u"Não foi possível criar a pasta de documentos \"%1\"."_s.arg(QDir::toNativeSeparators(pasta)));
     const QString nome = QDir(pasta).filePath(u"cache.jpg"_s);
-    const QByteArray jpeg = Imagens::ComprimirJpeg(Bitmap);
     // A new file each time, created exclusively with the user's umask: whatever stands at that path
     // (an older cache, a symbolic link left in its place) is removed first and never written through.
     const QFileInfo antigo(nome);
@@ -80,37 +76,20 @@ void TPaginaFotos::imagemProdutoDblClick(QObject* Sender)
 
 void TPaginaFotos::ImportarImagem(QObject* Target, QImage Picture)
 {
-    if (Picture.size() != TamanhoImagem) {
-        TfrmImageEditor editor(window());
-        editor.setTamanhoImagem(TamanhoImagem);
-        editor.LoadBitmap(Picture);
-        editor.setFileName(FArquivoAbrir);
-        editor.exec();
-        if (editor.Cancel())
-            return;
-        Picture = editor.Picture();
-    }
-    if (Picture.size() != TamanhoImagem) {
-        Mensagens::Informacao(
-            u"A imagem deve ter as medidas %1x%2"_s.arg(TamanhoImagem.width()).arg(TamanhoImagem.height()),
-            this);
+    if (!AjustarTamanho(Picture, TamanhoImagem, FArquivoAbrir, this))
         return;
-    }
-    const QImage thumb = Imagens::GerarThumb(Picture);
-
-    if (Target == imagemProduto) {
-        TItemGaleria* pad = FSelecao->Padronizacao();
-        if (!pad)
-            return;
-        const QByteArray jpeg = LerArquivoCache(CompressBitmap(Picture));
-        Picture = QImage();
-        const QByteArray thumbJpeg = LerArquivoCache(CompressBitmap(thumb));
-        Catalogo::GravarFotoPadronizacao(*FGlobal, pad->Reference(), pad->KeyValue(), jpeg, thumbJpeg);
-        pad->setThumbnailData(thumbJpeg);
-        if (pad == FPadronList.value(0))
-            FSelecao->AnunciarMiniatura(pad->Reference(), thumbJpeg);
-        SelecionarPadronizacao(pad);
-    }
+    TItemGaleria* pad = FSelecao->Padronizacao();
+    if (Target != imagemProduto || !pad)
+        return;
+    const Imagens::TImagemPreparada preparada = Imagens::Preparar(Picture);
+    // "cache.jpg" keeps the last picture compressed (the thumbnail), beside what is stored.
+    GravarCache(preparada.Thumb);
+    GravarImagem(*FGlobal, TDestinoImagem::Foto(pad->Reference(), pad->KeyValue()), preparada);
+    pad->setThumbnailData(preparada.Thumb);
+    if (pad == FPadronList.value(0))
+        FSelecao->AnunciarMiniatura(pad->Reference(), preparada.Thumb);
+    // What was just stored is shown as it is, not read back.
+    SelecionarPadronizacao(pad, std::move(Picture));
 }
 
 void TPaginaFotos::popupImagemPopup(QWidget* Alvo)

@@ -4,6 +4,7 @@
 
 #include "uDmGLobal.h"
 #include "uFormas.h"
+#include "uGravarImagem.h"
 #include "uImagens.h"
 #include "uItemGaleria.h"
 #include "uKvButton.h"
@@ -398,9 +399,9 @@ void TPaginaMarketing::imgMarketingDblClick()
     const QImage img = LerImagem(arquivo);
     const QImage thumb =
         img.scaled(TamanhoThumbMarketing(img.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QByteArray thumbJpeg = Imagens::ComprimirJpeg(thumb);
-    Marketing::GravarImagem(*FGlobal, tile->KeyValue().toInt(), Imagens::ComprimirJpeg(img), thumbJpeg);
-    tile->setThumbnailData(thumbJpeg);
+    const Imagens::TImagemPreparada preparada = Imagens::Preparar(img, thumb);
+    GravarImagem(*FGlobal, TDestinoImagem::Marketing(tile->KeyValue().toInt()), preparada);
+    tile->setThumbnailData(preparada.Thumb);
     SelecionarMarketing(tile);
 }
 
