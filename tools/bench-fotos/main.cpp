@@ -118,6 +118,6 @@ int main(int argc, char** argv)
     const double b = Mediana(bruto), m = Mediana(importacao);
     std::printf("bruto (decodificar + 2 JPEG): %8.1f ms (mediana de %d)\n", b, n);
     std::printf("importação da foto:           %8.1f ms (mediana de %d)\n", m, n);
-    std::printf("razão: %.2f (meta <= 1.5)\n", m / b);
+    std::printf("razão: %.2f (meta <= 1.2)\n", m / b);
     return 0;
 }
