@@ -1,6 +1,7 @@
 #include "uPlayer360.h"
 
 #include "uGravarImagem.h"
+#include "uItemGaleria.h"
 
 #include "uFrame360.h"
 #include "uImagens.h"
@@ -27,11 +28,7 @@ const QImage& TPlayer360::ImagemSemImagem()
     return imagem;
 }
 
-const QImage& TPlayer360::ThumbSemImagem()
-{
-    static const QImage thumb = Imagens::GerarThumb(ImagemSemImagem());
-    return thumb;
-}
+const QImage& TPlayer360::ThumbSemImagem() { return ::ThumbSemImagem(); }
 
 QByteArray TPlayer360::ThumbSemImagemCodificado() { return Imagens::CodificarPng(ThumbSemImagem()); }
 

@@ -74,8 +74,6 @@ public:
 
     const QList<TItemGaleria*>& PadronList() const { return FPadronList; }
     TItemGaleria* PopupItem() const { return FPopupItem; }
-    // The selected variant's photo control, for the frame's forwarding member of the same name.
-    TKvImage* ImagemProduto() const { return imagemProduto; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
