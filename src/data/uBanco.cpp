@@ -227,7 +227,8 @@ TErroBanco erroDe(const QSqlError& e) { return TErroBanco::DoDriver(textoDriver(
 }  // namespace
 
 TErroBanco::TErroBanco(const QString& msg, TTipoErroBanco tipo, const QString& detalhe)
-    : std::runtime_error((detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe).toStdString()),
+    : std::runtime_error(
+          (detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe).toStdString()),
       FTitulo(msg), FDetalhe(detalhe), FTipo(tipo)
 {
     FMensagem = detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe;
@@ -264,30 +265,36 @@ TErroBanco TErroBanco::DoDriver(const QString& texto, TTipoErroBanco cancelado)
         tipo = cancelado;
     switch (tipo) {
     case TTipoErroBanco::ConexaoPerdida:
-        return TErroBanco(QStringLiteral("A conexão com o servidor do banco de dados foi perdida ou não pôde ser "
-                                         "aberta. Verifique a rede e se o servidor está ligado; a próxima ação "
-                                         "conecta de novo, sem fechar o programa."),
-                          tipo, texto);
+        return TErroBanco(
+            QStringLiteral("A conexão com o servidor do banco de dados foi perdida ou não pôde ser "
+                           "aberta. Verifique a rede e se o servidor está ligado; a próxima ação "
+                           "conecta de novo, sem fechar o programa."),
+            tipo, texto);
     case TTipoErroBanco::BancoDesligado:
-        return TErroBanco(QStringLiteral("O banco de dados está desligado no servidor (manutenção). Tente de novo "
-                                         "mais tarde ou fale com o administrador."),
-                          tipo, texto);
+        return TErroBanco(
+            QStringLiteral("O banco de dados está desligado no servidor (manutenção). Tente de novo "
+                           "mais tarde ou fale com o administrador."),
+            tipo, texto);
     case TTipoErroBanco::Bloqueio:
-        return TErroBanco(QStringLiteral("O registro está sendo alterado por outro usuário neste momento. Aguarde "
-                                         "alguns segundos e tente de novo."),
-                          tipo, texto);
+        return TErroBanco(
+            QStringLiteral("O registro está sendo alterado por outro usuário neste momento. Aguarde "
+                           "alguns segundos e tente de novo."),
+            tipo, texto);
     case TTipoErroBanco::Conflito:
-        return TErroBanco(QStringLiteral("Outro usuário alterou o mesmo registro ao mesmo tempo e a alteração não "
-                                         "foi gravada. Tente de novo."),
-                          tipo, texto);
+        return TErroBanco(
+            QStringLiteral("Outro usuário alterou o mesmo registro ao mesmo tempo e a alteração não "
+                           "foi gravada. Tente de novo."),
+            tipo, texto);
     case TTipoErroBanco::Duplicado:
-        return TErroBanco(QStringLiteral("Já existe um registro com esta chave, talvez gravado por outro usuário. "
-                                         "Atualize a tela e tente de novo."),
-                          tipo, texto);
+        return TErroBanco(
+            QStringLiteral("Já existe um registro com esta chave, talvez gravado por outro usuário. "
+                           "Atualize a tela e tente de novo."),
+            tipo, texto);
     case TTipoErroBanco::ChaveEstrangeira:
-        return TErroBanco(QStringLiteral("O registro depende de outro que não existe mais, ou outro registro ainda "
-                                         "depende dele. Atualize a tela e tente de novo."),
-                          tipo, texto);
+        return TErroBanco(
+            QStringLiteral("O registro depende de outro que não existe mais, ou outro registro ainda "
+                           "depende dele. Atualize a tela e tente de novo."),
+            tipo, texto);
     case TTipoErroBanco::Interrompido:
         return TErroBanco(QStringLiteral("Operação interrompida."), tipo, texto);
     default:
@@ -635,7 +642,10 @@ QByteArray TKvQuery::AsBytes(const QString& nome) const
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
-void TKvConnection::setEsperaBloqueio(int Milissegundos) { gEsperaBloqueio.store(std::max(0, Milissegundos)); }
+void TKvConnection::setEsperaBloqueio(int Milissegundos)
+{
+    gEsperaBloqueio.store(std::max(0, Milissegundos));
+}
 
 int TKvConnection::EsperaBloqueio()
 {

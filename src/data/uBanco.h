@@ -38,7 +38,8 @@ enum class TTipoErroBanco {
 class TErroBanco : public std::runtime_error {
 public:
     // A message of the program's own (kind Outro unless told).
-    explicit TErroBanco(const QString& msg, TTipoErroBanco tipo = TTipoErroBanco::Outro, const QString& detalhe = {});
+    explicit TErroBanco(const QString& msg, TTipoErroBanco tipo = TTipoErroBanco::Outro,
+                        const QString& detalhe = {});
     // An error the driver reported, classified; for the kinds above its headline is a Portuguese
     // sentence and the driver's text the detail. Cancelado: the statement was cancelled by the
     // lock wait limit (Bloqueio) or by a stop request (Interrompido).
@@ -50,7 +51,10 @@ public:
     const QString& Detalhe() const { return FDetalhe; }
     TTipoErroBanco Tipo() const { return FTipo; }
     // The connection is gone (lost or shut down): it was closed and the next statement reopens it.
-    bool SemConexao() const { return FTipo == TTipoErroBanco::ConexaoPerdida || FTipo == TTipoErroBanco::BancoDesligado; }
+    bool SemConexao() const
+    {
+        return FTipo == TTipoErroBanco::ConexaoPerdida || FTipo == TTipoErroBanco::BancoDesligado;
+    }
 
 private:
     QString FTitulo, FDetalhe, FMensagem;

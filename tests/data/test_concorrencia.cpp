@@ -175,7 +175,8 @@ TEST(ErrosDoBanco, DriverTextsAreClassifiedAndKeptAsTheDetail)
         const char16_t* texto;
         TTipoErroBanco tipo;
     } casos[] = {
-        {u"Could not start transaction: Error reading/writing data to the connection.", TTipoErroBanco::ConexaoPerdida},
+        {u"Could not start transaction: Error reading/writing data to the connection.",
+         TTipoErroBanco::ConexaoPerdida},
         {u"Error reading data from the connection.", TTipoErroBanco::ConexaoPerdida},
         {u"Unable to complete network request to host \"127.0.0.1\". Failed to establish a connection.",
          TTipoErroBanco::ConexaoPerdida},
