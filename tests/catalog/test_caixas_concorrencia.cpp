@@ -60,7 +60,7 @@ private:
 // What the other client does before this window acts.
 enum class Outro { RemoveCaixa, RemoveGrade, MudaQuantidade, MudaDescricao, SeguraCaixa, SeguraNumero };
 // What this window's user does then.
-enum class Acao { Quantidade, Descricao, AdicionarGrade, RemoverGrade, RemoverCaixa };
+enum class Acao { Quantidade, Descricao, Tipo, AdicionarGrade, RemoverGrade, RemoverCaixa };
 
 class CaixasConcorrencia : public Galeria {
 protected:
@@ -217,6 +217,9 @@ protected:
             QTest::keyClicks(e, u"x"_s);
             break;
         }
+        case Acao::Tipo:
+            C<QComboBox>("cbTipoCaixa")->setCurrentIndex(2);
+            break;
         case Acao::AdicionarGrade:
             Clicar(C<TKvButton>("btAdicionarGrade"));
             break;
@@ -270,6 +273,7 @@ TEST_F(CaixasConcorrencia, WritesTellWhatAnotherUserDidAndLeaveNoOrphanOrSilentL
          -1, -1},
         {"removed box, description", Outro::RemoveCaixa, Acao::Descricao, CaixaRemovida, false, 0, -1,
          nullptr, -1, -1},
+        {"removed box, kind", Outro::RemoveCaixa, Acao::Tipo, CaixaRemovida, false, 0, -1, nullptr, -1, -1},
         {"removed box, new grid", Outro::RemoveCaixa, Acao::AdicionarGrade, CaixaRemovida, false, 0, -1,
          nullptr, -1, -1},
         {"removed box, grid removed", Outro::RemoveCaixa, Acao::RemoverGrade, CaixaRemovida, false, 0, -1,
@@ -287,6 +291,7 @@ TEST_F(CaixasConcorrencia, WritesTellWhatAnotherUserDidAndLeaveNoOrphanOrSilentL
          6},
         {"locked box, description", Outro::SeguraCaixa, Acao::Descricao, Bloqueado, true, 4, 6, "PROPRIA", 2,
          6},
+        {"locked box, kind", Outro::SeguraCaixa, Acao::Tipo, Bloqueado, true, 4, 6, "PROPRIA", 2, 6},
         {"locked box, new grid", Outro::SeguraCaixa, Acao::AdicionarGrade, Bloqueado, true, 4, 6, "PROPRIA",
          2, 6},
         {"locked box, grid removed", Outro::SeguraCaixa, Acao::RemoverGrade, Bloqueado, true, 4, 6, "PROPRIA",
@@ -339,6 +344,8 @@ TEST_F(CaixasConcorrencia, WritesTellWhatAnotherUserDidAndLeaveNoOrphanOrSilentL
         EXPECT_EQ(pagina->SelectedBox(), Caixa(1));
         EXPECT_EQ(C<QLineEdit>("edtCaixaDescricao")->text(), QString::fromUtf8(c.descricao));
         EXPECT_EQ(Caixa(1)->Text(), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(Erp(u"SELECT TIPO_PG FROM PADRONIZ_GRADE WHERE COD_PG=1"_s).toString(), u"P"_s);
+        EXPECT_EQ(C<QComboBox>("cbTipoCaixa")->currentText(), u"Produto"_s);
         EXPECT_EQ(pagina->Grades().size(), c.grades);
         if (c.mostrada34 >= 0) {
             ASSERT_NE(Grade(1), nullptr);
