@@ -247,6 +247,24 @@ int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao, Q
     }
 }
 
+namespace {
+// A box write in a transaction of its own. When another user's write to the same box commits while
+// this one waits for the box's lock, this one ends in an update conflict (its transaction started
+// before that commit): it runs again from the start, in a new transaction that sees it.
+void EscreverCaixa(TKvConnection* conexao, const std::function<void()>& escrita)
+{
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            conexao->Transacao([&](QSqlDatabase&) { escrita(); });
+            return;
+        } catch (const TErroBanco& e) {
+            if (e.Tipo() != TTipoErroBanco::Conflito || tentativa >= 3)
+                throw;
+        }
+    }
+}
+}  // namespace
+
 const QString TdmExterno::CaixaRemovida = u"Esta caixa foi removida por outro usuário."_s;
 const QString TdmExterno::GradeRemovida = u"Esta grade foi removida por outro usuário."_s;
 const QString TdmExterno::CaixaAlterada = u"Esta caixa foi alterada por outro usuário."_s;
@@ -273,7 +291,7 @@ void TdmExterno::AtualizarCaixa(int codigo, const QString& descricao, const QStr
             : u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"_s;
     if (lida)
         sql += u" AND COALESCE(DESCRICAO_PG, '') = :DESCRICAO_LIDA AND COALESCE(TIPO_PG, '') = :TIPO_LIDO"_s;
-    sqlConn->Transacao([&](QSqlDatabase&) {
+    EscreverCaixa(sqlConn, [&] {
         TKvQuery q(sqlConn, sql);
         q.SetParam(u"DESCRICAO"_s, descricao);
         if (!tipo.isEmpty())
@@ -302,7 +320,7 @@ void TdmExterno::ExcluirCaixa(int codigo)
     if (codigo <= 0)
         return;
     // The grid rows go first, so a failure never leaves rows without their box.
-    sqlConn->Transacao([&](QSqlDatabase&) {
+    EscreverCaixa(sqlConn, [&] {
         TravarCaixa(codigo);
         for (const QString& sql : {u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s,
                                    u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s}) {
@@ -318,7 +336,7 @@ int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
     int ordem = -1;
     // The box stays locked from the row number's read to the last size: no one removes it meanwhile,
     // and two users adding a grid to it get different numbers.
-    sqlConn->Transacao([&](QSqlDatabase&) {
+    EscreverCaixa(sqlConn, [&] {
         TravarCaixa(caixa);
         sqlNumeracaoOrdem.Close();
         sqlNumeracaoOrdem.SetParam(u"CAIXA"_s, caixa);
@@ -344,7 +362,7 @@ void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numer
 {
     if (caixa <= 0)
         return;
-    sqlConn->Transacao([&](QSqlDatabase&) {
+    EscreverCaixa(sqlConn, [&] {
         TravarCaixa(caixa);
         // The quantity the window shows is the stored one read as a whole number (NULL as 0).
         TKvQuery q(sqlConn,
@@ -389,7 +407,7 @@ void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numer
 
 void TdmExterno::ExcluirGaixaGrade(int caixa, int ordem)
 {
-    sqlConn->Transacao([&](QSqlDatabase&) {
+    EscreverCaixa(sqlConn, [&] {
         TravarCaixa(caixa);
         TKvQuery q(sqlConn, u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"_s);
         q.SetParam(u"CAIXA"_s, caixa);

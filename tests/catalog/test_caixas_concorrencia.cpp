@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QUuid>
+#include <future>
+#include <thread>
 
 #include "Fixture.h"
 #include "Galeria.h"
@@ -51,7 +53,11 @@ public:
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     }
-    void Soltar() { QSqlDatabase::database(FNome, false).rollback(); }
+    void Soltar(bool gravar = false)
+    {
+        QSqlDatabase db = QSqlDatabase::database(FNome, false);
+        gravar ? db.commit() : db.rollback();
+    }
 
 private:
     QString FNome;
@@ -478,6 +484,30 @@ TEST_F(CaixasConcorrencia, TwoWindowsOnOneBoxKeepEachOthersEdits)
     }
     EXPECT_EQ(Orfas(), 0);
     EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=1"_s), 0);
+}
+
+TEST_F(CaixasConcorrencia, AWriteThatWaitedForAnotherUsersShortOneGoesThroughAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Mostrar());
+    // The other user's write ends (stored) while this window's waits for the box.
+    TKvConnection::setEsperaBloqueio(10000);
+    std::promise<void> segurando;
+    std::thread b([&segurando, local = erp, senha = Teste::SenhaServidor()] {
+        Segurador s(local, senha);
+        s.Segurar(u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG='DE B' WHERE COD_PG=1"_s);
+        segurando.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        s.Soltar(true);
+    });
+    segurando.get_future().wait();
+    Mensagens::LimparMostradas();
+    Digitar(Grade(1)->ColList()[0], "7");
+    b.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_EQ(Quantidade34().toInt(), 7);
+    EXPECT_EQ(Descricao(), u"DE B"_s);
+    EXPECT_EQ(int(Grade(1)->ColList()[0]->Quantidade()), 7);
 }
 
 }  // namespace
