@@ -247,20 +247,72 @@ int TdmExterno::InserirCaixa(const QString& produto, const QString& descricao, Q
     }
 }
 
-void TdmExterno::AtualizarCaixa(int codigo, const QString& descricao, const QString& tipo)
+namespace {
+// A box write in a transaction of its own. When another user's write to the same box commits while
+// this one waits for the box's lock, this one ends in an update conflict (its transaction started
+// before that commit): it runs again from the start, in a new transaction that sees it.
+void EscreverCaixa(TKvConnection* conexao, const std::function<void()>& escrita)
+{
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            conexao->Transacao([&](QSqlDatabase&) { escrita(); });
+            return;
+        } catch (const TErroBanco& e) {
+            if (e.Tipo() != TTipoErroBanco::Conflito || tentativa >= 3)
+                throw;
+        }
+    }
+}
+}  // namespace
+
+const QString TdmExterno::CaixaRemovida = u"Esta caixa foi removida por outro usuário."_s;
+const QString TdmExterno::GradeRemovida = u"Esta grade foi removida por outro usuário."_s;
+const QString TdmExterno::CaixaAlterada = u"Esta caixa foi alterada por outro usuário."_s;
+const QString TdmExterno::GradeAlterada = u"Esta grade foi alterada por outro usuário."_s;
+
+void TdmExterno::TravarCaixa(int codigo)
+{
+    TKvQuery q(sqlConn, u"SELECT COD_PG FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO WITH LOCK"_s);
+    q.SetParam(u"CODIGO"_s, codigo);
+    q.Open();
+    if (q.IsEmpty())
+        throw TErroBanco(CaixaRemovida, TTipoErroBanco::Removido);
+}
+
+void TdmExterno::AtualizarCaixa(int codigo, const QString& descricao, const QString& tipo,
+                                const TCaixaInfo* lida)
 {
     if (codigo <= 0)
         return;
-    TKvQuery q(
-        sqlConn,
+    // What the window read, compared as Caixas reads it (NULL as empty).
+    QString sql =
         tipo.isEmpty()
             ? u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO WHERE COD_PG=:CODIGO"_s
-            : u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"_s);
-    q.SetParam(u"DESCRICAO"_s, descricao);
-    if (!tipo.isEmpty())
-        q.SetParam(u"TIPO"_s, tipo);
-    q.SetParam(u"CODIGO"_s, codigo);
-    q.ExecSQL();
+            : u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG=:DESCRICAO ,TIPO_PG = :TIPO WHERE COD_PG=:CODIGO"_s;
+    if (lida)
+        sql += u" AND COALESCE(DESCRICAO_PG, '') = :DESCRICAO_LIDA AND COALESCE(TIPO_PG, '') = :TIPO_LIDO"_s;
+    EscreverCaixa(sqlConn, [&] {
+        TKvQuery q(sqlConn, sql);
+        q.SetParam(u"DESCRICAO"_s, descricao);
+        if (!tipo.isEmpty())
+            q.SetParam(u"TIPO"_s, tipo);
+        q.SetParam(u"CODIGO"_s, codigo);
+        if (lida) {
+            // Never bound as NULL: a NULL column was read as the empty text.
+            const auto texto = [](const QString& t) { return t.isNull() ? u""_s : t; };
+            q.SetParam(u"DESCRICAO_LIDA"_s, texto(lida->Descricao));
+            q.SetParam(u"TIPO_LIDO"_s, texto(lida->Exibir));
+        }
+        q.ExecSQL();
+        if (q.RowsAffected() > 0)
+            return;
+        TKvQuery existe(sqlConn, u"SELECT COD_PG FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s);
+        existe.SetParam(u"CODIGO"_s, codigo);
+        existe.Open();
+        if (existe.IsEmpty())
+            throw TErroBanco(CaixaRemovida, TTipoErroBanco::Removido);
+        throw TErroBanco(CaixaAlterada, TTipoErroBanco::Alterado);
+    });
 }
 
 void TdmExterno::ExcluirCaixa(int codigo)
@@ -268,64 +320,100 @@ void TdmExterno::ExcluirCaixa(int codigo)
     if (codigo <= 0)
         return;
     // The grid rows go first, so a failure never leaves rows without their box.
-    sqlConn->Transacao([&](QSqlDatabase& db) {
+    EscreverCaixa(sqlConn, [&] {
+        TravarCaixa(codigo);
         for (const QString& sql : {u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s,
                                    u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s}) {
-            QSqlQuery q(db);
-            TKvConnection::Verificar(q, q.prepare(sql));
-            q.bindValue(u":CODIGO"_s, codigo);
-            TKvConnection::Executar(q);
-            q.finish();
+            TKvQuery q(sqlConn, sql);
+            q.SetParam(u"CODIGO"_s, codigo);
+            q.ExecSQL();
         }
     });
 }
 
 int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
 {
-    sqlNumeracaoOrdem.Close();
-    sqlNumeracaoOrdem.SetParam(u"CAIXA"_s, caixa);
-    sqlNumeracaoOrdem.Open();
-    if (sqlNumeracaoOrdem.IsEmpty())
-        return -1;
-    const int ordem = sqlNumeracaoOrdem.AsInteger(u"ORDEM"_s) + 1;
-    sqlConn->Transacao([&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        TKvConnection::Verificar(
-            q,
-            q.prepare(u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-                      "(:CAIXA,:ORDEM,:NUMERO,0)"_s));
+    int ordem = -1;
+    // The box stays locked from the row number's read to the last size: no one removes it meanwhile,
+    // and two users adding a grid to it get different numbers.
+    EscreverCaixa(sqlConn, [&] {
+        TravarCaixa(caixa);
+        sqlNumeracaoOrdem.Close();
+        sqlNumeracaoOrdem.SetParam(u"CAIXA"_s, caixa);
+        sqlNumeracaoOrdem.Open();
+        if (sqlNumeracaoOrdem.IsEmpty())
+            return;
+        ordem = sqlNumeracaoOrdem.AsInteger(u"ORDEM"_s) + 1;
+        TKvQuery q(sqlConn,
+                   u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
+                   "(:CAIXA,:ORDEM,:NUMERO,0)"_s);
         for (const TNumero& n : numeracao) {
-            q.bindValue(u":CAIXA"_s, caixa);
-            q.bindValue(u":ORDEM"_s, ordem);
-            q.bindValue(u":NUMERO"_s, n.Numero);
-            TKvConnection::Executar(q);
+            q.SetParam(u"CAIXA"_s, caixa);
+            q.SetParam(u"ORDEM"_s, ordem);
+            q.SetParam(u"NUMERO"_s, n.Numero);
+            q.ExecSQL();
         }
-        q.finish();
     });
     return ordem;
 }
 
-void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade)
+void TdmExterno::AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade,
+                                      std::optional<double> lida)
 {
     if (caixa <= 0)
         return;
-    // A size without a stored row (a size added to the product's range later, or a row written by
-    // another program) gets its row instead of losing the quantity.
-    TKvQuery q(
-        sqlConn,
-        u"UPDATE OR INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
-        "(:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE) MATCHING (GRADE_GN,ORDEM_GN,NUMERO_GN)"_s);
-    q.SetParam(u"QUANTIDADE"_s, quantidade);
-    q.SetParam(u"CAIXA"_s, caixa);
-    q.SetParam(u"ORDEM"_s, ordem);
-    q.SetParam(u"NUMERO"_s, numero);
-    q.ExecSQL();
+    EscreverCaixa(sqlConn, [&] {
+        TravarCaixa(caixa);
+        // The quantity the window shows is the stored one read as a whole number (NULL as 0).
+        TKvQuery q(sqlConn,
+                   lida ? u"UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA "
+                          "AND ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO AND ROUND(COALESCE(QUANTIDADE_GN, 0)) = "
+                          ":LIDA"_s
+                        : u"UPDATE PADRONIZ_GRADE_NUMERO SET QUANTIDADE_GN=:QUANTIDADE WHERE GRADE_GN=:CAIXA "
+                          "AND ORDEM_GN=:ORDEM AND NUMERO_GN=:NUMERO"_s);
+        q.SetParam(u"QUANTIDADE"_s, quantidade);
+        q.SetParam(u"CAIXA"_s, caixa);
+        q.SetParam(u"ORDEM"_s, ordem);
+        q.SetParam(u"NUMERO"_s, numero);
+        if (lida)
+            q.SetParam(u"LIDA"_s, *lida);
+        q.ExecSQL();
+        if (q.RowsAffected() > 0)
+            return;
+        // Nothing changed: the grid row is gone, the size holds another quantity, or the size has no
+        // row yet (a size added to the product's range later, or a row written by another program),
+        // which then gets its row instead of losing the quantity.
+        TKvQuery linha(sqlConn,
+                       u"SELECT COUNT(*) AS LINHAS, COUNT(CASE WHEN NUMERO_GN=:NUMERO THEN 1 END) AS "
+                       "DO_NUMERO FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"_s);
+        linha.SetParam(u"NUMERO"_s, numero);
+        linha.SetParam(u"CAIXA"_s, caixa);
+        linha.SetParam(u"ORDEM"_s, ordem);
+        linha.Open();
+        if (linha.AsInteger(u"LINHAS"_s) == 0)
+            throw TErroBanco(GradeRemovida, TTipoErroBanco::Removido);
+        if (linha.AsInteger(u"DO_NUMERO"_s) > 0 || (lida && *lida != 0))
+            throw TErroBanco(GradeAlterada, TTipoErroBanco::Alterado);
+        TKvQuery novo(sqlConn,
+                      u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) "
+                      "VALUES (:CAIXA,:ORDEM,:NUMERO,:QUANTIDADE)"_s);
+        novo.SetParam(u"CAIXA"_s, caixa);
+        novo.SetParam(u"ORDEM"_s, ordem);
+        novo.SetParam(u"NUMERO"_s, numero);
+        novo.SetParam(u"QUANTIDADE"_s, quantidade);
+        novo.ExecSQL();
+    });
 }
 
 void TdmExterno::ExcluirGaixaGrade(int caixa, int ordem)
 {
-    TKvQuery q(sqlConn, u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"_s);
-    q.SetParam(u"CAIXA"_s, caixa);
-    q.SetParam(u"ORDEM"_s, ordem);
-    q.ExecSQL();
+    EscreverCaixa(sqlConn, [&] {
+        TravarCaixa(caixa);
+        TKvQuery q(sqlConn, u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CAIXA AND ORDEM_GN=:ORDEM"_s);
+        q.SetParam(u"CAIXA"_s, caixa);
+        q.SetParam(u"ORDEM"_s, ordem);
+        q.ExecSQL();
+        if (q.RowsAffected() == 0)
+            throw TErroBanco(GradeRemovida, TTipoErroBanco::Removido);
+    });
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "uBanco.h"
 
@@ -62,18 +63,33 @@ public:
     TCaixas Caixas(const QString& produto);
     // -1 on any failure (nothing thrown); erro, when given, receives the driver's message.
     int InserirCaixa(const QString& produto, const QString& descricao, QString* erro = nullptr);
+
+    // The writes below share the ERP with other users. Each knows what it hit: a box or grid row
+    // another user removed throws TErroBanco of kind Removido (CaixaRemovida, GradeRemovida), and
+    // nothing is written under a box that is gone (the box row is read WITH LOCK in the write's own
+    // transaction, so it stays until the write commits). Given what the window read (lida), a value
+    // is stored only while the row still holds it; otherwise kind Alterado (CaixaAlterada,
+    // GradeAlterada) and nothing is stored. Without lida the value is stored over what is there.
+    static const QString CaixaRemovida, GradeRemovida, CaixaAlterada, GradeAlterada;
+
     // An empty tipo keeps the stored kind (a kind this program does not offer stays as it is).
-    void AtualizarCaixa(int codigo, const QString& descricao, const QString& tipo);
+    // lida: the box's description and kind as the window read them (NULL reads as empty).
+    void AtualizarCaixa(int codigo, const QString& descricao, const QString& tipo,
+                        const TCaixaInfo* lida = nullptr);
     // The box's grid rows first, then the box, in one transaction.
     void ExcluirCaixa(int codigo);
     // All the new row's sizes in one transaction; returns the new row number.
     int InserirCaixaGrade(int caixa, const TNumeracao& numeracao);
     // Stores the quantity of one size, adding the size to the grid row when it has no row yet.
-    void AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade);
+    // lida: the quantity the window shows for it (as Caixas reads it: NULL or no row is 0).
+    void AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade,
+                              std::optional<double> lida = std::nullopt);
     void ExcluirGaixaGrade(int caixa, int ordem);
 
 private:
     void sqlConnBeforeConnect();
     void sqlConnAfterConnect();
+    // Inside a write's transaction: locks the box row; Removido when there is none.
+    void TravarCaixa(int codigo);
     TdmGlobal* FGlobal;
 };

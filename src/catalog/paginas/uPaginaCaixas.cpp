@@ -28,6 +28,9 @@ constexpr int MaxDescricaoCaixa = 60;       // size of DESCRICAO_PG
 const QString Tipos = u"PGL"_s;             // cbTipoCaixa's entries, by position
 const QString NovaCaixa = u"NOVA CAIXA"_s;  // description of a new box
 const QString SemNome = u"SEM NOME"_s;      // shown and stored for an empty description
+// Asked after "this was changed by another user".
+const QString PerguntaManter = u"\n\nDeseja manter a sua alteração?\nSim: grava a sua alteração por cima da "
+                               "outra.\nNão: mostra a versão do outro usuário."_s;
 const QColor CorPainel(0xFFF8F8FF);
 const QColor CorBorda(0xFFB7B7B7);
 
@@ -271,6 +274,7 @@ void TPaginaCaixas::LimparEdicao()
 
 void TPaginaCaixas::CarregarCaixas()
 {
+    FRecarga = false;
     LimparGrades();
     FSelectedBox = nullptr;
     const QList<TCaixa*> antigas = FCaixas;
@@ -357,8 +361,15 @@ void TPaginaCaixas::LimparGrades()
 
 void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double Quantidade)
 {
-    if (!FSelectedBox)
+    if (!FSelectedBox || FRecarga)
         return;
+    // What the window shows for the size until now: stored only while the ERP still holds it.
+    std::optional<double> lida;
+    for (const TNumero& n : std::as_const(Row->Numeracao()))
+        if (n.Numero == Numero) {
+            lida = n.Quantidade;
+            break;
+        }
     const int inteira = int(Quantidade);
     for (TNumero& n : Row->Numeracao())
         if (n.Numero == Numero) {
@@ -375,29 +386,38 @@ void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double
                 }
             break;
         }
-    FExterno->AtualizarCaixaNumero(FSelectedBox->Codigo(), Row->Ordem(), Numero, Quantidade);
+    const int codigo = FSelectedBox->Codigo(), ordem = Row->Ordem();
+    Gravar([&] { FExterno->AtualizarCaixaNumero(codigo, ordem, Numero, Quantidade, lida); },
+           [&] { FExterno->AtualizarCaixaNumero(codigo, ordem, Numero, Quantidade); });
 }
 
 void TPaginaCaixas::edtCaixaDescricaoChange()
 {
-    if (!FSelectedBox)
+    if (!FSelectedBox || FRecarga)
         return;
     const QString texto = edtCaixaDescricao->text();
     FSelectedBox->setText(texto.isEmpty() ? SemNome : texto);
     // A reach this program does not offer (no entry selected) is kept as stored.
     const int i = cbTipoCaixa->currentIndex();
     const QString tipo = i >= 0 ? Tipos.mid(i, 1) : FSelectedBox->Info().Exibir;
-    FExterno->AtualizarCaixa(FSelectedBox->Codigo(), FSelectedBox->Text(), tipo);
+    TCaixa* caixa = FSelectedBox;
+    const TCaixaInfo lida = caixa->Info();
+    if (Gravar([&] { FExterno->AtualizarCaixa(caixa->Codigo(), caixa->Text(), tipo, &lida); },
+               [&] { FExterno->AtualizarCaixa(caixa->Codigo(), caixa->Text(), tipo); }))
+        caixa->Info().Descricao = caixa->Text();
 }
 
 void TPaginaCaixas::cbTipoCaixaChange()
 {
     const int i = cbTipoCaixa->currentIndex();
-    if (!FSelectedBox || i < 0)
+    if (!FSelectedBox || i < 0 || FRecarga)
         return;
     const QString tipo = Tipos.mid(i, 1);
-    FSelectedBox->Info().Exibir = tipo;
-    FExterno->AtualizarCaixa(FSelectedBox->Codigo(), FSelectedBox->Text(), tipo);
+    TCaixa* caixa = FSelectedBox;
+    const TCaixaInfo lida = caixa->Info();
+    caixa->Info().Exibir = tipo;
+    Gravar([&] { FExterno->AtualizarCaixa(caixa->Codigo(), caixa->Text(), tipo, &lida); },
+           [&] { FExterno->AtualizarCaixa(caixa->Codigo(), caixa->Text(), tipo); });
 }
 
 void TPaginaCaixas::btCaixaAdicionarClick()
@@ -426,7 +446,8 @@ void TPaginaCaixas::btCaixaRemoverClick()
         return;
     if (!Mensagens::Pergunta(u"Deseja excluir a caixa \"%1\"?"_s.arg(caixa->Text()), window()))
         return;
-    FExterno->ExcluirCaixa(caixa->Codigo());
+    if (!Gravar([&] { FExterno->ExcluirCaixa(caixa->Codigo()); }))
+        return;
     const qsizetype i = FCaixas.indexOf(caixa);
     for (qsizetype j = i + 1; j < FCaixas.size(); ++j)
         FCaixas[j]->move(FCaixas[j]->x(), FCaixas[j]->y() - (caixa->height() + EspacoCaixas));
@@ -458,8 +479,8 @@ void TPaginaCaixas::btAdicionarGradeClick()
         Mensagens::Informacao(u"O produto não possui numeração cadastrada."_s, window());
         return;
     }
-    const int ordem = erp->InserirCaixaGrade(FSelectedBox->Codigo(), numeros);
-    if (ordem < 0)
+    int ordem = -1;
+    if (!Gravar([&] { ordem = erp->InserirCaixaGrade(FSelectedBox->Codigo(), numeros); }) || ordem < 0)
         return;
     FSelectedBox->Info().Grades.append({ordem, erp->GradePadronizacao(produto, QString())});
     SelecionarCaixa(FSelectedBox);
@@ -489,9 +510,64 @@ void TPaginaCaixas::btExcluirGradeClick()
         return;
     if (QWidget* foco = QApplication::focusWidget(); foco && foco->window() == window())
         foco->clearFocus();
-    FExterno->ExcluirGaixaGrade(FSelectedBox->Codigo(), linha->Ordem());
+    if (!Gravar([&] { FExterno->ExcluirGaixaGrade(FSelectedBox->Codigo(), linha->Ordem()); }))
+        return;
     FGrades.removeAt(i);
     delete linha;
     FSelectedBox->Info().Grades.removeAt(i);
     SelecionarCaixa(FSelectedBox);
+}
+
+bool TPaginaCaixas::Gravar(const std::function<void()>& gravar, const std::function<void()>& sobrepor)
+{
+    try {
+        gravar();
+        return true;
+    } catch (const TErroBanco& e) {
+        if (e.Tipo() != TTipoErroBanco::Alterado || !sobrepor) {
+            Mensagens::Erro(e.Mensagem(), window());
+        } else if (Mensagens::Pergunta(e.Mensagem() + PerguntaManter, window())) {
+            try {
+                sobrepor();
+                return true;
+            } catch (const TErroBanco& erro) {
+                Mensagens::Erro(erro.Mensagem(), window());
+            }
+        }
+    }
+    AgendarRecarga();
+    return false;
+}
+
+void TPaginaCaixas::AgendarRecarga()
+{
+    // The write may have come from a control that a reload frees (a quantity box, a tile being
+    // pressed): the boxes are read again once that event is over. Until then nothing is stored.
+    if (FRecarga)
+        return;
+    FRecarga = true;
+    const bool focoDescricao = edtCaixaDescricao->hasFocus();
+    QMetaObject::invokeMethod(
+        this, [this, focoDescricao] { Recarregar(focoDescricao); }, Qt::QueuedConnection);
+}
+
+void TPaginaCaixas::Recarregar(bool focoDescricao)
+{
+    if (!FRecarga)
+        return;  // read again meanwhile
+    const int codigo = FSelectedBox ? FSelectedBox->Codigo() : 0;
+    try {
+        CarregarCaixas();
+    } catch (const TErroBanco& e) {
+        Mensagens::Erro(e.Mensagem(), window());
+        return;
+    }
+    for (TCaixa* c : std::as_const(FCaixas))
+        if (c->Codigo() == codigo) {
+            if (c != FSelectedBox)
+                c->setSelected(true);
+            if (focoDescricao)
+                edtCaixaDescricao->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "uDMExterno.h"
 
@@ -69,6 +70,14 @@ private:
     void PosicionarGrades();
     void LimparEdicao();
     QString ProdutoSelecionado() const;
+    // Runs a write of something the window shows, which other users may have changed or removed
+    // meanwhile. True when it stored. Otherwise the user read what happened and the page reads the
+    // boxes again (once the event that wrote is over); a value someone else changed asks first
+    // whether to keep this one, stored over the other by sobrepor (when given), or see theirs.
+    bool Gravar(const std::function<void()>& gravar, const std::function<void()>& sobrepor = {});
+    void AgendarRecarga();
+    // Reads the boxes again, keeping the selected box (and the description's focus) when it is still there.
+    void Recarregar(bool focoDescricao);
 
     TSelecao* FSelecao;
     TdmExterno* FExterno;
@@ -76,4 +85,5 @@ private:
     TCaixa* FSelectedBox = nullptr;
     QList<TGradeLayout*> FGrades;
     QString FTextoDescricao;  // what edtCaixaDescricao held before the user's last edit
+    bool FRecarga = false;    // a reload is due: edits made before it runs are not stored
 };
