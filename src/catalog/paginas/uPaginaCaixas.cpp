@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -235,7 +236,10 @@ void TPaginaCaixas::PosicionarCaixas()
 
 void TPaginaCaixas::PosicionarGrades()
 {
-    const int largura = ScrollNumeracoes->viewport()->width();
+    // Rows as wide as the view, or as their columns when a long quantity widened them.
+    int largura = ScrollNumeracoes->viewport()->width();
+    for (TGradeLayout* g : std::as_const(FGrades))
+        largura = std::max(largura, g->LarguraMinima());
     int altura = 0;
     for (TGradeLayout* g : std::as_const(FGrades)) {
         g->resize(largura, g->height());
@@ -317,6 +321,8 @@ void TPaginaCaixas::SelecionarCaixa(TCaixa* Box)
         g->setObjectName(u"grade%1"_s.arg(grades[i].Ordem));
         g->move(0, int(g->height() * i + 2));
         g->resize(ScrollNumeracoes->viewport()->width(), g->height());
+        const TdmExterno::TFaixaQuantidade faixa = FExterno->FaixaQuantidade();
+        g->setFaixa(faixa.Minimo, faixa.Maximo);
         g->setNumeracao(grades[i].Numeracao);
         g->setOrdem(grades[i].Ordem);
         g->OnChange = [this](TGradeLayout* Row, const QString& Numero, double Quantidade) {
@@ -359,7 +365,7 @@ void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double
 {
     if (!FSelectedBox)
         return;
-    const int inteira = int(Quantidade);
+    const qint64 inteira = qint64(Quantidade);
     for (TNumero& n : Row->Numeracao())
         if (n.Numero == Numero) {
             n.Quantidade = inteira;
@@ -376,6 +382,7 @@ void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double
             break;
         }
     FExterno->AtualizarCaixaNumero(FSelectedBox->Codigo(), Row->Ordem(), Numero, Quantidade);
+    PosicionarGrades();  // a longer quantity may have widened the row
 }
 
 void TPaginaCaixas::edtCaixaDescricaoChange()
@@ -459,6 +466,13 @@ void TPaginaCaixas::btAdicionarGradeClick()
         return;
     }
     const int ordem = erp->InserirCaixaGrade(FSelectedBox->Codigo(), numeros);
+    if (ordem == TdmExterno::GradeNoLimite) {
+        Mensagens::Informacao(
+            u"Não é possível adicionar outra grade a esta caixa: ela já tem a grade de "
+            "número %1, o maior que o banco de dados aceita."_s.arg(std::numeric_limits<qint32>::max()),
+            window());
+        return;
+    }
     if (ordem < 0)
         return;
     FSelectedBox->Info().Grades.append({ordem, erp->GradePadronizacao(produto, QString())});
