@@ -49,6 +49,8 @@ TPainelInformativos::TPainelInformativos(TdmGlobal& Global, TKvImage* img, QWidg
 
     listInformacoes = new QListWidget(this);
     listInformacoes->setObjectName(u"listInformacoes"_s);
+    // One line per callout: the list lays out thousands without measuring each.
+    listInformacoes->setUniformItemSizes(true);
     connect(listInformacoes, &QListWidget::itemDoubleClicked, this, [this] { listInformacoesDblClick(); });
 
     imgDetalhe->setMouseTracking(true);
@@ -146,11 +148,18 @@ void TPainelInformativos::MostrarInformativos(int Detalhe)
 
 void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInformativoDados>& linhas)
 {
+    // Thousands of markers are made at once: the picture and the list are repainted once at the
+    // end, not for each marker shown (each would add to the area waiting to be painted).
+    const bool imagemAtiva = imgDetalhe->updatesEnabled(), listaAtiva = listInformacoes->updatesEnabled();
+    imgDetalhe->setUpdatesEnabled(false);
+    listInformacoes->setUpdatesEnabled(false);
     LimparInformativos();
     const double z = FatorZoomDetalhe();
     for (const Informativos::TInformativoDados& d : linhas)
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
                          d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
+    listInformacoes->setUpdatesEnabled(listaAtiva);
+    imgDetalhe->setUpdatesEnabled(imagemAtiva);
 }
 
 void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)

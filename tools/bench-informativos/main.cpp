@@ -89,9 +89,10 @@ int main(int argc, char** argv)
         global.sqlConn->ExecutarTexto(
             u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, POSX_IF, POSY_IF, TAMANHO_IF, TITULO_IF, "
-            "TEXTO_IF, COR_IF) VALUES (1000000 + I, %2, MOD(I * 37, 1170), MOD(I * 53, 870), 21 + MOD(I, 3) "
+            "TEXTO_IF, COR_IF) VALUES (1000000 + :I, %2, MOD(:I * 37, 1170), MOD(:I * 53, 870), 21 + MOD(:I, "
+            "3) "
             "* 10, "
-            "'Informativo ' || I, 'Texto ' || I, 4278190080 + MOD(I, 5) * 3355443); I = I + 1; END END"_s
+            "'Informativo ' || :I, 'Texto ' || :I, 4278190080 + MOD(:I, 5) * 3355443); I = I + 1; END END"_s
                 .arg(n)
                 .arg(cods[1]));
         TfrmGaleria g(&global, &externo);
@@ -115,8 +116,8 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
             return t.nsecsElapsed() / 1e6;
         };
-        // Once each first, so the fonts, the marker pictures and the statements are warm.
-        selecionar(1);
+        // The detail without callouts once first, so the fonts and the statements are warm (the
+        // other is not: memory it freed would be reused unseen).
         selecionar(0);
         rssBase = RssMb();
         tVazio = selecionar(0);
