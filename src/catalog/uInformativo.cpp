@@ -249,7 +249,6 @@ void TKvInformativo::AplicarGeometria()
     // Edges rounded, not the size: a marker that ends at the picture's edge stays inside it.
     const int x = qRound(b.left()), y = qRound(b.top());
     setGeometry(QRect(x, y, qMax(1, qRound(b.right()) - x), qMax(1, qRound(b.bottom()) - y)));
-    update();
 }
 
 void TKvInformativo::SetImagePosX(double x)

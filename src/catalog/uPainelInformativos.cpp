@@ -148,10 +148,10 @@ void TPainelInformativos::MostrarInformativos(int Detalhe)
 
 void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInformativoDados>& linhas)
 {
-    // Thousands of markers are made at once: the picture and the list are repainted once at the
-    // end, not for each marker shown (each would add to the area waiting to be painted).
-    const bool imagemAtiva = imgDetalhe->updatesEnabled(), listaAtiva = listInformacoes->updatesEnabled();
-    imgDetalhe->setUpdatesEnabled(false);
+    // Thousands of markers may come at once: the list is repainted once at the end. (Not the
+    // picture: turning its updates back on would mark every marker for repainting on its own,
+    // and each marker so marked is weighed against all its siblings.)
+    const bool listaAtiva = listInformacoes->updatesEnabled();
     listInformacoes->setUpdatesEnabled(false);
     LimparInformativos();
     const double z = FatorZoomDetalhe();
@@ -159,7 +159,6 @@ void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInforma
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
                          d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
     listInformacoes->setUpdatesEnabled(listaAtiva);
-    imgDetalhe->setUpdatesEnabled(imagemAtiva);
 }
 
 void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)
