@@ -9,6 +9,7 @@
 #include "uKvImage.h"
 #include "uServicos.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -153,12 +154,22 @@ void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInforma
     // and each marker so marked is weighed against all its siblings.)
     const bool listaAtiva = listInformacoes->updatesEnabled();
     listInformacoes->setUpdatesEnabled(false);
+    // Markers shown on a visible picture are each marked for repainting, and each one so marked
+    // is weighed against all its siblings when the window paints: made while the picture is
+    // hidden, they are painted with it, once.
+    // (Not while the focus is in it: hiding would move the focus.)
+    const QWidget* foco = QApplication::focusWidget();
+    const bool imagemVisivel = imgDetalhe->isVisible();
+    if (imagemVisivel && linhas.size() > 1 && foco != imgDetalhe && !imgDetalhe->isAncestorOf(foco))
+        imgDetalhe->setVisible(false);
     LimparInformativos();
     const double z = FatorZoomDetalhe();
     for (const Informativos::TInformativoDados& d : linhas)
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
                          d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
     listInformacoes->setUpdatesEnabled(listaAtiva);
+    if (imagemVisivel && imgDetalhe->isHidden())
+        imgDetalhe->setVisible(true);
 }
 
 void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)
