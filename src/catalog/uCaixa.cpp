@@ -8,6 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QValidator>
+#include <algorithm>
+
+#include "uServicos.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -128,27 +133,100 @@ void TCaixa::mousePressEvent(QMouseEvent* e)
 
 // --- TQuantidadeEdit ---
 
-TQuantidadeEdit::TQuantidadeEdit(QWidget* parent) : QSpinBox(parent)
+namespace {
+// Lets through what may become a quantity of the range and reports the rest.
+class TValidadorQuantidade : public QValidator {
+public:
+    TValidadorQuantidade(TQuantidadeEdit* Edit, std::function<void(const QString&)> AoRecusar)
+        : QValidator(Edit), FEdit(Edit), FAoRecusar(std::move(AoRecusar))
+    {
+    }
+    State validate(QString& Texto, int&) const override
+    {
+        if (Texto.isEmpty() || (Texto == u"-"_s && FEdit->Minimo() < 0))
+            return Intermediate;
+        static const QRegularExpression numero(u"^-?[0-9]+$"_s);
+        bool ok = numero.match(Texto).hasMatch();
+        const qint64 v = ok ? Texto.toLongLong(&ok) : 0;
+        // The range holds 0, so a number outside it only grows away from it as digits are added.
+        if (ok && v >= FEdit->Minimo() && v <= FEdit->Maximo())
+            return Acceptable;
+        FAoRecusar(Texto);
+        return Invalid;
+    }
+
+private:
+    TQuantidadeEdit* FEdit;
+    std::function<void(const QString&)> FAoRecusar;
+};
+}  // namespace
+
+TQuantidadeEdit::TQuantidadeEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
     setFrame(false);
     setAlignment(Qt::AlignCenter);
-    setRange(0, TGradeCol::QuantidadeMaxima);
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setValidator(new TValidadorQuantidade(this, [this](const QString& t) { Recusar(t); }));
+    setText(u"0"_s);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { TextoEditado(t); });
+}
+
+void TQuantidadeEdit::setFaixa(qint64 Minimo, qint64 Maximo)
+{
+    FMinimo = std::min<qint64>(Minimo, 0);
+    FMaximo = std::max<qint64>(Maximo, 0);
+    setValue(FValor);
+}
+
+void TQuantidadeEdit::setValue(qint64 Value)
+{
+    FValor = std::clamp(Value, FMinimo, FMaximo);
+    setText(QString::number(FValor));
+}
+
+void TQuantidadeEdit::TextoEditado(const QString& Texto)
+{
+    bool ok = false;
+    const qint64 v = Texto.toLongLong(&ok);
+    if (!ok || v == FValor)
+        return;
+    FValor = v;
+    emit ValorMudou(v);
+}
+
+void TQuantidadeEdit::Recusar(const QString& Texto)
+{
+    // Told once the keystroke is over: a message box may not open inside the edit's own change.
+    if (FAvisoPendente)
+        return;
+    FAvisoPendente = true;
+    const QString motivo =
+        FMinimo < 0 ? u"A quantidade deve ser um número inteiro entre %1 e %2."_s.arg(FMinimo).arg(FMaximo)
+                    : u"A quantidade deve ser um número inteiro, sem sinal, de 0 a %1."_s.arg(FMaximo);
+    const QString mensagem = u"\"%1\" não foi aceito. %2"_s.arg(Texto.left(40), motivo);
+    QMetaObject::invokeMethod(
+        this,
+        [this, mensagem] {
+            FAvisoPendente = false;
+            Mensagens::Informacao(mensagem, window());
+        },
+        Qt::QueuedConnection);
 }
 
 void TQuantidadeEdit::focusInEvent(QFocusEvent* e)
 {
-    QSpinBox::focusInEvent(e);
+    QLineEdit::focusInEvent(e);
     if (OnEnter)
         OnEnter();
 }
 
 void TQuantidadeEdit::focusOutEvent(QFocusEvent* e)
 {
-    QSpinBox::focusOutEvent(e);
+    QLineEdit::focusOutEvent(e);
+    // A box left empty (or with a lone sign) shows its quantity again.
+    if (!hasAcceptableInput())
+        setText(QString::number(FValor));
     // A message box or a menu over the window leaves the box the window's focus: still selected.
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
         return;
@@ -160,12 +238,10 @@ void TQuantidadeEdit::focusOutEvent(QFocusEvent* e)
 
 TGradeCol::TGradeCol(QWidget* parent, int Altura) : QWidget(parent)
 {
-    resize(50, Altura);
     setAttribute(Qt::WA_NoSystemBackground);
 
     FTitleRect = new TRetanguloBorda(this, QColor(0xFFA8CF45), QColor(0xFF566C1C));
     FTitleRect->setObjectName(u"FTitleRect"_s);
-    FTitleRect->setGeometry(0, 0, width(), 25);
     FTitleLabel = new QLabel(FTitleRect);
     FTitleLabel->setObjectName(u"FTitleLabel"_s);
     FTitleLabel->setAlignment(Qt::AlignCenter);
@@ -173,19 +249,25 @@ TGradeCol::TGradeCol(QWidget* parent, int Altura) : QWidget(parent)
     QPalette pl = FTitleLabel->palette();
     pl.setColor(QPalette::WindowText, Qt::white);
     FTitleLabel->setPalette(pl);
-    FTitleLabel->setGeometry(0, 0, width(), 25);
 
     // Top margin -1: the value rectangle's top line is the title's bottom line.
     FValueRect = new TRetanguloBorda(this, Qt::white);
     FValueRect->setObjectName(u"FValueRect"_s);
-    FValueRect->setGeometry(0, 24, width(), 33);
     FEdit = new TQuantidadeEdit(FValueRect);
     FEdit->setObjectName(u"FEdit"_s);
-    FEdit->setGeometry(1, 0, width() - 2, 32);
     FEdit->setValue(0);
     FEdit->OnEnter = [this] { EditEnter(); };
     FEdit->OnExit = [this] { EditExit(); };
-    connect(FEdit, &QSpinBox::valueChanged, this, [this] { EditChange(); });
+    connect(FEdit, &TQuantidadeEdit::ValorMudou, this, [this] { EditChange(); });
+    resize(50, Altura);
+}
+
+void TGradeCol::resizeEvent(QResizeEvent*)
+{
+    FTitleRect->setGeometry(0, 0, width(), 25);
+    FTitleLabel->setGeometry(0, 0, width(), 25);
+    FValueRect->setGeometry(0, 24, width(), 33);
+    FEdit->setGeometry(1, 0, width() - 2, 32);
 }
 
 void TGradeCol::setTitle(const QString& Value)
@@ -198,8 +280,23 @@ double TGradeCol::Quantidade() const { return FEdit ? double(FEdit->value()) : 0
 
 void TGradeCol::setQuantidade(double Value)
 {
+    if (FEdit && qIsFinite(Value))
+        FEdit->setValue(qint64(std::clamp(Value, -9.0e15, 9.0e15)));
+}
+
+void TGradeCol::setFaixa(qint64 Minimo, qint64 Maximo)
+{
     if (FEdit)
-        FEdit->setValue(int(std::clamp(Value, 0.0, double(QuantidadeMaxima))));
+        FEdit->setFaixa(Minimo, Maximo);
+}
+
+int TGradeCol::LarguraNecessaria(int Largura) const
+{
+    if (!FEdit)
+        return Largura;
+    const int texto = std::max(FEdit->fontMetrics().horizontalAdvance(FEdit->text()),
+                               FTitleLabel->fontMetrics().horizontalAdvance(FTitle));
+    return std::max(Largura, texto + 14);
 }
 
 void TGradeCol::setFocus()
@@ -213,6 +310,8 @@ TGradeLayout* TGradeCol::Linha() const { return qobject_cast<TGradeLayout*>(pare
 
 void TGradeCol::EditChange()
 {
+    if (TGradeLayout* l = Linha())
+        l->AjustarColunas();
     if (OnChange)
         OnChange(this);
 }
@@ -244,11 +343,43 @@ void TGradeLayout::setNumeracao(const TNumeracao& Value)
         c->setObjectName(u"GradeCol%1"_s.arg(j));
         c->move(int((FColWidth - 1) * j + 2), 6);
         c->setTitle(FNumeracao[j].Numero);
-        c->setQuantidade(FNumeracao[j].Quantidade);
+        c->setFaixa(FMinimo, FMaximo);
+        c->setQuantidade(double(FNumeracao[j].Quantidade));
         c->OnChange = [this](TGradeCol* col) { ColChange(col); };
         c->show();
         FColList.append(c);
     }
+    FLarguraColuna = FColWidth;
+    AjustarColunas();
+}
+
+void TGradeLayout::setFaixa(qint64 Minimo, qint64 Maximo)
+{
+    FMinimo = Minimo;
+    FMaximo = Maximo;
+    for (TGradeCol* c : std::as_const(FColList))
+        c->setFaixa(Minimo, Maximo);
+}
+
+int TGradeLayout::LarguraMinima() const
+{
+    return FColList.isEmpty() ? 0 : int((FLarguraColuna - 1) * FColList.size() + 3);
+}
+
+void TGradeLayout::AjustarColunas()
+{
+    int largura = FColWidth;
+    for (TGradeCol* c : std::as_const(FColList))
+        largura = c->LarguraNecessaria(largura);
+    if (largura == FLarguraColuna && (FColList.isEmpty() || FColList.first()->width() == largura))
+        return;
+    FLarguraColuna = largura;
+    for (qsizetype j = 0; j < FColList.size(); ++j) {
+        FColList[j]->resize(largura, FColList[j]->height());
+        FColList[j]->move(int((largura - 1) * j + 2), 6);
+    }
+    if (width() < LarguraMinima())
+        resize(LarguraMinima(), height());
 }
 
 void TGradeLayout::setSelected(bool Value)

@@ -55,7 +55,7 @@ TFrame360::TFrame360(QWidget* parent) : QWidget(parent)
     rectFrame->setGeometry(0, 0, 106, 100);
     imgFrame = new TKvImage(rectFrame);
     imgFrame->setObjectName(u"imgFrame"_s);
-    imgFrame->setGeometry(9, 17, 88, 66);
+    imgFrame->setGeometry(QRect(QPoint(9, 17), TamanhoThumb));
     imgFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     rectSelection = new TSelecao(rectFrame);
     rectSelection->setObjectName(u"rectSelection"_s);

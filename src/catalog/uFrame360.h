@@ -17,6 +17,8 @@ public:
 
     static constexpr int Largura = 106;
     static constexpr int Altura = 121;
+    // Where the thumbnail is drawn.
+    static constexpr QSize TamanhoThumb{88, 66};
 
     int ID() const { return FID; }
     void setID(int Value) { FID = Value; }

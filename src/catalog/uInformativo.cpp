@@ -1,11 +1,12 @@
 #include "uInformativo.h"
 
-#include "uKvImage.h"
+#include "uImagens.h"
 #include "uResources.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QGraphicsDropShadowEffect>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,7 +43,42 @@ const QImage& MarcadorPadrao()
     static const QImage imagem = LoadBitmapFromResource(u"marcador"_s).convertToFormat(QImage::Format_ARGB32);
     return imagem;
 }
+
+// A stored value held to [Minimo, Maximo]; Padrao when it is not a number.
+double Limitar(double Valor, double Minimo, double Maximo, double Padrao)
+{
+    if (!qIsFinite(Valor))
+        return Padrao;
+    return qBound(Minimo, Valor, Maximo);
+}
 }  // namespace
+
+QImage MarcadorCompartilhado(quint32 Cor, QSize Tamanho)
+{
+    // Pictures per colour (full size) and per colour and size; a handful of colours is normal,
+    // the cache is emptied when a detail brings many.
+    static QHash<quint32, QImage> porCor;
+    static QHash<QPair<quint32, quint64>, QImage> porTamanho;
+    constexpr int Limite = 64;
+    auto cor = porCor.constFind(Cor);
+    if (cor == porCor.constEnd()) {
+        if (porCor.size() >= Limite)
+            porCor.clear();
+        cor = porCor.insert(Cor, RecolorirMarcador(MarcadorPadrao(), Cor));
+    }
+    if (!Tamanho.isValid() || Tamanho.isEmpty() || Tamanho == cor->size())
+        return *cor;
+    const QPair<quint32, quint64> chave(Cor, (quint64(quint32(Tamanho.width())) << 32) |
+                                                 quint32(Tamanho.height()));
+    auto escalada = porTamanho.constFind(chave);
+    if (escalada == porTamanho.constEnd()) {
+        if (porTamanho.size() >= Limite)
+            porTamanho.clear();
+        escalada =
+            porTamanho.insert(chave, cor->scaled(Tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return *escalada;
+}
 
 QImage RecolorirMarcador(const QImage& Origem, quint32 Cor)
 {
@@ -176,22 +212,25 @@ TKvInformativo::TKvInformativo(QWidget* parent) : QWidget(parent), FInformation(
     setObjectName(u"informativo"_s);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    FImage = new TKvImage(this);
-    FImage->setObjectName(u"imgMarcador"_s);
-    FImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FImage->setBitmap(MarcadorPadrao());
-    FPopup = new TKvPopupInformacao(this);
     SetSize(FSize);
 }
 
 TKvInformativo::~TKvInformativo() { delete FPopup.data(); }
 
-QImage TKvInformativo::Marcador() const { return FImage ? FImage->Bitmap() : QImage(); }
+QImage TKvInformativo::Marcador() const { return MarcadorCompartilhado(FColor); }
 
-void TKvInformativo::setMarcador(const QImage& Value)
+void TKvInformativo::paintEvent(QPaintEvent*)
 {
-    if (FImage)
-        FImage->setBitmap(Value);
+    QPainter p(this);
+    const QSize tamanho = size() * devicePixelRatioF();
+    p.drawImage(rect(), MarcadorCompartilhado(FColor, tamanho));
+}
+
+void TKvInformativo::setBoxWidth(double Value) { FBoxWidth = Limitar(Value, 18, TamanhoImagem.width(), 250); }
+
+void TKvInformativo::setBoxHeight(double Value)
+{
+    FBoxHeight = Limitar(Value, 18, TamanhoImagem.height(), 28);
 }
 
 void TKvInformativo::setBounds(const QRectF& Value)
@@ -202,23 +241,28 @@ void TKvInformativo::setBounds(const QRectF& Value)
 
 void TKvInformativo::AplicarGeometria()
 {
-    const QRect r(qRound(FBounds.left()), qRound(FBounds.top()), qMax(1, qCeil(FBounds.width())),
-                  qMax(1, qCeil(FBounds.height())));
-    setGeometry(r);
-    FImage->setGeometry(0, 0, r.width(), r.height());
+    // Every value here is held to the picture (or comes from a widget), so it fits an int; a
+    // preview placed by hand is held to a screen's worth all the same.
+    constexpr double Limite = 1 << 20;
+    const QRectF b(Limitar(FBounds.left(), -Limite, Limite, 0), Limitar(FBounds.top(), -Limite, Limite, 0),
+                   Limitar(FBounds.width(), 0, Limite, 1), Limitar(FBounds.height(), 0, Limite, 1));
+    // Edges rounded, not the size: a marker that ends at the picture's edge stays inside it.
+    const int x = qRound(b.left()), y = qRound(b.top());
+    setGeometry(QRect(x, y, qMax(1, qRound(b.right()) - x), qMax(1, qRound(b.bottom()) - y)));
 }
 
 void TKvInformativo::SetImagePosX(double x)
 {
-    FBounds.moveLeft(FImageSize.x() + x);
-    FImagePosX = x * FZoomFactor;
+    // Held to the standard picture, the whole marker inside it.
+    FImagePosX = Limitar(x * FZoomFactor, 0, TamanhoImagem.width() - FSize, 0);
+    FBounds.moveLeft(FImageSize.x() + FImagePosX / FZoomFactor);
     AplicarGeometria();
 }
 
 void TKvInformativo::SetImagePosY(double y)
 {
-    FBounds.moveTop(FImageSize.y() + y);
-    FImagePosY = y * FZoomFactor;
+    FImagePosY = Limitar(y * FZoomFactor, 0, TamanhoImagem.height() - FSize, 0);
+    FBounds.moveTop(FImageSize.y() + FImagePosY / FZoomFactor);
     AplicarGeometria();
 }
 
@@ -232,7 +276,7 @@ void TKvInformativo::SetImageSize(QPointF P)
 
 void TKvInformativo::SetSize(double s)
 {
-    FSize = s;
+    FSize = Limitar(s, TamanhoMinimo, TamanhoMaximo, 21);
     FBounds.setSize(QSizeF(s / FZoomFactor, s / FZoomFactor));
     AplicarGeometria();
 }
@@ -248,7 +292,7 @@ void TKvInformativo::SetZoomFactor(double z)
 void TKvInformativo::SetColor(quint32 c)
 {
     FColor = c;
-    FImage->setBitmap(RecolorirMarcador(MarcadorPadrao(), c));
+    update();
 }
 
 void TKvInformativo::RestorePosition()

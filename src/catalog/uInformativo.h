@@ -6,7 +6,12 @@
 //
 // The text box is a child of the marker's window laid over its content, not a pop-up window: it
 // never grabs the mouse and stays open while a dialog is shown; a click elsewhere in the same
-// window closes it.
+// window closes it. It is made when first opened: a detail may carry thousands of callouts.
+//
+// A marker paints itself from a picture shared by every marker of the same colour and size
+// (MarcadorCompartilhado). Stored geometry is held to the standard picture and sizes to
+// TamanhoMinimo..TamanhoMaximo before anything is turned into pixels, so rows written by other
+// programs never place a marker out of reach.
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -14,7 +19,6 @@
 
 class QGraphicsDropShadowEffect;
 class QLabel;
-class TKvImage;
 class TKvInformativo;
 
 class TKvPopupInformacao : public QWidget {
@@ -61,9 +65,9 @@ public:
     quint32 FontColor() const { return FFontColor; }
     void setFontColor(quint32 Value) { FFontColor = Value; }
     double BoxWidth() const { return FBoxWidth; }
-    void setBoxWidth(double Value) { FBoxWidth = Value; }
+    void setBoxWidth(double Value);
     double BoxHeight() const { return FBoxHeight; }
-    void setBoxHeight(double Value) { FBoxHeight = Value; }
+    void setBoxHeight(double Value);
     quint32 BoxColor() const { return FBoxColor; }
     void setBoxColor(quint32 Value) { FBoxColor = Value; }
     QPointF ImageSize() const { return FImageSize; }
@@ -80,10 +84,15 @@ public:
     QPointF ImageOrigem() const { return FImageOrigin; }
     void setImageOrigem(QPointF Value) { FImageOrigin = Value; }
     qint16 FontSize() const { return FFontSize; }
-    void setFontSize(int Value) { FFontSize = qint16(Value); }
+    void setFontSize(int Value) { FFontSize = qint16(qBound(6, Value, 96)); }
+    // The marker picture in the marker's colour (shared with every marker of that colour).
     QImage Marcador() const;
-    void setMarcador(const QImage& Value);
+    // The text box; null until it is first opened.
     TKvPopupInformacao* Popup() const { return FPopup; }
+
+    // The marker sizes accepted (standard scale), those the configuration dialog offers.
+    static constexpr double TamanhoMinimo = 21;
+    static constexpr double TamanhoMaximo = 98;
     QPointF StartPos() const { return FStartPos; }
 
     // Where the marker is drawn, exactly (the widget's geometry is this rounded).
@@ -117,13 +126,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void AplicarGeometria();
     bool AbrirPopup();
 
     QPointF FStartPos;
-    TKvImage* FImage = nullptr;
     quint32 FColor = 0xFFFFFFFF;
     QString FInformation;
     QPointer<TKvPopupInformacao> FPopup;
@@ -146,5 +155,9 @@ private:
 
 // A picture recoloured as the marker is: pixels with any value take Cor with their own alpha.
 QImage RecolorirMarcador(const QImage& Origem, quint32 Cor);
+// The built-in marker recoloured to Cor and, with a valid Tamanho, smoothly scaled to it: made
+// once per colour and size and shared (a small cache of the last ones asked for).
+// User-interface thread only.
+QImage MarcadorCompartilhado(quint32 Cor, QSize Tamanho = QSize());
 // The Verdana font of the callout texts at a size in device-independent pixels.
 QFont FonteInformativo(double Tamanho);

@@ -2,10 +2,9 @@
 
 #include "uImagens.h"
 #include "uKvImage.h"
+#include "uLeitorImagem.h"
 #include "uResources.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -51,23 +50,17 @@ private:
 };
 
 namespace {
-// Decodes encoded picture bytes scaled to fit alvo (device pixels); null on any failure.
+// Decodes encoded picture bytes through the guarded reader, fitted into alvo (device pixels) when
+// it is valid, whole otherwise; null on any failure.
 QImage DecodificarEmTamanho(const QByteArray& dados, QSize alvo)
 {
-    QBuffer buf;
-    buf.setData(dados);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buf);
-    const QSize original = leitor.size();
-    if (original.isValid() && !original.isEmpty() && alvo.isValid() && !alvo.isEmpty()) {
-        const QSize s = original.scaled(alvo, Qt::KeepAspectRatio);
-        if (s.width() < original.width())
-            leitor.setScaledSize(s.expandedTo(QSize(1, 1)));
-    }
-    QImage img;
-    if (!leitor.read(&img) || img.isNull() || img.width() == 0 || img.height() == 0)
+    try {
+        if (alvo.isValid() && !alvo.isEmpty())
+            return LerImagemEmTamanho(dados, u"miniatura"_s, alvo);
+        return LerImagemDeDados(dados, u"miniatura"_s);
+    } catch (const EImagemInvalida&) {
         return {};
-    return img;
+    }
 }
 }
 

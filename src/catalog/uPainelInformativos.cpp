@@ -12,6 +12,7 @@
 #include "uKvImage.h"
 #include "uServicos.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -52,6 +53,8 @@ TPainelInformativos::TPainelInformativos(TdmGlobal& Global, TKvImage* img, QWidg
 
     listInformacoes = new QListWidget(this);
     listInformacoes->setObjectName(u"listInformacoes"_s);
+    // One line per callout: the list lays out thousands without measuring each.
+    listInformacoes->setUniformItemSizes(true);
     connect(listInformacoes, &QListWidget::itemDoubleClicked, this, [this] { listInformacoesDblClick(); });
 
     imgDetalhe->setMouseTracking(true);
@@ -149,6 +152,19 @@ void TPainelInformativos::MostrarInformativos(int Detalhe)
 
 void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInformativoDados>& linhas)
 {
+    // Thousands of markers may come at once: the list is repainted once at the end. (Not the
+    // picture: turning its updates back on would mark every marker for repainting on its own,
+    // and each marker so marked is weighed against all its siblings.)
+    const bool listaAtiva = listInformacoes->updatesEnabled();
+    listInformacoes->setUpdatesEnabled(false);
+    // Markers shown on a visible picture are each marked for repainting, and each one so marked
+    // is weighed against all its siblings when the window paints: made while the picture is
+    // hidden, they are painted with it, once.
+    // (Not while the focus is in it: hiding would move the focus.)
+    const QWidget* foco = QApplication::focusWidget();
+    const bool imagemVisivel = imgDetalhe->isVisible();
+    if (imagemVisivel && linhas.size() > 1 && foco != imgDetalhe && !imgDetalhe->isAncestorOf(foco))
+        imgDetalhe->setVisible(false);
     LimparInformativos();
     const double z = FatorZoomDetalhe();
     for (const Informativos::TInformativoDados& d : linhas)
@@ -156,6 +172,9 @@ void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInforma
     for (const Informativos::TInformativoDados& d : linhas)
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
                          d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
+    listInformacoes->setUpdatesEnabled(listaAtiva);
+    if (imagemVisivel && imgDetalhe->isHidden())
+        imgDetalhe->setVisible(true);
 }
 
 void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)

@@ -11,8 +11,6 @@
 #include "uResources.h"
 #include "uServicos.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -115,7 +113,7 @@ void TPlayer360::CarregarFrames360(const QList<Detalhes360::TFrame360Dados>& Fra
         if (k < Frames.size()) {
             const Detalhes360::TFrame360Dados& d = Frames[k];
             f->setID(d.ID);
-            QImage thumb = Imagens::Decodificar(d.Thumb);
+            QImage thumb = DecodificarThumb(d.Thumb);
             f->setThumb(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
             f->setStream(d.Imagem);
         } else {
@@ -134,25 +132,30 @@ void TPlayer360::CarregarFrames360(const QList<Detalhes360::TFrame360Dados>& Fra
 }
 
 namespace {
-// The decode of a frame while the player turns: JPEG with libjpeg's fast integer transform and
+// The decode of a frame while the player turns: a JPEG with libjpeg's fast integer transform and
 // plain chroma upsampling (about a third quicker, the difference invisible at 12 frames a second),
-// under the same guards as every picture the program reads. Anything else, or any doubt, goes
-// through the ordinary decoder.
+// under the same guards as every picture the program reads (the format told by the first bytes,
+// before any decoder looks at the data); null when it is not a picture.
 QImage DecodificarQuadro(const QByteArray& Bytes)
 {
-    QBuffer b;
-    b.setData(Bytes);
-    if (!b.open(QIODevice::ReadOnly))
+    try {
+        return LerImagemRapida(Bytes, u"quadro 360"_s);
+    } catch (const EImagemInvalida&) {
         return {};
-    QImageReader r(&b);
-    const QSize tamanho = r.size();
-    if (r.format() != "jpeg" || !tamanho.isValid() ||
-        qint64(tamanho.width()) * tamanho.height() > MaxPixelsImagem || JpegTruncado(Bytes))
-        return Imagens::Decodificar(Bytes);
-    r.setQuality(40);
-    return r.read();
+    }
 }
 }  // namespace
+
+QImage TPlayer360::DecodificarThumb(const QByteArray& Bytes) const
+{
+    // Decoded at the size the tile draws it: a thumbnail written by another program may be huge.
+    try {
+        return LerImagemEmTamanho(Bytes, u"miniatura do quadro"_s,
+                                  TFrame360::TamanhoThumb * src360->devicePixelRatioF());
+    } catch (const EImagemInvalida&) {
+        return {};
+    }
+}
 
 void TPlayer360::MostrarImagem(const QByteArray& Bytes)
 {
@@ -258,7 +261,7 @@ bool TPlayer360::GravarQuadroSelecionado(TdmGlobal& Global, const Imagens::TImag
     }
     GravarImagem(Global, TDestinoImagem::Quadro360(f->ID()), Preparada);
     f->setStream(Preparada.Imagem);
-    QImage thumb = Imagens::Decodificar(Preparada.Thumb);
+    QImage thumb = DecodificarThumb(Preparada.Thumb);
     f->setThumb(thumb.isNull() ? ThumbSemImagem() : std::move(thumb));
     MostrarImagem(Preparada.Imagem);
     return true;

@@ -68,6 +68,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // A frame's thumbnail decoded at the size its tile draws it; null when it is not a picture.
+    QImage DecodificarThumb(const QByteArray& Bytes) const;
     void MostrarImagem(const QByteArray& Bytes);
 
     QScrollArea* src360;

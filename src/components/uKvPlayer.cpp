@@ -3,16 +3,22 @@
 #include "uServicos.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QThreadPool>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,10 +32,14 @@ TKvPlayer::TKvPlayer(QObject* parent) : QObject(parent)
         if (!Carregado())
             ErroOcorreu(static_cast<int>(QMediaPlayer::ResourceError), u"O vídeo não pôde ser carregado."_s);
     });
+    FGravacao = new QThreadPool(this);
+    FGravacao->setMaxThreadCount(1);
 }
 
 TKvPlayer::~TKvPlayer()
 {
+    // A write still running ends first: it reports back to this object.
+    FGravacao->waitForDone();
     // Release the file before the player goes, so nothing holds it afterwards.
     if (FPlayer) {
         FPlayer->stop();
@@ -77,6 +87,62 @@ void TKvPlayer::setVideoOutput(QObject* Saida)
         FPlayer->setVideoOutput(Saida);
 }
 
+void TKvPlayer::CarregarGravado(const QString& Pasta, const QString& Prefixo, qint64 Codigo,
+                                const QByteArray& Bytes, const QString& Extensao, bool ComTocar)
+{
+    // Nothing may hold the file while it is replaced.
+    Liberar();
+    const quint64 pedido = ++FPedido;
+    FGravando = true;
+    DefinirAviso(u"Carregando o vídeo..."_s);
+    QPointer<TKvPlayer> self(this);
+    FGravacao->start([self, pedido, Pasta, Prefixo, Codigo, Bytes, Extensao, ComTocar] {
+        QString arquivo, erro;
+        try {
+            arquivo = GravarArquivoVideo(Pasta, Prefixo, Codigo, Bytes, Extensao);
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        // The player waits for this task before it goes, so it is still there.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, pedido, arquivo, erro, ComTocar] {
+                if (self)
+                    self->GravacaoTerminou(pedido, arquivo, erro, ComTocar);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TKvPlayer::GravacaoTerminou(quint64 Pedido, const QString& Arquivo, const QString& Erro, bool ComTocar)
+{
+    if (Pedido != FPedido || !FGravando)
+        return;  // another file was asked for meanwhile
+    FGravando = false;
+    if (!Erro.isEmpty()) {
+        DefinirAviso(Erro);
+        return;
+    }
+    DefinirAviso({});
+    Carregar(Arquivo);
+    if (ComTocar)
+        Tocar();
+}
+
+void TKvPlayer::AguardarGravacao()
+{
+    FGravacao->waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TKvPlayer::DefinirAviso(const QString& Texto)
+{
+    if (FAviso == Texto)
+        return;
+    FAviso = Texto;
+    emit AvisoMudou(Texto);
+}
+
 void TKvPlayer::Carregar(const QString& Arquivo)
 {
     Liberar();
@@ -89,6 +155,9 @@ void TKvPlayer::Carregar(const QString& Arquivo)
 
 void TKvPlayer::Liberar()
 {
+    ++FPedido;
+    FGravando = false;
+    DefinirAviso({});
     FCarregamento->stop();
     DefinirTocando(false);
     FPosicaoPendente = -1;
@@ -208,25 +277,60 @@ void TKvPlayer::TocarDoInicio(const QString& Arquivo, QSlider* Trilha)
     Tocar();
 }
 
+std::optional<QString> TKvPlayer::ExtensaoVideo(const QString& Arquivo)
+{
+    static const QRegularExpression valida(u"^[A-Za-z0-9]{1,4}$"_s);
+    const QString nome = QFileInfo(Arquivo).fileName();
+    const qsizetype ponto = nome.lastIndexOf(u'.');
+    if (ponto <= 0)
+        return QString();  // no extension (a leading dot names a hidden file)
+    const QString sufixo = nome.mid(ponto + 1);
+    if (!valida.match(sufixo).hasMatch())
+        return std::nullopt;
+    return u"."_s + sufixo.toLower();
+}
+
 std::optional<TKvPlayer::TVideoEscolhido> TKvPlayer::EscolherVideo(QWidget* Janela)
 {
     TVideoEscolhido v;
     v.Arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, Janela);
     if (v.Arquivo.isEmpty())
         return std::nullopt;
+    const QString nome = QFileInfo(v.Arquivo).fileName();
+    const std::optional<QString> extensao = ExtensaoVideo(v.Arquivo);
+    if (!extensao) {
+        Mensagens::Informacao(u"A extensão do arquivo \"%1\" não é aceita: use um vídeo com uma extensão de "
+                              "até 4 letras ou números, como .avi ou .mp4."_s.arg(nome),
+                              Janela);
+        return std::nullopt;
+    }
+    v.Extensao = *extensao;
+    const QString limite = u"%1 MB"_s.arg(MaxBytesVideo / (1024 * 1024));
+    auto grandeDemais = [&] {
+        Mensagens::Informacao(
+            u"O arquivo \"%1\" é grande demais para ser guardado (o limite é de %2)."_s.arg(nome, limite),
+            Janela);
+    };
     QFile f(v.Arquivo);
+    if (QFileInfo(v.Arquivo).size() > MaxBytesVideo) {
+        grandeDemais();
+        return std::nullopt;
+    }
+    // At most one byte past the limit: a file that grows, or a device, is not read without end.
     if (f.open(QIODevice::ReadOnly))
-        v.Bytes = f.readAll();
+        v.Bytes = f.read(MaxBytesVideo + 1);
     if (!f.isOpen() || f.error() != QFileDevice::NoError)
         throw std::runtime_error(u"Não foi possível ler o vídeo \"%1\": %2"_s
                                      .arg(QDir::toNativeSeparators(v.Arquivo), f.errorString())
                                      .toStdString());
-    if (v.Bytes.isEmpty()) {
-        Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(QFileInfo(v.Arquivo).fileName()), Janela);
+    if (v.Bytes.size() > MaxBytesVideo) {
+        grandeDemais();
         return std::nullopt;
     }
-    const QString sufixo = QFileInfo(v.Arquivo).suffix();
-    v.Extensao = sufixo.isEmpty() ? QString() : u"."_s + sufixo;
+    if (v.Bytes.isEmpty()) {
+        Mensagens::Informacao(u"O arquivo \"%1\" está vazio."_s.arg(nome), Janela);
+        return std::nullopt;
+    }
     return v;
 }
 
@@ -288,6 +392,22 @@ void TKvPlayer::ErroOcorreu(int Erro, const QString& Texto)
     emit Falhou(mensagem);
 }
 
+QLabel* NovoAvisoVideo(QWidget* Pai, const QString& Nome)
+{
+    auto* l = new QLabel(Pai);
+    l->setObjectName(Nome);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setMargin(24);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
+    l->setPalette(p);
+    l->hide();
+    return l;
+}
+
 QString CaminhoArquivoVideo(const QString& Pasta, const QString& Prefixo, qint64 Codigo,
                             const QString& Extensao)
 {
@@ -298,19 +418,69 @@ QString CaminhoArquivoVideo(const QString& Pasta, const QString& Prefixo, qint64
     return QDir(Pasta).filePath(u"videos/%1_%2%3"_s.arg(Prefixo).arg(Codigo).arg(ext));
 }
 
+namespace {
+// True when the regular file at Caminho holds exactly Bytes (read in pieces, never whole).
+bool MesmoConteudo(const QString& Caminho, const QByteArray& Bytes)
+{
+    QFile f(Caminho);
+    if (f.size() != Bytes.size() || !f.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 Pedaco = 1024 * 1024;
+    QByteArray parte;
+    for (qint64 pos = 0; pos < Bytes.size(); pos += Pedaco) {
+        parte = f.read(qMin(Pedaco, Bytes.size() - pos));
+        if (parte.size() != qMin(Pedaco, Bytes.size() - pos) ||
+            memcmp(parte.constData(), Bytes.constData() + pos, size_t(parte.size())) != 0)
+            return false;
+    }
+    return f.read(1).isEmpty();
+}
+
+[[noreturn]] void FalhaGravacao(const QString& Caminho, const QString& Motivo)
+{
+    throw std::runtime_error(
+        u"Não foi possível gravar o vídeo em \"%1\": %2"_s.arg(QDir::toNativeSeparators(Caminho), Motivo)
+            .toStdString());
+}
+}  // namespace
+
 QString GravarArquivoVideo(const QString& Pasta, const QString& Prefixo, qint64 Codigo,
                            const QByteArray& Bytes, const QString& Extensao)
 {
+    namespace fs = std::filesystem;
     const QString caminho = CaminhoArquivoVideo(Pasta, Prefixo, Codigo, Extensao);
     const QString pasta = QFileInfo(caminho).absolutePath();
-    if (!QDir().mkpath(pasta))
+    if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isDir())
         throw std::runtime_error(
             u"Não foi possível criar a pasta de vídeos \"%1\"."_s.arg(QDir::toNativeSeparators(pasta))
                 .toStdString());
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(Bytes) != Bytes.size() || !arquivo.commit())
-        throw std::runtime_error(u"Não foi possível gravar o vídeo em \"%1\": %2"_s
-                                     .arg(QDir::toNativeSeparators(caminho), arquivo.errorString())
-                                     .toStdString());
+    const fs::path alvo = fs::path(QDir::toNativeSeparators(caminho).toStdU16String());
+    std::error_code erro;
+    const fs::file_status estado = fs::symlink_status(alvo, erro);
+    if (fs::is_regular_file(estado)) {
+        // The same video already there is not written again.
+        if (MesmoConteudo(caminho, Bytes))
+            return caminho;
+    } else if (fs::exists(estado)) {
+        // A link, a folder or anything else at the name goes first: the file is replaced, never
+        // written through (a link's target may be anywhere).
+        fs::remove_all(alvo, erro);
+        if (erro)
+            FalhaGravacao(caminho, QString::fromStdString(erro.message()));
+    }
+    // A new file beside the final one (created exclusively, so no link can be planted at its
+    // name), renamed over the name: the old file is replaced whole or not at all.
+    QTemporaryFile temporario(QDir(pasta).filePath(u".%1.XXXXXX"_s.arg(QFileInfo(caminho).fileName())));
+    if (!temporario.open())
+        FalhaGravacao(caminho, temporario.errorString());
+    if (temporario.write(Bytes) != Bytes.size() || !temporario.flush())
+        FalhaGravacao(caminho, temporario.errorString());
+    temporario.close();
+    if (temporario.error() != QFileDevice::NoError)
+        FalhaGravacao(caminho, temporario.errorString());
+    fs::rename(fs::path(QDir::toNativeSeparators(temporario.fileName()).toStdU16String()), alvo, erro);
+    if (erro)
+        FalhaGravacao(caminho, QString::fromStdString(erro.message()));
+    temporario.setAutoRemove(false);
     return caminho;
 }

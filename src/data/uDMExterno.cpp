@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -212,9 +214,16 @@ TCaixas TdmExterno::Caixas(const QString& produto)
                 sqlNumeracaoQuantidade.SetParam(u"NUMERO"_s, n.Numero);
                 sqlNumeracaoQuantidade.SetParam(u"ORDEM"_s, ordem);
                 sqlNumeracaoQuantidade.Open();
-                if (!sqlNumeracaoQuantidade.IsEmpty())
-                    n.Quantidade =
-                        int(std::lround(sqlNumeracaoQuantidade.Field(u"QUANTIDADE_GN"_s).toDouble()));
+                if (!sqlNumeracaoQuantidade.IsEmpty()) {
+                    // Rounded to a whole number within the column's range (a NUMERIC(15,2) end
+                    // rounds past it); never through int.
+                    const TFaixaQuantidade f = FaixaQuantidade();
+                    const double v = sqlNumeracaoQuantidade.Field(u"QUANTIDADE_GN"_s).toDouble();
+                    n.Quantidade = qIsFinite(v)
+                                       ? std::clamp<qint64>(std::llround(std::clamp(v, -9.0e15, 9.0e15)),
+                                                            f.Minimo, f.Maximo)
+                                       : 0;
+                }
             }
             c.Grades.append(g);
         }
@@ -343,7 +352,13 @@ int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
         sqlNumeracaoOrdem.Open();
         if (sqlNumeracaoOrdem.IsEmpty())
             return;
-        ordem = sqlNumeracaoOrdem.AsInteger(u"ORDEM"_s) + 1;
+        // ORDEM_GN is an INTEGER: after the largest there is no next row number.
+        const qint64 maior = sqlNumeracaoOrdem.Field(u"ORDEM"_s).toLongLong();
+        if (maior >= std::numeric_limits<qint32>::max()) {
+            ordem = GradeNoLimite;
+            return;
+        }
+        ordem = int(std::max<qint64>(maior, 0)) + 1;
         TKvQuery q(sqlConn,
                    u"INSERT INTO PADRONIZ_GRADE_NUMERO (GRADE_GN,ORDEM_GN,NUMERO_GN,QUANTIDADE_GN) VALUES "
                    "(:CAIXA,:ORDEM,:NUMERO,0)"_s);
@@ -416,4 +431,71 @@ void TdmExterno::ExcluirGaixaGrade(int caixa, int ordem)
         if (q.RowsAffected() == 0)
             throw TErroBanco(GradeRemovida, TTipoErroBanco::Removido);
     });
+}
+
+TdmExterno::TFaixaQuantidade TdmExterno::FaixaQuantidade()
+{
+    if (FFaixaQuantidade)
+        return *FFaixaQuantidade;
+    TFaixaQuantidade f;  // NUMERIC(15,2) when the declaration can't be read
+    try {
+        TKvQuery q(sqlConn,
+                   u"SELECT F.RDB$FIELD_TYPE, F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE FROM "
+                   "RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                   "WHERE R.RDB$RELATION_NAME = 'PADRONIZ_GRADE_NUMERO' AND R.RDB$FIELD_NAME = "
+                   "'QUANTIDADE_GN'"_s);
+        q.Open();
+        if (!q.IsEmpty()) {
+            const int tipo = q.Field(u"RDB$FIELD_TYPE"_s).toInt();
+            const int precisao = q.Field(u"RDB$FIELD_PRECISION"_s).toInt();
+            const int escala = -q.Field(u"RDB$FIELD_SCALE"_s).toInt();  // decimals
+            qint64 minimo = 0, maximo = 0;
+            switch (tipo) {
+            case 7:  // SMALLINT
+                minimo = std::numeric_limits<qint16>::min();
+                maximo = std::numeric_limits<qint16>::max();
+                break;
+            case 8:  // INTEGER
+                minimo = std::numeric_limits<qint32>::min();
+                maximo = std::numeric_limits<qint32>::max();
+                break;
+            case 16:  // BIGINT, NUMERIC of 10 digits and more
+                minimo = std::numeric_limits<qint64>::min();
+                maximo = std::numeric_limits<qint64>::max();
+                break;
+            case 10:  // FLOAT: whole numbers exact up to 2^24
+                minimo = -(qint64(1) << 24);
+                maximo = qint64(1) << 24;
+                break;
+            case 27:  // DOUBLE PRECISION: up to 2^53
+                minimo = -(qint64(1) << 53);
+                maximo = qint64(1) << 53;
+                break;
+            default:
+                break;
+            }
+            if (maximo > 0) {
+                // The stored integer holds hundredths (and so on): whole numbers are fewer.
+                qint64 fator = 1;
+                for (int i = 0; i < escala && i < 18; ++i)
+                    fator *= 10;
+                minimo /= fator;
+                maximo /= fator;
+                // A declared precision caps the digits before the point.
+                if (precisao > 0 && precisao - escala < 19) {
+                    qint64 teto = 1;
+                    for (int i = 0; i < precisao - escala; ++i)
+                        teto *= 10;
+                    maximo = std::min(maximo, teto - 1);
+                    minimo = std::max(minimo, -(teto - 1));
+                }
+                // The editor and the driver carry quantities as doubles: exact up to 2^53.
+                f.Minimo = std::max(minimo, -(qint64(1) << 53));
+                f.Maximo = std::min(maximo, qint64(1) << 53);
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    FFaixaQuantidade = f;
+    return f;
 }

@@ -18,7 +18,7 @@ using TPadronizList = QList<TPadroniz>;
 
 struct TNumero {
     QString Numero;
-    int Quantidade = 0;
+    qint64 Quantidade = 0;  // a whole number within TdmExterno::FaixaQuantidade
     bool Bloqueado = false;
 };
 using TNumeracao = QList<TNumero>;
@@ -78,8 +78,18 @@ public:
                         const TCaixaInfo* lida = nullptr);
     // The box's grid rows first, then the box, in one transaction.
     void ExcluirCaixa(int codigo);
-    // All the new row's sizes in one transaction; returns the new row number.
+    // All the new row's sizes in one transaction; returns the new row number, -1 on failure and
+    // GradeNoLimite when the box's highest row number is already the largest ORDEM_GN holds.
     int InserirCaixaGrade(int caixa, const TNumeracao& numeracao);
+    static constexpr int GradeNoLimite = -2;
+    // The whole quantities QUANTIDADE_GN holds, from the column's declaration in the ERP
+    // (NUMERIC(15,2): -9999999999999 to 9999999999999); read once per module. Quantities read are
+    // held to it.
+    struct TFaixaQuantidade {
+        qint64 Minimo = -9'999'999'999'999;
+        qint64 Maximo = 9'999'999'999'999;
+    };
+    TFaixaQuantidade FaixaQuantidade();
     // Stores the quantity of one size, adding the size to the grid row when it has no row yet.
     // lida: the quantity the window shows for it (as Caixas reads it: NULL or no row is 0).
     void AtualizarCaixaNumero(int caixa, int ordem, const QString& numero, double quantidade,
@@ -92,4 +102,5 @@ private:
     // Inside a write's transaction: locks the box row; Removido when there is none.
     void TravarCaixa(int codigo);
     TdmGlobal* FGlobal;
+    std::optional<TFaixaQuantidade> FFaixaQuantidade;
 };

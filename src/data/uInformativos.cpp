@@ -117,8 +117,14 @@ QList<TInformativoDados> Ler(TdmGlobal& Global, int Detalhe)
         r.clear();
         QSqlQuery q = Preparar(db, SelecaoInformativo + u"WHERE DETALHE_IF = :DETALHE ORDER BY COD_IF"_s,
                                {{u":DETALHE"_s, Detalhe}});
-        while (q.next())
-            r.append(DoRegistro(q.record()));
+        // The driver describes the columns with statements of its own on every record(): once,
+        // then each row's values go into it (a detail may carry thousands of callouts).
+        QSqlRecord linha = q.record();
+        while (q.next()) {
+            for (int i = 0; i < linha.count(); ++i)
+                linha.setValue(i, q.value(i));
+            r.append(DoRegistro(linha));
+        }
         q.finish();
     });
     return r;

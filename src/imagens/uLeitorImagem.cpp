@@ -320,6 +320,39 @@ QImage LerImagemReduzida(const QByteArray& dados, const QString& origem, QSize c
     return img;
 }
 
+QImage LerImagemEmTamanho(const QByteArray& dados, const QString& origem, QSize caixa)
+{
+    TLeitorVerificado v;
+    Verificar(v, dados, origem);
+    const bool comCaixa = caixa.isValid() && !caixa.isEmpty();
+    QImage img;
+    if (comCaixa && v.formato == "jpeg" && v.tamanho.isValid() &&
+        v.leitor.transformation() == QImageIOHandler::TransformationNone)
+        img = JpegReduzido(dados, caixa);
+    if (img.isNull()) {
+        if (comCaixa && v.tamanho.isValid() &&
+            qint64(v.tamanho.width()) * v.tamanho.height() > MaxPixelsMiniatura)
+            throw EImagemInvalida(QStringLiteral("A imagem \"%1\" é grande demais para uma miniatura "
+                                                 "(%2 x %3 pixels).")
+                                      .arg(origem)
+                                      .arg(v.tamanho.width())
+                                      .arg(v.tamanho.height()));
+        img = Decodificar(v, origem);
+    }
+    if (comCaixa && (img.width() > caixa.width() || img.height() > caixa.height()))
+        img = img.scaled(caixa, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return img;
+}
+
+QImage LerImagemRapida(const QByteArray& dados, const QString& origem)
+{
+    TLeitorVerificado v;
+    Verificar(v, dados, origem);
+    if (v.formato == "jpeg")
+        v.leitor.setQuality(40);
+    return Decodificar(v, origem);
+}
+
 QImage LerImagem(const QString& arquivo)
 {
     const QString nome = QFileInfo(arquivo).fileName();

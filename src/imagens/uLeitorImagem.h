@@ -32,6 +32,17 @@ QImage LerImagemDeDados(const QByteArray& Dados, const QString& Origem);
 QImage LerImagemReduzida(const QByteArray& Dados, const QString& Origem, QSize Caixa,
                          QSize* Tamanho = nullptr);
 
+// The same checks, for a picture drawn within Caixa (a thumbnail, a tile): the result fits Caixa
+// (a larger picture is scaled down, a smaller one is left as it is). A JPEG is decoded reduced as
+// LerImagemReduzida does; a picture that can only be decoded whole is refused above
+// MaxPixelsMiniatura, so no thumbnail costs a full-size decode of a huge picture.
+QImage LerImagemEmTamanho(const QByteArray& Dados, const QString& Origem, QSize Caixa);
+constexpr qint64 MaxPixelsMiniatura = 16'000'000;
+
+// The same checks, for a frame of an animation: a JPEG is decoded at the decoder's fast setting
+// (integer transform, plain chroma upsampling), which shows at 12 frames a second.
+QImage LerImagemRapida(const QByteArray& Dados, const QString& Origem);
+
 // True when JPEG bytes end before their end-of-image marker (a cut-off download or copy).
 bool JpegTruncado(const QByteArray& Dados);
 // True when BMP bytes end before the pixel rows their header declares.

@@ -21,6 +21,7 @@
 #include "Ambiente.h"
 #include "Controles.h"
 #include "uFrame360.h"
+#include "uItemGaleria.h"
 #include "uImagens.h"
 #include "uInformativos.h"
 #include "uKvButton.h"
@@ -129,7 +130,7 @@ TEST_F(Player360, ANewDetailShowsTwentyFivePlaceholderFramesWithTheFirstSelected
         EXPECT_GT(f->ID(), 0);
         ids.insert(f->ID());
         EXPECT_EQ(f->Stream(), LoadResourceData(u"semimagem"_s));
-        EXPECT_EQ(Thumb(f).size(), TamanhoThumb);
+        EXPECT_EQ(Thumb(f).size(), TFrame360::TamanhoThumb);  // decoded at the size drawn
     }
     EXPECT_EQ(ids.size(), 25);
     EXPECT_EQ(Selecionado(), 0);
@@ -197,7 +198,7 @@ TEST_F(Player360, ImportingIntoTheSeventhFrameReplacesOnlyItsRow)
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(depois[i], i == 6 ? jpeg + "|" + thumb : antes[i]) << i;
     EXPECT_EQ(setimo->Stream(), jpeg);
-    EXPECT_EQ(qRed(Thumb(setimo).pixel(128, 96)), 254);
+    EXPECT_GT(qRed(Thumb(setimo).pixel(44, 33)), 250);
     EXPECT_GT(qRed(img->Bitmap().pixel(600, 450)), 240);
 }
 
@@ -254,4 +255,90 @@ TEST_F(Player360, TheBarDoesNothingBeforeFramesAndPlayingNeedsNoDatabase)
     EXPECT_EQ(player->SelectedFrame(), nullptr);
     Barra()->setValue(3);
     EXPECT_EQ(player->SelectedFrame(), nullptr);
+}
+
+namespace {
+QByteArray Png(const QImage& img) { return Imagens::CodificarPng(img); }
+// An SVG that Qt's SVG plug-in would draw as a red 1200 x 900 picture: it never may.
+const QByteArray Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"900\">"
+                       "<rect width=\"1200\" height=\"900\" fill=\"red\"/></svg>";
+}  // namespace
+
+TEST_F(Player360, FramesOfAnotherProgramAreReadGuardedAndThumbnailsAtTheSizeDrawn)
+{
+    const struct {
+        QByteArray imagem, thumb;
+        bool thumbMostrada;  // false: the placeholder
+    } linhas[] = {
+        {Imagens::ComprimirJpeg(Cor(Qt::red)), Imagens::ComprimirJpeg(Cor(Qt::green, QSize(4000, 3000))),
+         true},
+        {Svg, Svg, false},
+        {Png(Cor(Qt::blue)), Png(Cor(Qt::green, QSize(3000, 2000))), true},
+        // A PNG can only be decoded whole: past the thumbnail limit it is not decoded at all.
+        {Png(Cor(Qt::blue)), Png(Cor(Qt::green, QSize(5000, 4000))), false},
+    };
+    for (int c = 0; c < int(std::size(linhas)); ++c)
+        instalacao->Executar("DB_ZIVOVERO",
+                             u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, IMAGEM, THUMB) VALUES "
+                             "(:P0, 9, 1, :P1, :P2, :P3)"_s,
+                             {3000 + c, c + 1, linhas[c].imagem, linhas[c].thumb});
+    player->CarregarFrames360(modulos->Global, 9);
+    for (int c = 0; c < int(std::size(linhas)); ++c) {
+        SCOPED_TRACE(c);
+        const QImage t = Thumb(Quadros()[c]);
+        if (linhas[c].thumbMostrada) {
+            EXPECT_LE(t.width(), TFrame360::TamanhoThumb.width());
+            EXPECT_LE(t.height(), TFrame360::TamanhoThumb.height());
+            EXPECT_GT(qGreen(t.pixel(t.width() / 2, t.height() / 2)), 240);
+        } else {
+            EXPECT_EQ(t, TPlayer360::ThumbSemImagem());
+        }
+    }
+    // The SVG frame, reached by the timer and by a click, shows the placeholder.
+    player->timer360Timer();
+    EXPECT_EQ(Selecionado(), 1);
+    EXPECT_EQ(img->Bitmap(), TPlayer360::ImagemSemImagem());
+    QTest::mouseClick(Quadros()[2], Qt::LeftButton);
+    EXPECT_GT(qBlue(img->Bitmap().pixel(600, 450)), 240);
+    QTest::mouseClick(Quadros()[1], Qt::LeftButton);
+    EXPECT_EQ(img->Bitmap(), TPlayer360::ImagemSemImagem());
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+}
+
+TEST(TilesOfAnotherProgram, ThumbnailsAreReadGuardedAtTheSizeDrawn)
+{
+    QWidget janela;
+    janela.resize(400, 300);
+    const QImage reserva = Cor(Qt::yellow, QSize(10, 10));
+    const struct {
+        QByteArray dados;
+        bool mostrada;
+    } casos[] = {
+        {Imagens::ComprimirJpeg(Cor(Qt::green, QSize(4000, 3000))), true},
+        {Svg, false},
+        {Png(Cor(Qt::green, QSize(5000, 4000))), false},
+    };
+    QList<TItemGaleria*> tiles;
+    for (const auto& c : casos) {
+        auto* t = new TItemGaleria(&janela);
+        t->setGeometry(int(tiles.size()) * 130, 0, 120, 110);
+        t->setBitmapReserva(reserva);
+        t->setThumbnailData(c.dados);
+        tiles << t;
+    }
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    (void)janela.grab();  // painted: the thumbnails are decoded
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(tiles[i]->ThumbnailDecodificado());
+        auto* parte = Teste::Controle<TKvImage>(tiles[i], "FImage");
+        const QImage mostrada = parte->Bitmap();
+        if (casos[i].mostrada) {
+            EXPECT_LE(mostrada.width(), parte->width() * parte->devicePixelRatioF());
+            EXPECT_LE(mostrada.height(), parte->height() * parte->devicePixelRatioF());
+        } else {
+            EXPECT_EQ(mostrada, reserva);
+        }
+    }
 }

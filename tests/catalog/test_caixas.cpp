@@ -465,3 +465,97 @@ TEST_F(Caixas, FailuresAndADeletedReference)
 }
 
 }  // namespace
+
+namespace {
+
+class CaixasDeOutroPrograma : public Caixas {
+protected:
+    // The quantity boxes' texts of a row.
+    QStringList Textos(TGradeLayout* g) const
+    {
+        QStringList r;
+        for (TGradeCol* c : g->ColList())
+            r << Teste::Controle<TQuantidadeEdit>(c, "FEdit")->text();
+        return r;
+    }
+    // Rows written straight into the ERP, then the reference shown again so its boxes are read.
+    void Gravar(std::initializer_list<const char*> Sqls)
+    {
+        for (const char* sql : Sqls)
+            Executar("DB", sql);
+        Mostrar(u"P05"_s);
+        Mostrar(u"P01"_s);
+        Clicar(Caixa(1));
+    }
+};
+
+TEST_F(CaixasDeOutroPrograma, QuantitiesShowInTheColumnsRangeWithEveryDigit)
+{
+    Gravar({"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=1",
+            "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1,1,'34',9999999999999.99)",
+            "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1,1,'35',4294967296)",
+            "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1,1,'36',-12)",
+            "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1,2,'34',3000000000)",
+            "INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1,2,'35',-9999999999999.99)"});
+    ASSERT_EQ(pagina->Grades().size(), 2);
+    // NUMERIC(15,2): whole numbers up to 13 digits, with a sign; the last hundredths round to the end.
+    EXPECT_EQ(Textos(pagina->Grades()[0]), (QStringList{u"9999999999999"_s, u"4294967296"_s, u"-12"_s}));
+    EXPECT_EQ(Textos(pagina->Grades()[1]), (QStringList{u"3000000000"_s, u"-9999999999999"_s, u"0"_s}));
+    for (TGradeLayout* g : pagina->Grades())
+        for (TGradeCol* c : g->ColList()) {
+            auto* e = Teste::Controle<TQuantidadeEdit>(c, "FEdit");
+            // Every digit inside the box, and the box inside the row and the scrolled area.
+            EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 4)
+                << e->text().toStdString();
+            EXPECT_LE(c->geometry().right(), g->width());
+            EXPECT_LE(g->geometry().right(), g->parentWidget()->width());
+        }
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty());
+}
+
+TEST_F(CaixasDeOutroPrograma, TheEditorTakesWhatTheColumnHoldsAndSaysWhatItRefuses)
+{
+    Clicar(Caixa(1));
+    TGradeLayout* g = pagina->Grades()[0];
+    const struct {
+        const char* texto;
+        qint64 gravado;  // in the ERP afterwards
+        bool recusado;   // a keystroke was refused, and the user told
+    } casos[] = {
+        {"-5", -5, false},
+        {"1234567", 1234567, false},
+        {"9999999999999", 9999999999999, false},
+        {"99999999999999", 9999999999999, true},  // the 14th digit does not fit
+        {"12a", 12, true},
+        {"3.5", 35, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Mensagens::LimparMostradas();
+        Digitar(g->ColList()[0], c.texto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Quantidade(1, 1, "34").toLongLong(), c.gravado);
+        EXPECT_EQ(Teste::Controle<TQuantidadeEdit>(g->ColList()[0], "FEdit")->text(),
+                  QString::number(c.gravado));
+        if (c.recusado) {
+            ASSERT_EQ(Mensagens::Mostradas().size(), 1);
+            EXPECT_TRUE(Mensagens::UltimaMensagem().contains(u"entre -9999999999999 e 9999999999999"_s))
+                << Mensagens::UltimaMensagem().toStdString();
+        } else {
+            EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+        }
+    }
+}
+
+TEST_F(CaixasDeOutroPrograma, AGridAfterTheLargestNumberIsRefusedWithAMessage)
+{
+    Gravar({"INSERT INTO PADRONIZ_GRADE_NUMERO VALUES (1,2147483647,'34',1)"});
+    const int antes = Linhas(1);
+    Clicar(C<TKvButton>("btAdicionarGrade"));
+    EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(u"Não é possível adicionar outra grade"_s))
+        << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_EQ(Linhas(1), antes);
+    EXPECT_EQ(Erp(u"SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE ORDEM_GN < 0"_s).toInt(), 0);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -429,6 +430,7 @@ TEST_F(Detalhes, VideoLoadedStoredWrittenAndPlayedForReal)
     QObject::connect(C<QVideoWidget>("movControl")->videoSink(), &QVideoSink::videoFrameChanged,
                      [&](const QVideoFrame& q) { quadros += q.isValid(); });
     p->CarregarDetalhes(0);
+    Player()->AguardarGravacao();
     const QString gravado = QDir(VideosDir()).filePath(u"detalhe_%1.avi"_s.arg(cod));
     EXPECT_EQ(Player()->Arquivo(), gravado);
     EXPECT_EQ(Arquivo(gravado), Arquivo(clipe));
@@ -458,6 +460,7 @@ TEST_F(Detalhes, SelectingAnotherVideoWhileOnePlaysStartsIt)
     ASSERT_EQ(p->SelectedDetail(), Tile(901));
     ASSERT_TRUE(Esperar([&] { return Player()->Player()->playbackState() == QMediaPlayer::PlayingState; }));
     Clicar(Tile(902));
+    Player()->AguardarGravacao();
     EXPECT_EQ(Player()->Arquivo(), QDir(VideosDir()).filePath(u"detalhe_902.mp4"_s));
     EXPECT_TRUE(Player()->Tocando());
     EXPECT_TRUE(Esperar([&] { return Player()->Player()->playbackState() == QMediaPlayer::PlayingState; }));
@@ -486,7 +489,8 @@ TEST_F(Detalhes, BadVideoInput)
         << Mensagens::UltimaMensagem().toStdString();
     EXPECT_EQ(Campo("IMAGEM_DT", 901).toByteArray(), antes);
 
-    // The videos folder can't be made: a clear message, the page stays usable.
+    // The videos folder can't be made: the player says so in the video's place, the page stays
+    // usable.
     Mensagens::LimparMostradas();
     QDir(VideosDir()).removeRecursively();
     QFile bloqueio(VideosDir());
@@ -494,10 +498,51 @@ TEST_F(Detalhes, BadVideoInput)
     bloqueio.close();
     Executar("DB_ZIVOVERO", "UPDATE DETALHE SET IMAGEM_DT=:P0 WHERE COD_DT=901", {Arquivo(Clipe("c.avi"))});
     Clicar(Tile(901));
-    ASSERT_FALSE(Mensagens::Mostradas().isEmpty());
-    EXPECT_TRUE(Mensagens::UltimaMensagem().startsWith(u"Não foi possível criar a pasta de vídeos"_s))
-        << Mensagens::UltimaMensagem().toStdString();
+    Player()->AguardarGravacao();
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+    auto* aviso = C<QLabel>("lblVideoAviso");
+    EXPECT_FALSE(aviso->isHidden());
+    EXPECT_TRUE(aviso->text().startsWith(u"Não foi possível criar a pasta de vídeos"_s))
+        << aviso->text().toStdString();
+    EXPECT_TRUE(C<QVideoWidget>("movControl")->isHidden());
     EXPECT_FALSE(Player()->Tocando());
+}
+
+TEST_F(Detalhes, VideoRowsOfAnotherProgramNeverWriteOutsideTheVideosFolder)
+{
+    // Links planted at the names the videos are written to, and an extension of another program.
+    const QByteArray clipe = Arquivo(Clipe("clipe.avi"));
+    Inserir(1007, "P01", "A", "S", "V", clipe);
+    Inserir(1008, "P01", "A", "S", "V", clipe, QVariant(QMetaType(QMetaType::QByteArray)), "../x");
+    Inserir(1009, "P01", "A", "S", "V", clipe);
+    const QString fora = tmp.filePath(u"fora"_s);
+    ASSERT_TRUE(QDir().mkpath(fora));
+    const QString vitima = QDir(fora).filePath(u"vitima.txt"_s);
+    {
+        QFile v(vitima);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("original");
+    }
+    ASSERT_TRUE(QDir().mkpath(VideosDir()));
+    const QDir videos(VideosDir());
+    ASSERT_TRUE(QFile::link(vitima, videos.filePath(u"detalhe_1007.avi"_s)));
+    ASSERT_TRUE(QFile::link(QDir(fora).filePath(u"criado.avi"_s), videos.filePath(u"detalhe_1008.avi"_s)));
+    ASSERT_TRUE(QDir().mkpath(videos.filePath(u"detalhe_1009.avi"_s)));
+    MostrarPagina();
+    for (int cod : {1007, 1008, 1009}) {
+        SCOPED_TRACE(cod);
+        Clicar(Tile(cod));
+        Player()->AguardarGravacao();
+        const QString arquivo = videos.filePath(u"detalhe_%1.avi"_s.arg(cod));
+        EXPECT_EQ(Player()->Arquivo(), arquivo);
+        EXPECT_FALSE(QFileInfo(arquivo).isSymLink());
+        EXPECT_TRUE(QFileInfo(arquivo).isFile());
+        EXPECT_EQ(Arquivo(arquivo), clipe);
+    }
+    EXPECT_EQ(Arquivo(vitima), QByteArray("original"));
+    EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"vitima.txt"_s});
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
 }
 
 TEST_F(Detalhes, DatabaseGoneBetweenTwoClicks)

@@ -220,6 +220,52 @@ TEST_F(Informativos, CalloutsOfAnotherProgramAreDrawnWhereAndHowTheyWereStored)
     EXPECT_EQ(Lista()->count(), 0);
 }
 
+TEST_F(Informativos, RowsOfAnotherProgramStayOnThePictureAtASaneSize)
+{
+    // Geometry at the column's ends, sizes of nothing or of billions: every marker lands on the
+    // picture (600 x 450 here, zoom 2), whole, at a size the dialog offers.
+    const struct {
+        const char *posx, *posy, *tamanho;
+        QRectF esperado;
+    } casos[] = {
+        {"9999999999999.99", "-999999999", "0", QRectF(589.5, 0, 10.5, 10.5)},
+        {"-9999999999999.99", "9999999999999.99", "-50", QRectF(0, 439.5, 10.5, 10.5)},
+        {"100", "100", "9999999999999.99", QRectF(50, 50, 49, 49)},
+        {"2000", "2000", "50", QRectF(575, 425, 25, 25)},
+    };
+    int codigo = 100;
+    for (const auto& c : casos)
+        Executar(QStringLiteral("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, POSX_IF, POSY_IF, "
+                                "TAMANHO_IF, CAIXA_LARGURA_IF, CAIXA_ALTURA_IF) VALUES (%1, 10, %2, %3, %4, "
+                                "9999999999999.99, -5)")
+                     .arg(codigo++)
+                     .arg(QString::fromUtf8(c.posx), QString::fromUtf8(c.posy), QString::fromUtf8(c.tamanho))
+                     .toUtf8()
+                     .constData());
+    painel->MostrarInformativos(10);
+    const auto lista = painel->Informativos();
+    ASSERT_EQ(lista.size(), int(std::size(casos)));
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        SCOPED_TRACE(casos[i].posx);
+        EXPECT_EQ(lista[i]->Bounds(), casos[i].esperado);
+        EXPECT_TRUE(img->rect().contains(lista[i]->geometry()));
+        EXPECT_GE(lista[i]->Size(), TKvInformativo::TamanhoMinimo);
+        EXPECT_LE(lista[i]->Size(), TKvInformativo::TamanhoMaximo);
+        // No text box is made before it is opened.
+        EXPECT_EQ(lista[i]->Popup(), nullptr);
+    }
+    // Every marker of one colour draws the same picture.
+    EXPECT_EQ(lista[0]->Marcador().cacheKey(), lista[3]->Marcador().cacheKey());
+    EXPECT_TRUE(janela->findChildren<TKvPopupInformacao*>().isEmpty());
+
+    // Opened, the box is as wide and high as the picture allows at most.
+    lista[2]->ShowInformation();
+    ASSERT_NE(lista[2]->Popup(), nullptr);
+    EXPECT_EQ(lista[2]->BoxWidth(), 1200);
+    EXPECT_EQ(lista[2]->BoxHeight(), 18);
+    EXPECT_EQ(lista[2]->Popup()->width(), 600);
+}
+
 TEST_F(Informativos, LeftClickOpensTheBoxAboveOrBelowByAlignment)
 {
     TKvInformativo* info = Adicionar();
@@ -263,7 +309,7 @@ TEST_F(Informativos, RightButtonDragStoresOnReleaseOrOnTheNextMoveWithoutTheButt
         const QPointF antes = info->Bounds().topLeft();
         Mouse(info, QEvent::MouseButtonPress, {4, 4}, Qt::RightButton, Qt::RightButton);
         EXPECT_EQ(painel->Mover(), info);
-        EXPECT_FALSE(info->Popup()->Aberto());
+        EXPECT_TRUE(!info->Popup() || !info->Popup()->Aberto());
         // Moves reach the marker while the button is held (it took the press).
         Mouse(info, QEvent::MouseMove, {24, 14}, Qt::NoButton, Qt::RightButton);
         EXPECT_EQ(info->Bounds().topLeft(), antes + QPointF(20, 10));

@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QProcessEnvironment>
+#include <QFileInfo>
 #include <QVideoWidget>
 
 #include <QCheckBox>
@@ -245,6 +249,11 @@ TEST_F(MarketingPagina, AVideoStoredByAnotherProgramIsWrittenOutWholeAndPlays)
     // A detail video of the same code never shares its file.
     Teste::Parte<TPaginaMarketing>(&*janela)->CarregarMarketing(0);
     ASSERT_EQ(pagina->Itens().size(), 1);
+    // Written off the interface thread; the player says so meanwhile.
+    EXPECT_TRUE(C<TKvPlayer>("MarkMovPlayer")->Gravando());
+    EXPECT_EQ(C<QLabel>("lblMarkVideoAviso")->text(), u"Carregando o vídeo..."_s);
+    C<TKvPlayer>("MarkMovPlayer")->AguardarGravacao();
+    EXPECT_TRUE(C<QLabel>("lblMarkVideoAviso")->isHidden());
     const QString arquivo = QDir(modulos->Global.AppDir()).filePath(u"videos/marketing_7.avi"_s);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -286,6 +295,100 @@ TEST_F(MarketingPagina, AVideoStoredByAnotherProgramIsWrittenOutWholeAndPlays)
     EXPECT_FALSE(p->TemMidia());
     EXPECT_FALSE(C<QTimer>("TrackMarkUpdate")->isActive());
     EXPECT_TRUE(C<QWidget>("layMarkPlayer")->isHidden());
+}
+
+// The window is built over a videos folder it can't write to: building it writes the first
+// marketing item, a video, out to be played.
+class JanelaSemVideos : public Galeria {
+protected:
+    void SetUp() override
+    {
+        instalacao = std::make_unique<TInstalacaoTeste>();
+        modulos = std::make_unique<TModulos>(instalacao->Dir());
+        Executar("DB_ZIVOVERO",
+                 "INSERT INTO MARKETING (COD_MK, DESCRICAO_MK, TIPO_MK, IMAGEM_MK, EXTENSAO_MK) "
+                 "VALUES (7, 'FILME', 'V', :P0, '.avi')",
+                 {CriarClipeAvi(QuadrosDeTeste(10), 10)});
+        Mensagens::LimparMostradas();
+    }
+    QString Videos() const { return QDir(modulos->Global.AppDir()).filePath(u"videos"_s); }
+    // The window opens and its marketing player, not a message box, says why there is no video.
+    void AbrirEVerificar(const QString& Motivo)
+    {
+        janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
+        janela->CarregarReferencias();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        auto* player = C<TKvPlayer>("MarkMovPlayer");
+        player->AguardarGravacao();
+        auto* aviso = C<QLabel>("lblMarkVideoAviso");
+        EXPECT_FALSE(aviso->isHidden());
+        EXPECT_TRUE(aviso->text().startsWith(u"Não foi possível"_s)) << aviso->text().toStdString();
+        EXPECT_TRUE(aviso->text().contains(Motivo)) << aviso->text().toStdString();
+        EXPECT_TRUE(C<QVideoWidget>("MarkMovControl")->isHidden());
+        EXPECT_FALSE(player->TemMidia());
+        EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+        // The rest of the window works: an image item is added and shown.
+        janela->SelecionarPagina(Teste::Controle<TTabButton>(&*janela, u"btPagina%1"_s.arg(3)));
+        C<QAction>("acMarketingImagem")->trigger();
+        EXPECT_EQ(Parte<TPaginaMarketing>()->Itens().size(), 2);
+        EXPECT_TRUE(aviso->isHidden());
+    }
+};
+
+TEST_F(JanelaSemVideos, OpensWhenVideosIsAPlainFile)
+{
+    QFile bloqueio(Videos());
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.write("não é pasta");
+    bloqueio.close();
+    AbrirEVerificar(u"pasta de vídeos"_s);
+    EXPECT_EQ(QFileInfo(Videos()).size(), qint64(QByteArray("não é pasta").size()));
+}
+
+// Read-only and full folders need a mount of their own: the test runs itself again in a private
+// mount namespace (unshare -rm), where it mounts a small tmpfs at videos/.
+TEST_F(JanelaSemVideos, OpensWhenVideosIsReadOnlyOrFull)
+{
+    const QByteArray modo = qgetenv("GALVORA_TESTE_MONTAGEM_VIDEOS");
+    if (!modo.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(Videos()));
+        const QStringList opcoes{u"-t"_s,    u"tmpfs"_s,
+                                 u"-o"_s,    modo == "somente-leitura" ? u"ro,size=64k"_s : u"size=64k"_s,
+                                 u"tmpfs"_s, Videos()};
+        ASSERT_EQ(QProcess::execute(u"mount"_s, opcoes), 0);
+        if (modo == "cheio") {
+            QFile enche(QDir(Videos()).filePath(u"enche"_s));
+            ASSERT_TRUE(enche.open(QIODevice::WriteOnly));
+            const QByteArray bloco(4096, 'x');
+            while (enche.write(bloco) == bloco.size() && enche.flush()) {
+            }
+        }
+        AbrirEVerificar(modo == "cheio" ? u"No space left on device"_s : u"Read-only file system"_s);
+        janela.reset();
+        QProcess::execute(u"umount"_s, {Videos()});
+        return;
+    }
+    for (const char* m : {"somente-leitura", "cheio"}) {
+        SCOPED_TRACE(m);
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"GALVORA_TESTE_MONTAGEM_VIDEOS"_s, QString::fromLatin1(m));
+        // In a user namespace the shared lock folder of the embedded engine belongs to nobody.
+        QTemporaryDir travas;
+        env.insert(u"FIREBIRD_LOCK"_s, travas.path());
+        filho.setProcessEnvironment(env);
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(u"unshare"_s, {u"-rm"_s, QCoreApplication::applicationFilePath(),
+                                   u"--gtest_filter=JanelaSemVideos.OpensWhenVideosIsReadOnlyOrFull"_s});
+        if (!filho.waitForStarted())
+            GTEST_SKIP() << "unshare não está disponível";
+        ASSERT_TRUE(filho.waitForFinished(180000));
+        const QString saida = QString::fromUtf8(filho.readAll());
+        if (saida.startsWith(u"unshare:"_s))
+            GTEST_SKIP() << "sem namespace de montagem privado: " << saida.toStdString();
+        EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(u"[  PASSED  ] 1 test"_s)) << saida.toStdString();
+    }
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -199,6 +202,140 @@ TEST(ArquivoVideo, WritesUnderVideosAndReportsAFolderItCannotWrite)
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"Não foi possível criar a pasta de vídeos"_s))
             << e.what();
     }
+}
+
+namespace fs = std::filesystem;
+
+fs::path Caminho(const QString& q) { return fs::path(q.toStdString()); }
+
+QByteArray Ler(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
+}
+
+TEST(ArquivoVideo, WhateverIsAtTheNameIsReplacedAndNothingIsWrittenOutsideTheFolder)
+{
+    QTemporaryDir pasta, fora;
+    const QString videos = pasta.filePath(u"videos"_s);
+    ASSERT_TRUE(QDir().mkpath(videos));
+    const QString alvo = QDir(videos).filePath(u"detalhe_3.avi"_s);
+    const QString vitima = fora.filePath(u"vitima.txt"_s);
+    const struct {
+        const char* nome;
+        std::function<void()> plantar;
+    } casos[] = {
+        {"a link to a file outside", [&] { ASSERT_TRUE(QFile::link(vitima, alvo)); }},
+        {"a dangling link outside", [&] { ASSERT_TRUE(QFile::link(fora.filePath(u"criado.txt"_s), alvo)); }},
+        {"a relative link",
+         [&] {
+             fs::create_symlink("../../" + Caminho(fora.path()).filename().string() + "/vitima.txt",
+                                Caminho(alvo));
+         }},
+        {"a folder holding a link",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(alvo + u"/sub"_s));
+             ASSERT_TRUE(QFile::link(vitima, alvo + u"/sub/link"_s));
+         }},
+        {"a link to a folder outside", [&] { ASSERT_TRUE(QFile::link(fora.path(), alvo)); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile v(vitima);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("original");
+        }
+        std::error_code erro;
+        fs::remove_all(Caminho(alvo), erro);
+        c.plantar();
+        EXPECT_EQ(GravarArquivoVideo(pasta.path(), u"detalhe"_s, 3, QByteArray("novo vídeo"), u".avi"_s),
+                  alvo);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Caminho(alvo))));
+        EXPECT_EQ(Ler(alvo), QByteArray("novo vídeo"));
+        // Outside: the target untouched, nothing created.
+        EXPECT_EQ(Ler(vitima), QByteArray("original"));
+        EXPECT_EQ(QDir(fora.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u"vitima.txt"_s});
+        // Inside: the video alone, no temporary file left.
+        EXPECT_EQ(QDir(videos).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u"detalhe_3.avi"_s});
+    }
+}
+
+TEST(ArquivoVideo, TheSameVideoIsNotWrittenAgain)
+{
+    QTemporaryDir pasta;
+    const QByteArray video(3 * 1024 * 1024 + 17, 'v');
+    const QString arquivo = GravarArquivoVideo(pasta.path(), u"marketing"_s, 5, video, u".mp4"_s);
+    const QDateTime antigo = QDateTime::currentDateTimeUtc().addDays(-3);
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antigo, QFileDevice::FileModificationTime));
+    }
+    GravarArquivoVideo(pasta.path(), u"marketing"_s, 5, video, u".mp4"_s);
+    EXPECT_EQ(QFileInfo(arquivo).lastModified().toUTC().toSecsSinceEpoch(), antigo.toSecsSinceEpoch());
+    // Another video of the same size, different in its last byte: written.
+    QByteArray outro = video;
+    outro[outro.size() - 1] = 'w';
+    GravarArquivoVideo(pasta.path(), u"marketing"_s, 5, outro, u".mp4"_s);
+    EXPECT_EQ(Ler(arquivo), outro);
+    EXPECT_GT(QFileInfo(arquivo).lastModified().toUTC().toSecsSinceEpoch(), antigo.toSecsSinceEpoch());
+}
+
+TEST(ArquivoVideo, OneRuleForTypedExtensions)
+{
+    const struct {
+        const char* arquivo;
+        std::optional<QString> extensao;
+    } casos[] = {
+        {"/v/clipe.avi", u".avi"_s},    {"/v/clipe.MP4", u".mp4"_s}, {"/v/clipe.webm", u".webm"_s},
+        {"/v/clipe", QString()},        {"/v/.oculto", QString()},   {"/v/clipe.mpeg4x", std::nullopt},
+        {"/v/clipe.a b", std::nullopt}, {"/v/clipe.", std::nullopt}, {"/v/clipe.mp\u00e9", std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TKvPlayer::ExtensaoVideo(QString::fromUtf8(c.arquivo)), c.extensao) << c.arquivo;
+}
+
+TEST(ArquivoVideo, IntakeRefusesAFileOverTheLimitAndAnOddExtensionSayingWhy)
+{
+    ServicosDeTeste servicos;
+    QTemporaryDir pasta;
+    // Sparse: no disk is used, and nothing may be read.
+    const QString grande = pasta.filePath(u"grande.avi"_s);
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TKvPlayer::MaxBytesVideo + 1));
+    }
+    Arquivos::EscolherProximo(grande);
+    EXPECT_FALSE(TKvPlayer::EscolherVideo(nullptr));
+    EXPECT_EQ(Mensagens::UltimaMensagem(),
+              u"O arquivo \"grande.avi\" é grande demais para ser guardado (o limite é de 300 MB)."_s);
+
+    const QString estranho = pasta.filePath(u"clipe.mpeg4x"_s);
+    {
+        QFile f(estranho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dados");
+    }
+    Arquivos::EscolherProximo(estranho);
+    EXPECT_FALSE(TKvPlayer::EscolherVideo(nullptr));
+    EXPECT_TRUE(
+        Mensagens::UltimaMensagem().startsWith(u"A extensão do arquivo \"clipe.mpeg4x\" não é aceita"_s));
+
+    const QString bom = pasta.filePath(u"clipe.AVI"_s);
+    {
+        QFile f(bom);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dados");
+    }
+    Arquivos::EscolherProximo(bom);
+    const auto v = TKvPlayer::EscolherVideo(nullptr);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Extensao, u".avi"_s);
+    EXPECT_EQ(v->Bytes, QByteArray("dados"));
 }
 
 }  // namespace

@@ -172,3 +172,37 @@ TEST(LerImagemReduzida, BadBytesRaiseTheSameErrorsAsTheWholeDecode)
     }
 }
 }  // namespace
+
+TEST(LerImagemEmTamanho, ThumbnailsFitTheSizeDrawnAndOthersThanJpegPngBmpAreRefused)
+{
+    const QSize caixa(88, 66);
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"900\">"
+                           "<rect width=\"1200\" height=\"900\" fill=\"red\"/></svg>";
+    QImage grande(5000, 4000, QImage::Format_RGB32);
+    grande.fill(Qt::green);
+    const struct {
+        const char* nome;
+        QByteArray dados;
+        QSize esperado;      // invalid: refused
+        const char* trecho;  // part of the refusal's message
+    } casos[] = {
+        {"jpeg 4000 x 3000", Codificar(Foto(4000, 3000), "JPG"), QSize(88, 66), ""},
+        {"jpeg menor que a caixa", Codificar(Foto(40, 30), "JPG"), QSize(40, 30), ""},
+        {"png 400 x 100", Codificar(Foto(400, 100), "PNG"), QSize(88, 22), ""},
+        {"png de 20 megapixels", Codificar(grande, "PNG"), QSize(), "grande demais para uma miniatura"},
+        {"svg", svg, QSize(), "não é uma imagem válida"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const QImage img = LerImagemEmTamanho(c.dados, u"miniatura"_s, caixa);
+            EXPECT_EQ(img.size(), c.esperado);
+        } catch (const EImagemInvalida& e) {
+            EXPECT_FALSE(c.esperado.isValid()) << e.what();
+            EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.trecho))) << e.what();
+        }
+    }
+    // The 360 player's fast decode is guarded the same way.
+    EXPECT_THROW(LerImagemRapida(svg, u"quadro"_s), EImagemInvalida);
+    EXPECT_EQ(LerImagemRapida(Codificar(Foto(320, 240), "JPG"), u"quadro"_s).size(), QSize(320, 240));
+}

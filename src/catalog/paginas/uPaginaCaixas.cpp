@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -238,7 +239,10 @@ void TPaginaCaixas::PosicionarCaixas()
 
 void TPaginaCaixas::PosicionarGrades()
 {
-    const int largura = ScrollNumeracoes->viewport()->width();
+    // Rows as wide as the view, or as their columns when a long quantity widened them.
+    int largura = ScrollNumeracoes->viewport()->width();
+    for (TGradeLayout* g : std::as_const(FGrades))
+        largura = std::max(largura, g->LarguraMinima());
     int altura = 0;
     for (TGradeLayout* g : std::as_const(FGrades)) {
         g->resize(largura, g->height());
@@ -321,6 +325,8 @@ void TPaginaCaixas::SelecionarCaixa(TCaixa* Box)
         g->setObjectName(u"grade%1"_s.arg(grades[i].Ordem));
         g->move(0, int(g->height() * i + 2));
         g->resize(ScrollNumeracoes->viewport()->width(), g->height());
+        const TdmExterno::TFaixaQuantidade faixa = FExterno->FaixaQuantidade();
+        g->setFaixa(faixa.Minimo, faixa.Maximo);
         g->setNumeracao(grades[i].Numeracao);
         g->setOrdem(grades[i].Ordem);
         g->OnChange = [this](TGradeLayout* Row, const QString& Numero, double Quantidade) {
@@ -367,10 +373,10 @@ void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double
     std::optional<double> lida;
     for (const TNumero& n : std::as_const(Row->Numeracao()))
         if (n.Numero == Numero) {
-            lida = n.Quantidade;
+            lida = double(n.Quantidade);
             break;
         }
-    const int inteira = int(Quantidade);
+    const qint64 inteira = qint64(Quantidade);
     for (TNumero& n : Row->Numeracao())
         if (n.Numero == Numero) {
             n.Quantidade = inteira;
@@ -389,6 +395,7 @@ void TPaginaCaixas::GradeChange(TGradeLayout* Row, const QString& Numero, double
     const int codigo = FSelectedBox->Codigo(), ordem = Row->Ordem();
     Gravar([&] { FExterno->AtualizarCaixaNumero(codigo, ordem, Numero, Quantidade, lida); },
            [&] { FExterno->AtualizarCaixaNumero(codigo, ordem, Numero, Quantidade); });
+    PosicionarGrades();  // a longer quantity may have widened the row
 }
 
 void TPaginaCaixas::edtCaixaDescricaoChange()
@@ -480,7 +487,16 @@ void TPaginaCaixas::btAdicionarGradeClick()
         return;
     }
     int ordem = -1;
-    if (!Gravar([&] { ordem = erp->InserirCaixaGrade(FSelectedBox->Codigo(), numeros); }) || ordem < 0)
+    if (!Gravar([&] { ordem = erp->InserirCaixaGrade(FSelectedBox->Codigo(), numeros); }))
+        return;
+    if (ordem == TdmExterno::GradeNoLimite) {
+        Mensagens::Informacao(
+            u"Não é possível adicionar outra grade a esta caixa: ela já tem a grade de "
+            "número %1, o maior que o banco de dados aceita."_s.arg(std::numeric_limits<qint32>::max()),
+            window());
+        return;
+    }
+    if (ordem < 0)
         return;
     FSelectedBox->Info().Grades.append({ordem, erp->GradePadronizacao(produto, QString())});
     SelecionarCaixa(FSelectedBox);

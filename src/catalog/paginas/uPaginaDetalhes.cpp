@@ -416,6 +416,8 @@ QVideoWidget* TPaginaDetalhes::VideoDetalhe()
         FGradeMidia->addWidget(movControl, 0, 0);
         movControl->stackUnder(imgDetalhe);
         MovPlayer->setVideoOutput(movControl);
+        lblVideoAviso = NovoAvisoVideo(imgDetalhe->parentWidget(), u"lblVideoAviso"_s);
+        FGradeMidia->addWidget(lblVideoAviso, 0, 0);
     }
     return movControl;
 }

@@ -146,6 +146,7 @@ private:
     QSlider* DetalheTrack = nullptr;
     QWidget* layResource = nullptr;      // middle: the media
     QVideoWidget* movControl = nullptr;  // made for the first video (VideoDetalhe)
+    QLabel* lblVideoAviso = nullptr;     // in movControl's place while the video loads or can't be written
     TKvImage* imgDetalhe = nullptr;
     QScrollArea* src360 = nullptr;
     QWidget* lay360 = nullptr;  // content of src360
@@ -165,8 +166,10 @@ private:
     void CriarInformativos360();
     TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheInfo* Info);
     void PreencherExibir(TDetalheTipo Tipo, const QString& Exibir);
-    // Writes a stored video to the videos folder and plays it.
+    // Writes a stored video to the videos folder (off this thread) and plays it.
     void MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao);
+    // The player's notice in movControl's place (empty: the video again).
+    void MostrarAvisoVideo(const QString& Texto);
     void AtualizarBotaoPlay(bool Tocando);
     bool PaginaAtiva() const;
 

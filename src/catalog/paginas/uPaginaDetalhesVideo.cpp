@@ -5,6 +5,7 @@
 #include "uItemGaleria.h"
 #include "uKvButton.h"
 #include "uKvControle.h"
+#include "uKvImage.h"
 #include "uKvPlayer.h"
 #include "uPaginaDetalhes.h"
 #include "uAcoes.h"
@@ -12,6 +13,7 @@
 #include "uServicos.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -66,6 +68,7 @@ void TPaginaDetalhes::CriarPlayer()
     connect(TrackUpdate, &QTimer::timeout, this, [this] { TrackUpdateTimer(); });
     // The button shows what the player does: the end of the clip and an error put "play" back.
     connect(MovPlayer, &TKvPlayer::TocandoMudou, this, [this](bool t) { AtualizarBotaoPlay(t); });
+    connect(MovPlayer, &TKvPlayer::AvisoMudou, this, [this](const QString& t) { MostrarAvisoVideo(t); });
 }
 
 void TPaginaDetalhes::AtualizarBotaoPlay(bool Tocando)
@@ -76,11 +79,27 @@ void TPaginaDetalhes::AtualizarBotaoPlay(bool Tocando)
 void TPaginaDetalhes::MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao)
 {
     VideoDetalhe();  // where the frames go
-    // Nothing may hold the file while it is replaced.
-    MovPlayer->Liberar();
-    const QString arquivo = GravarArquivoVideo(FGlobal->AppDir(), u"detalhe"_s, Codigo, Video, Extensao);
-    MovPlayer->Carregar(arquivo);
-    MovPlayer->Tocar();
+    MovPlayer->CarregarGravado(FGlobal->AppDir(), u"detalhe"_s, Codigo, Video, Extensao, true);
+}
+
+void TPaginaDetalhes::MostrarAvisoVideo(const QString& Texto)
+{
+    if (!lblVideoAviso)
+        return;
+    lblVideoAviso->setText(Texto);
+    if (!Texto.isEmpty()) {
+        // The video view may be a native window, which nothing is drawn over: it steps aside.
+        movControl->hide();
+        lblVideoAviso->show();
+        lblVideoAviso->raise();
+        return;
+    }
+    if (lblVideoAviso->isHidden())
+        return;
+    lblVideoAviso->hide();
+    const TDetalheInfo* info = Info(FSelectedDetail);
+    if (info && info->Tipo == TDetalheTipo::tpVideo && imgDetalhe->isHidden())
+        movControl->show();
 }
 
 void TPaginaDetalhes::btVideoLoadClick()

@@ -201,6 +201,8 @@ QVideoWidget* TPaginaMarketing::VideoMarketing()
         FGradeConteudo->addWidget(MarkMovControl, 0, 0);
         MarkMovControl->stackUnder(lblMarketingNenhum);
         MarkMovPlayer->setVideoOutput(MarkMovControl);
+        lblMarkVideoAviso = NovoAvisoVideo(imgMarketing->parentWidget(), u"lblMarkVideoAviso"_s);
+        FGradeConteudo->addWidget(lblMarkVideoAviso, 0, 0);
     }
     return MarkMovControl;
 }
@@ -365,15 +367,18 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
     }
     // 7.
     if (!video) {
-        QImage img;
+        // Kept encoded and decoded at the size it is drawn; bytes that are not a picture show the
+        // placeholder.
+        bool mostrada = false;
         if (!conteudo->Bytes.isEmpty()) {
             try {
-                img = LerImagemDeDados(conteudo->Bytes, Tile->Titulo());
+                imgMarketing->setBitmapData(conteudo->Bytes, Tile->Titulo());
+                mostrada = true;
             } catch (const EImagemInvalida&) {
-                img = QImage();  // a picture that does not decode shows the placeholder
             }
         }
-        imgMarketing->setBitmap(img.isNull() ? MarkImagemGrande() : img);
+        if (!mostrada)
+            imgMarketing->setBitmap(MarkImagemGrande());
         imgMarketing->UpdateBitmap();
         imgMarketing->show();
         layMarkPlayer->hide();
@@ -384,7 +389,7 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
         VideoMarketing()->show();
         layMarkPlayer->show();
         if (!conteudo->Bytes.isEmpty())
-            MostrarVideo(codigo);
+            MostrarVideo(codigo, conteudo->Bytes, conteudo->Extensao);
     }
 }
 

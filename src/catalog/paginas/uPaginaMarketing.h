@@ -80,6 +80,7 @@ private:
     TKvImage* imgMarketing = nullptr;
     QLabel* lblMarketingNenhum = nullptr;
     QVideoWidget* MarkMovControl = nullptr;  // made for the first video (VideoMarketing)
+    QLabel* lblMarkVideoAviso = nullptr;     // in its place while the video loads or can't be written
     QVideoWidget* VideoMarketing();
     TKvPlayer* MarkMovPlayer = nullptr;
     QWidget* layMarkPlayer = nullptr;
@@ -94,7 +95,10 @@ private:
     void PosicionarTiles();
     QString TituloPadrao(const TItemGaleria* Tile) const;
     void PararVideo();  // stops playback (the button back to "play") and releases the file
-    void MostrarVideo(int Codigo);
+    // Writes a stored video to the videos folder (off this thread) and plays it.
+    void MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao);
+    // The player's notice in MarkMovControl's place (empty: the video again).
+    void MostrarAvisoVideo(const QString& Texto);
     void AtualizarBotaoPlay(bool Tocando);
 
     TAcoes* FAcoes;

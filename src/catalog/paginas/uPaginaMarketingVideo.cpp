@@ -4,6 +4,7 @@
 #include "uDmGLobal.h"
 #include "uItemGaleria.h"
 #include "uKvButton.h"
+#include "uKvImage.h"
 #include "uKvPlayer.h"
 #include "uMarketing.h"
 #include "uPaginaMarketing.h"
@@ -11,6 +12,7 @@
 
 #include <QAudioOutput>
 #include <QDir>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
 #include <QSignalBlocker>
@@ -73,6 +75,7 @@ void TPaginaMarketing::CriarPlayer()
     connect(TrackMarkUpdate, &QTimer::timeout, this, [this] { TrackMarkUpdateTimer(); });
     // The button shows what the player does: the end of the clip and an error put "play" back.
     connect(MarkMovPlayer, &TKvPlayer::TocandoMudou, this, [this](bool t) { AtualizarBotaoPlay(t); });
+    connect(MarkMovPlayer, &TKvPlayer::AvisoMudou, this, [this](const QString& t) { MostrarAvisoVideo(t); });
 }
 
 void TPaginaMarketing::showEvent(QShowEvent* e)
@@ -99,18 +102,29 @@ void TPaginaMarketing::PararVideo()
     MarkMovPlayer->Liberar();
 }
 
-void TPaginaMarketing::MostrarVideo(int Codigo)
+void TPaginaMarketing::MostrarVideo(int Codigo, const QByteArray& Video, const QString& Extensao)
 {
-    // Read again here, so only the selected video's bytes are held while it is written.
-    const std::optional<Marketing::TConteudo> c = Marketing::Conteudo(*FGlobal, Codigo);
-    if (!c || c->Bytes.isEmpty())
-        return;
     VideoMarketing();  // where the frames go
-    MarkMovPlayer->Liberar();
-    const QString arquivo =
-        GravarArquivoVideo(FGlobal->AppDir(), u"marketing"_s, Codigo, c->Bytes, c->Extensao);
-    MarkMovPlayer->Carregar(arquivo);
-    btMarkVideoPlayClick();
+    MarkMovPlayer->CarregarGravado(FGlobal->AppDir(), u"marketing"_s, Codigo, Video, Extensao, true);
+}
+
+void TPaginaMarketing::MostrarAvisoVideo(const QString& Texto)
+{
+    if (!lblMarkVideoAviso)
+        return;
+    lblMarkVideoAviso->setText(Texto);
+    if (!Texto.isEmpty()) {
+        // The video view may be a native window, which nothing is drawn over: it steps aside.
+        MarkMovControl->hide();
+        lblMarkVideoAviso->show();
+        lblMarkVideoAviso->raise();
+        return;
+    }
+    if (lblMarkVideoAviso->isHidden())
+        return;
+    lblMarkVideoAviso->hide();
+    if (FSelectedMark && Tipo(FSelectedMark) == TDetalheTipo::tpVideo && imgMarketing->isHidden())
+        MarkMovControl->show();
 }
 
 void TPaginaMarketing::btMarkVideoLoadClick()
