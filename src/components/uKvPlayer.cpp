@@ -211,7 +211,8 @@ void TKvPlayer::TocarDoInicio(const QString& Arquivo, QSlider* Trilha)
 std::optional<TKvPlayer::TVideoEscolhido> TKvPlayer::EscolherVideo(QWidget* Janela)
 {
     TVideoEscolhido v;
-    v.Arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, Janela);
+    v.Arquivo =
+        Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, Janela, {}, TTipoArquivo::Videos);
     if (v.Arquivo.isEmpty())
         return std::nullopt;
     QFile f(v.Arquivo);
