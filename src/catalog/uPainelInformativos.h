@@ -65,6 +65,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A place for a new marker of side Tamanho (standard scale) not covering another: Centro, or
+    // the first free step from it.
+    QPointF PosicaoLivre(QPointF Centro, double Tamanho) const;
     void Armazenar();
     void Conectar(TKvInformativo* Info);
     int Linha(TKvInformativo* Info) const;
@@ -80,3 +83,6 @@ private:
     double FUltimoZoom = 1;
     QPointer<TfrmConfigurarInformativo> FConfiguracao;
 };
+
+// The text box height of a new callout: one line of its font inside the box's padding and border.
+double AlturaCaixaPadrao(int FontSize);
