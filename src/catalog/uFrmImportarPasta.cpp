@@ -341,21 +341,21 @@ void TfrmImportarPasta::AplicarFiltro()
     for (int i = 0; i < FArquivos.size() && i < grdArquivos->rowCount(); ++i)
         grdArquivos->setRowHidden(i, filtro >= 0 && int(FArquivos[i].Resultado) != filtro);
     // The preview shows a listed file: a selection the filter hid moves to the first row shown.
-    const QList<QTableWidgetItem*> sel = grdArquivos->selectedItems();
-    const int atual = sel.isEmpty() ? -1 : sel.first()->row();
+    // (The table leaves hidden rows out of its selected items: the row shown is remembered.)
+    const int atual = FLinhaMostrada;
     if (atual < 0 || !grdArquivos->isRowHidden(atual))
         return;
     int primeira = -1;
     for (int i = 0; i < grdArquivos->rowCount() && primeira < 0; ++i)
         if (!grdArquivos->isRowHidden(i))
             primeira = i;
-    // Either way the selection changes, and the preview follows it (itemSelectionChanged).
     if (primeira >= 0) {
         grdArquivos->selectRow(primeira);
     } else {
         grdArquivos->clearSelection();
         grdArquivos->setCurrentItem(nullptr);
     }
+    MostrarSelecionado();
 }
 
 QStringList TfrmImportarPasta::Visiveis() const
@@ -371,6 +371,7 @@ void TfrmImportarPasta::MostrarSelecionado()
 {
     const QList<QTableWidgetItem*> sel = grdArquivos->selectedItems();
     const int i = sel.isEmpty() ? -1 : sel.first()->row();
+    FLinhaMostrada = i;
     static const QImage vazio = Imagens::GerarThumb(LoadBitmapFromResource(u"semimagem"_s));
     if (i < 0 || i >= FArquivos.size()) {
         imgAtual->setBitmap(vazio);

@@ -484,7 +484,7 @@ TEST_F(Caixas, ANewGridTakesTheTypedQuantityAndLongNamesStayInTheirTile)
         bool inteiro;
     } nomes[] = {{u"CX 12"_s, true},
                  {u"CAIXA MASTER EXPORTACAO TRINTA E SEIS PARES SORTIDOS"_s, false},
-                 {u"CAIXAMASTEREXPORTACAOSEMESPACOS"_s, false}};
+                 {u"CAIXAMASTEREXPORTACAOSEMESPACOS"_s, true}};  // broken anywhere, it fits
     for (const auto& n : nomes) {
         SCOPED_TRACE(n.nome.toStdString());
         auto* edt = C<QLineEdit>("edtCaixaDescricao");

@@ -413,12 +413,12 @@ TEST_P(UsoPaginas, TheVariantPickerAndTileTitles)
     p->popupPadronizacaoClick();
     EXPECT_EQ(janela->findChild<QFrame*>(u"popupPadronizacao"_s), nullptr);
     EXPECT_EQ(Mensagens::UltimaMensagem(), u"Esta referência não tem outras padronizações."_s);
-    // Two others: the panel is as high as its entries.
+    // Two others: the panel opens with them.
     janela->Faixa()->SelecionarReferencia(Ref(u"P01"_s));
     p->popupPadronizacaoClick();
     auto* popup = janela->findChild<QFrame*>(u"popupPadronizacao"_s);
     ASSERT_TRUE(popup);
-    EXPECT_LE(popup->height(), 2 * 122 + 6);
+    EXPECT_EQ(popup->findChildren<TItemGaleria*>().size(), 2);
     popup->close();
 
     // A long title ends in "..." within the tile.

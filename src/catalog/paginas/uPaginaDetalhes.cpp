@@ -437,8 +437,6 @@ void TPaginaDetalhes::popupPadronizacaoClick()
     }
     conteudo->setFixedSize(largura, 122 * n + 2);
     scr->setWidget(conteudo);
-    // As high as the list when it is shorter than the space, never a large empty panel.
-    popup->resize(popup->width(), qMin(popup->height(), conteudo->height() + 2));
     l->addWidget(scr);
     FPopupPadronizacao = popup;
     popup->move(lblDetalhePad->mapToGlobal(QPoint(0, lblDetalhePad->height())));
