@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
-  qt6-multimedia-dev libqt6svg6-dev qt6-svg-dev libturbojpeg0-dev
+  qt6-multimedia-dev libqt6svg6-dev qt6-svg-dev libturbojpeg0-dev qt6-translations-l10n
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils
   nlohmann-json3-dev libgtest-dev
   g++-mingw-w64-x86-64

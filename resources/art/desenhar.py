@@ -173,6 +173,8 @@ def pictures():
     write("semimagem", placeholder(1200, 900, "Sem imagem", camera_off, "Nenhuma foto cadastrada"))
     write("detalhe", placeholder(1200, 900, "Detalhe sem imagem", PICTURE,
                                  "Dê um duplo clique para inserir a imagem"))
+    write("sem_detalhes", placeholder(1200, 900, "Nenhum detalhe", PICTURE,
+                                      "Use \u201cAdicionar\u201d para inserir um detalhe"))
     write("detalhe_thumb", placeholder(220, 165, "Detalhe", PICTURE))
     write("mark_image", placeholder(100, 100, "Imagem", PICTURE))
     write("mark_image_gd", placeholder(640, 610, "Imagem de marketing", PICTURE,

@@ -24,6 +24,8 @@ int ExecutarGalvora(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Galvora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Galvora"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own texts (file dialogs, standard buttons, edit menus) in Portuguese too.
+    CarregarTraducoesQt();
     const QString pasta = QCoreApplication::applicationDirPath();
     // Before any connection: the Firebird client would otherwise take SIGINT and SIGTERM.
     Encerramento::Instalar();

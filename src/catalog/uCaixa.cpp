@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QValidator>
 #include <algorithm>
@@ -74,20 +75,59 @@ TCaixa::TCaixa(QWidget* parent) : QWidget(parent)
     FLabel->setGeometry(rect().adjusted(4, 2, -4, -2));
 }
 
+namespace {
+// Text wrapped into the lines that fit Area with Fonte; a text longer than that ends in "..." on
+// its last line (a word longer than the width is broken anywhere).
+QString TextoQueCabe(const QString& Texto, const QFont& Fonte, QSize Area, bool* Coube)
+{
+    const QFontMetrics m(Fonte);
+    QTextLayout layout(Texto, Fonte);
+    QTextOption opcao(Qt::AlignCenter);
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcao);
+    layout.beginLayout();
+    QStringList linhas;
+    int altura = 0;
+    bool coube = true;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(Area.width());
+        if (altura + m.lineSpacing() > Area.height() && !linhas.isEmpty()) {
+            coube = false;
+            // The last line that fits takes the rest of the text, cut with "...".
+            const QString resto = linhas.takeLast() + Texto.mid(l.textStart());
+            linhas << m.elidedText(resto.simplified(), Qt::ElideRight, Area.width());
+            break;
+        }
+        linhas << Texto.mid(l.textStart(), l.textLength()).trimmed();
+        altura += m.lineSpacing();
+    }
+    layout.endLayout();
+    for (const QString& linha : std::as_const(linhas))
+        coube = coube && m.horizontalAdvance(linha) <= Area.width();
+    if (Coube)
+        *Coube = coube;
+    return linhas.join(QLatin1Char('\n'));
+}
+}  // namespace
+
 void TCaixa::setText(const QString& Value)
 {
     FText = Value;
-    FLabel->setText(Value);
-    // 14 points as long as the description fits the tile; a long one gets a smaller type, never cut.
+    // 14 points as long as the description fits the tile; a long one gets a smaller type down to
+    // 8 points and then ends in "..." (the whole name in the tool tip), never past the tile.
     QFont f = FLabel->font();
-    for (int pontos = 14; pontos >= 7; --pontos) {
+    QString texto;
+    for (int pontos = 14; pontos >= 8; --pontos) {
         f.setPointSize(pontos);
-        const QRect r =
-            QFontMetrics(f).boundingRect(FLabel->rect(), Qt::AlignCenter | Qt::TextWordWrap, Value);
-        if (r.width() <= FLabel->width() && r.height() <= FLabel->height())
+        bool coube = false;
+        texto = TextoQueCabe(Value, f, FLabel->size(), &coube);
+        if (coube)
             break;
     }
+    FLabel->setWordWrap(false);
     FLabel->setFont(f);
+    FLabel->setText(texto);
+    setToolTip(texto.contains(u"..."_s) || texto.contains(QChar(0x2026)) ? Value : QString());
 }
 
 void TCaixa::setBorderColor(QColor Value)
@@ -217,6 +257,9 @@ void TQuantidadeEdit::Recusar(const QString& Texto)
 void TQuantidadeEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    // Typing replaces the quantity, whichever way the box got the focus (the page gives it to the
+    // first box of a new grid): a "2" typed over "0" is 2, not 20.
+    selectAll();
     if (OnEnter)
         OnEnter();
 }

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -50,6 +51,15 @@ protected:
     }
 };
 
+}  // namespace
+
+QColor FundoPreviewMarcador(quint32 CorMarcador)
+{
+    const QColor c = QColor::fromRgba(CorMarcador);
+    return c.lightnessF() > 0.6 ? QColor(0x5A, 0x64, 0x6E) : QColor(0xF4, 0xF6, 0xF8);
+}
+
+namespace {
 // The resize grip: three diagonal strokes in the bottom-right corner.
 class TGarra : public QWidget {
 public:
@@ -211,6 +221,7 @@ void TfrmConfigurarInformativo::FormCreate()
     btSalvar = botao(u"btSalvar"_s, u" Salvar"_s, u"salvar"_s, 833 - 8 - 110 - 8 - 110);
     btCancelar = botao(u"btCancelar"_s, u" Cancelar"_s, u"cancelar"_s, 833 - 8 - 110);
     connect(btSalvar, &TKvButton::OnClick, this, [this] { btSalvarClick(); });
+    memTexto->installEventFilter(this);
     connect(btCancelar, &TKvButton::OnClick, this, [this] { btCancelarClick(); });
 
     connect(trackSize, &QSlider::valueChanged, this, [this] { trackSizeChange(); });
@@ -291,6 +302,11 @@ void TfrmConfigurarInformativo::cbMarcadorCorChange()
         FPreview->SetColor(cbMarcadorCor->Color());
     static_cast<TRetanguloBorda*>(rectInformacao)->Borda = QColor::fromRgba(cbMarcadorCor->Color());
     rectInformacao->update();
+    // The preview's background stands apart from the marker: dark behind a light marker (the
+    // default white one), light behind any other.
+    auto* moldura = static_cast<TRetanguloBorda*>(layoutInformacao);
+    moldura->Preenchimento = FundoPreviewMarcador(cbMarcadorCor->Color());
+    moldura->update();
 }
 
 void TfrmConfigurarInformativo::cbCorFonteChange()
@@ -340,8 +356,30 @@ void TfrmConfigurarInformativo::rectTextoMouseMove(QObject* Sender, Qt::MouseBut
 
 void TfrmConfigurarInformativo::rectTextoMouseUp() { FMover = nullptr; }
 
+namespace {
+bool TeclaEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+}  // namespace
+
+void TfrmConfigurarInformativo::keyPressEvent(QKeyEvent* e)
+{
+    if (TeclaEnter(e) && !e->isAutoRepeat()) {
+        e->accept();
+        btSalvarClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 bool TfrmConfigurarInformativo::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == memTexto && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (TeclaEnter(k) && (k->modifiers() & Qt::ControlModifier)) {
+            btSalvarClick();
+            return true;
+        }
+        return QDialog::eventFilter(o, e);
+    }
     switch (e->type()) {
     case QEvent::MouseButtonPress:
         if (o == imgResize && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {

@@ -45,6 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Enter saves (as "Salvar" does) unless the text is being typed, where Ctrl+Enter saves.
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -72,3 +74,6 @@ private:
     QPointF FStartPos;
     int FFontSizeGuardado = 12;
 };
+
+// The background of the marker preview for a marker colour: one that the marker stands out on.
+QColor FundoPreviewMarcador(quint32 CorMarcador);

@@ -159,10 +159,25 @@ void TFaixaReferencias::CriarFerramentas()
     for (int i = 0; i < int(std::size(ferramentas)); ++i) {
         TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
         b->setObjectName(u"btGaleria%1"_s.arg(i));
-        b->setGeometry(0, 2 + i * 36, rectTools->width() - 2, 36);
         b->show();
         FGalleryButtons.append(b);
     }
+    // Every button inside the column, whatever its height: 36 each while they fit, less when not.
+    auto posicionar = [this] {
+        const int n = int(FGalleryButtons.size());
+        const int altura = n ? qMin(36, (rectTools->height() - 4) / n) : 0;
+        for (int i = 0; i < n; ++i) {
+            TButtonGallery* b = FGalleryButtons[i];
+            b->setFixedHeight(altura);
+            b->setGeometry(0, 2 + i * altura, rectTools->width() - 2, altura);
+        }
+    };
+    posicionar();
+    rectTools->installEventFilter(new TFiltroEventos(rectTools, [posicionar](QObject*, QEvent* e) {
+        if (e->type() == QEvent::Resize)
+            posicionar();
+        return false;
+    }));
 }
 
 void TFaixaReferencias::CarregarReferencias(std::unique_ptr<TCargaReferencias> Carga,

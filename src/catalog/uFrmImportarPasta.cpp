@@ -340,6 +340,22 @@ void TfrmImportarPasta::AplicarFiltro()
     const int filtro = cbFiltro->currentData().isValid() ? cbFiltro->currentData().toInt() : -1;
     for (int i = 0; i < FArquivos.size() && i < grdArquivos->rowCount(); ++i)
         grdArquivos->setRowHidden(i, filtro >= 0 && int(FArquivos[i].Resultado) != filtro);
+    // The preview shows a listed file: a selection the filter hid moves to the first row shown.
+    // (The table leaves hidden rows out of its selected items: the row shown is remembered.)
+    const int atual = FLinhaMostrada;
+    if (atual < 0 || !grdArquivos->isRowHidden(atual))
+        return;
+    int primeira = -1;
+    for (int i = 0; i < grdArquivos->rowCount() && primeira < 0; ++i)
+        if (!grdArquivos->isRowHidden(i))
+            primeira = i;
+    if (primeira >= 0) {
+        grdArquivos->selectRow(primeira);
+    } else {
+        grdArquivos->clearSelection();
+        grdArquivos->setCurrentItem(nullptr);
+    }
+    MostrarSelecionado();
 }
 
 QStringList TfrmImportarPasta::Visiveis() const
@@ -355,6 +371,7 @@ void TfrmImportarPasta::MostrarSelecionado()
 {
     const QList<QTableWidgetItem*> sel = grdArquivos->selectedItems();
     const int i = sel.isEmpty() ? -1 : sel.first()->row();
+    FLinhaMostrada = i;
     static const QImage vazio = Imagens::GerarThumb(LoadBitmapFromResource(u"semimagem"_s));
     if (i < 0 || i >= FArquivos.size()) {
         imgAtual->setBitmap(vazio);
@@ -429,16 +446,17 @@ void TfrmImportarPasta::Importar()
     const auto falhas = contar([](const TArquivo& a) { return a.Resultado == TResultado::Falhou; });
     const auto naoImportadas =
         contar([](const TArquivo& a) { return a.Resultado == TResultado::NaoImportada; });
-    FResumo =
-        (completo ? u"Importação concluída: "_s : u"Importação cancelada: "_s) +
-        u"%1 colocada(s), %2 colocada(s) após ajuste, %3 cortada(s) no editor, %4 pulada(s)"_s.arg(colocadas)
-            .arg(ajustadas)
-            .arg(cortadas)
-            .arg(puladas);
+    // "1 colocada", "2 colocadas": each count agrees with its word.
+    const auto n = [](qsizetype quantos, const QString& palavra) {
+        return u"%1 %2%3"_s.arg(quantos).arg(palavra, quantos == 1 ? QString() : u"s"_s);
+    };
+    FResumo = (completo ? u"Importação concluída: "_s : u"Importação cancelada: "_s) +
+              n(colocadas, u"colocada"_s) + u", "_s + n(ajustadas, u"colocada"_s) + u" após ajuste, "_s +
+              n(cortadas, u"cortada"_s) + u" no editor, "_s + n(puladas, u"pulada"_s);
     if (falhas)
         FResumo += u", %1 com erro ao gravar"_s.arg(falhas);
     if (naoImportadas)
-        FResumo += u", %1 não importada(s)"_s.arg(naoImportadas);
+        FResumo += u", "_s + n(naoImportadas, u"não importada"_s);
     FResumo += u"."_s;
     AtualizarFiltro();
     lblProgresso->setText(FResumo);

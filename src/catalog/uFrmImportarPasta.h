@@ -83,4 +83,5 @@ private:
     QHash<int, TFinal> FFinal;
     bool FAnalisado = false, FEmAndamento = false, FCancelar = false, FImportado = false;
     QString FResumo;
+    int FLinhaMostrada = -1;  // the file the preview shows (-1: none)
 };

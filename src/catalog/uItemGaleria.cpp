@@ -6,6 +6,7 @@
 #include "uResources.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <utility>
 
@@ -196,11 +197,25 @@ void TItemGaleria::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::white);
     if (FTitulo.isEmpty())
         return;
+    p.setFont(FonteTitulo());
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.drawText(
+        QRect(MargemTitulo, height() - AlturaTitulo, qMax(0, width() - 2 * MargemTitulo), AlturaTitulo),
+        Qt::AlignCenter, TituloMostrado());
+}
+
+QFont TItemGaleria::FonteTitulo() const
+{
     QFont f = font();
     f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(QColor(0x33, 0x33, 0x33));
-    p.drawText(QRect(0, height() - AlturaTitulo, width(), AlturaTitulo), Qt::AlignCenter, FTitulo);
+    return f;
+}
+
+QString TItemGaleria::TituloMostrado() const
+{
+    // A title wider than the tile ends in "..." instead of being cut on both sides.
+    return QFontMetrics(FonteTitulo())
+        .elidedText(FTitulo, Qt::ElideRight, qMax(0, width() - 2 * MargemTitulo));
 }
 
 void TItemGaleria::resizeEvent(QResizeEvent*) { Relayout(); }

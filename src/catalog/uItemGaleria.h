@@ -22,6 +22,8 @@ public:
     ~TItemGaleria() override;
 
     QString Titulo() const { return FTitulo; }
+    // The title as drawn: whole when it fits the tile, otherwise ending in "...".
+    QString TituloMostrado() const;
     void setTitulo(const QString& Value);
     // The tile's picture; for a tile holding compressed data, the decoded thumbnail.
     QImage Bitmap() const;
@@ -96,6 +98,8 @@ private:
     const QImage& Atual() const;
 
     static constexpr int AlturaTitulo = 20;  // the title's strip at the bottom
+    static constexpr int MargemTitulo = 4;   // left and right of the title
+    QFont FonteTitulo() const;
     QString FTitulo;
     TKvImage* FImage = nullptr;
     QImage FGuardada;

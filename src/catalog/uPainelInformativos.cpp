@@ -13,7 +13,9 @@
 #include "uServicos.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <cmath>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -249,6 +251,32 @@ void TPainelInformativos::imgDetalheChange()
     }
 }
 
+QPointF TPainelInformativos::PosicaoLivre(QPointF Centro, double Tamanho) const
+{
+    // Standard-scale positions, a marker and a half apart along the diagonal.
+    const QList<TKvInformativo*> existentes = Informativos();
+    const double passo = Tamanho * 1.5;
+    for (int k = 0; k < 40; ++k) {
+        const QPointF p = Centro + QPointF(passo, passo) * (k % 10) + QPointF(passo * 3, 0) * (k / 10);
+        bool ocupado = false;
+        for (const TKvInformativo* i : existentes)
+            if (qAbs(i->ImagePosX() - p.x()) < Tamanho && qAbs(i->ImagePosY() - p.y()) < Tamanho) {
+                ocupado = true;
+                break;
+            }
+        if (!ocupado)
+            return p;
+    }
+    return Centro;
+}
+
+double AlturaCaixaPadrao(int FontSize)
+{
+    // One line of text inside the box's padding (5 above and below) and border (2 each side).
+    const QFontMetricsF m(FonteInformativo(FontSize));
+    return qMax(28.0, std::ceil(m.height() + 10 + 4));
+}
+
 void TPainelInformativos::btAdicionarInfoClick()
 {
     const int detalhe = DetalheSelecionado ? DetalheSelecionado() : -1;
@@ -256,10 +284,14 @@ void TPainelInformativos::btAdicionarInfoClick()
         return;
     const QRectF r = imgDetalhe->ImageRect();
     const int codigo = Informativos::NovoCodigo(FGlobal);
+    // The middle of the picture, or the first free place below and right of it: a new callout
+    // never hides one already there.
+    const double z = FatorZoomDetalhe();
+    const QPointF livre = PosicaoLivre(QPointF((r.width() - 21) / 2, (r.height() - 21) / 2) * z, 21);
     TKvInformativo* info =
         CriarInformativo(codigo, 1, u"Informativo"_s + QString::number(listInformacoes->count() + 1),
-                         u"Texto a ser exibido."_s, 21, (r.width() - 21) / 2, (r.height() - 21) / 2, 250, 28,
-                         0xFFFFFFFF, 0xFF525D5F, 0xFFFFFFFF, 16);
+                         u"Texto a ser exibido."_s, 21, livre.x() / z, livre.y() / z, 250,
+                         AlturaCaixaPadrao(16), 0xFFFFFFFF, 0xFF525D5F, 0xFFFFFFFF, 16);
     AtualizarDetalheInfo(info);
 }
 

@@ -72,6 +72,9 @@ private:
     void Falhou();
     // Version (change stamp) of each stored callout shown, by code; a code not here is not stored yet.
     QHash<int, QString> FVersoes;
+    // A place for a new marker of side Tamanho (standard scale) not covering another: Centro, or
+    // the first free step from it.
+    QPointF PosicaoLivre(QPointF Centro, double Tamanho) const;
     void Armazenar();
     void Conectar(TKvInformativo* Info);
     int Linha(TKvInformativo* Info) const;
@@ -87,3 +90,6 @@ private:
     double FUltimoZoom = 1;
     QPointer<TfrmConfigurarInformativo> FConfiguracao;
 };
+
+// The text box height of a new callout: one line of its font inside the box's padding and border.
+double AlturaCaixaPadrao(int FontSize);

@@ -90,6 +90,9 @@ void TPlayer360::CriarFrames360()
         f->setIndex(i);
         f->setThumb(ThumbSemImagem());
         connect(f, &TFrame360::OnClick, this, [this](TFrame360* s) { SelecionarFrame360(s); });
+        // The strip is usually on screen by now (the tiles are made when a 360 detail is first
+        // shown): a child added to a visible widget stays hidden until it is shown itself.
+        f->show();
         F360List.append(f);
     }
     FConteudo->setFixedSize(TFrame360::Largura * Detalhes360::NumFrames, TFrame360::Altura);
@@ -233,9 +236,25 @@ void TPlayer360::Parar()
     bt360Play->setImage(u"play"_s);
 }
 
-void TPlayer360::bt360VoltarClick() { sld360->setValue(sld360->minimum()); }
+// The bar may already be at its end after a tile was clicked (a click does not move it): no
+// change would be signalled, so the frame is selected here in any case.
+void TPlayer360::bt360VoltarClick()
+{
+    {
+        const QSignalBlocker b(sld360);
+        sld360->setValue(sld360->minimum());
+    }
+    SelecionarFrame360Indice(sld360->minimum());
+}
 
-void TPlayer360::bt360AvancarClick() { sld360->setValue(sld360->maximum()); }
+void TPlayer360::bt360AvancarClick()
+{
+    {
+        const QSignalBlocker b(sld360);
+        sld360->setValue(sld360->maximum());
+    }
+    SelecionarFrame360Indice(sld360->maximum());
+}
 
 void TPlayer360::Esquecer()
 {

@@ -187,7 +187,9 @@ void TfrmGaleria::CarregarReferencias()
     emit ReferenciasLidas();
     // Shown before the tabs are made (nothing is painted before this returns): the strip's view is
     // then known, and the first screen's thumbnails are asked for while the first reference is read.
-    showMaximized();
+    // Maximised, unless whoever made the window showed it at a size of its own already.
+    if (!isVisible())
+        showMaximized();
     try {
         FFaixa->CriarAbasProduto(QString(), true);
     } catch (...) {

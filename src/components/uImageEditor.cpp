@@ -531,7 +531,7 @@ bool TfrmImageEditor::Carregar(const QString& arquivo)
 
 void TfrmImageEditor::Abrir()
 {
-    const QString arquivo = Arquivos::Abrir(FiltroAbrir, this);
+    const QString arquivo = Arquivos::Abrir(FiltroAbrir, this, {}, TTipoArquivo::Fotos);
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
         return;
     if (!Carregar(arquivo))
@@ -543,7 +543,8 @@ void TfrmImageEditor::Abrir()
 
 void TfrmImageEditor::Exportar()
 {
-    const QString arquivo = Arquivos::Salvar(FiltroSalvar, QStringLiteral("jpg"), this);
+    const QString arquivo =
+        Arquivos::Salvar(FiltroSalvar, QStringLiteral("jpg"), this, {}, TTipoArquivo::Fotos);
     if (arquivo.isEmpty())
         return;
     QByteArray formato = QFileInfo(arquivo).suffix().toLower().toLatin1();

@@ -6,15 +6,86 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QtMath>
+
+namespace {
+// The keyboard focus of a button: a dotted frame over its parts, which cover the button itself.
+class TMoldura : public QWidget {
+public:
+    explicit TMoldura(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("focoBotao"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QPen caneta(QColor(0xFF2B4C6F), 1, Qt::DotLine);
+        p.setPen(caneta);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+}  // namespace
 
 TKvButton::TKvButton(QWidget* parent) : QWidget(parent)
 {
     resize(80, 26);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and pressed with Space or Enter; a mouse click leaves the focus where it was
+    // (a grid's remove button relies on that).
+    setFocusPolicy(Qt::TabFocus);
     ApplyStyle();
+    FFoco = new TMoldura(this);
+}
+
+void TKvButton::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    FFoco->setGeometry(rect());
+    FFoco->raise();
+    FFoco->show();
+}
+
+void TKvButton::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // A disabled button looks it: its parts faded.
+    if (e->type() == QEvent::EnabledChange && FArea) {
+        if (isEnabled()) {
+            FArea->setGraphicsEffect(nullptr);
+        } else {
+            auto* efeito = new QGraphicsOpacityEffect(FArea);
+            efeito->setOpacity(0.35);
+            FArea->setGraphicsEffect(efeito);
+        }
+    }
+}
+
+void TKvButton::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    FFoco->hide();
+}
+
+void TKvButton::keyPressEvent(QKeyEvent* e)
+{
+    if (!e->isAutoRepeat() &&
+        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (isEnabled())
+            emit OnClick(this);
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TKvButton::ApplyStyle()
@@ -126,7 +197,12 @@ void TKvButton::setImageAlign(TKvImageAlign Value)
 
 double TKvButton::CenterTextWidth(double W, double tw, double s) { return W - ((W - tw - s) / 2 + 4) - s; }
 
-void TKvButton::resizeEvent(QResizeEvent*) { LayoutParts(); }
+void TKvButton::resizeEvent(QResizeEvent*)
+{
+    LayoutParts();
+    if (FFoco)
+        FFoco->setGeometry(rect());
+}
 
 void TKvButton::LayoutParts()
 {

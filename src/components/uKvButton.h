@@ -51,6 +51,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void ApplyStyle();
@@ -70,4 +74,5 @@ private:
     TKvImage* FImagePart = nullptr;
     QLabel* FTextPart = nullptr;
     QColor FTextColor = Qt::black;
+    QWidget* FFoco = nullptr;  // the focus frame
 };

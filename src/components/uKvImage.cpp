@@ -26,15 +26,24 @@ TKvImage::TKvImage(QWidget* parent) : QWidget(parent)
 
 TKvImage::~TKvImage() = default;
 
-const QImage& TKvImage::Shown() const { return FImageListBitmap ? *FImageListBitmap : Bitmap(); }
+const QImage& TKvImage::Shown() const
+{
+    if (FImageListBitmap)
+        return *FImageListBitmap;
+    const QImage& inteira = Bitmap();
+    // Bytes that decode only reduced are still drawn, from the reduced copy.
+    return FInteiraFalhou ? FReduzida : inteira;
+}
 
 const QImage& TKvImage::Bitmap() const
 {
-    if (FBitmap.isNull() && !FDados.isEmpty()) {
+    if (FBitmap.isNull() && !FDados.isEmpty() && !FInteiraFalhou) {
         try {
             FBitmap = LerImagemDeDados(FDados, FOrigemDados);
         } catch (const EImagemInvalida&) {
-            FBitmap = FReduzida;  // the bytes decoded reduced; whole they should too
+            // The reduced copy is not the picture: whoever saves, copies or edits it gets nothing
+            // rather than a smaller picture passed off as the whole one.
+            FInteiraFalhou = true;
         }
     }
     return FBitmap;
@@ -53,6 +62,7 @@ void TKvImage::EsquecerDados()
     FOrigemDados.clear();
     FTamanhoDados = QSize();
     FReduzida = QImage();
+    FInteiraFalhou = false;
 }
 
 void TKvImage::setBitmap(const QImage& Value)

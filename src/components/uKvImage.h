@@ -75,7 +75,8 @@ public:
     explicit TKvImage(QWidget* parent = nullptr);
     ~TKvImage() override;
 
-    // The whole picture (decoded here when it was given as bytes and only a reduced copy was).
+    // The whole picture (decoded here when it was given as bytes and only a reduced copy was);
+    // null when those bytes decode only reduced (the reduced copy is still drawn).
     const QImage& Bitmap() const;
     // Copies the picture; the rvalue form takes it over and leaves the caller's image null.
     void setBitmap(const QImage& Value);
@@ -150,6 +151,7 @@ private:
     QString FOrigemDados;
     QSize FTamanhoDados;
     QImage FReduzida;
+    mutable bool FInteiraFalhou = false;  // FDados did not decode whole (Bitmap() is null)
     QRectF FImageRect;
     QRectF FZoomRect;
     TKvImageAlignment FAlignment = TKvImageAlignment::iaCenter;

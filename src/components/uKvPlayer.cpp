@@ -293,7 +293,8 @@ std::optional<QString> TKvPlayer::ExtensaoVideo(const QString& Arquivo)
 std::optional<TKvPlayer::TVideoEscolhido> TKvPlayer::EscolherVideo(QWidget* Janela)
 {
     TVideoEscolhido v;
-    v.Arquivo = Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, Janela);
+    v.Arquivo =
+        Arquivos::Abrir(u"Arquivos de video (*.avi,*.mp4)|*.avi;*.mp4"_s, Janela, {}, TTipoArquivo::Videos);
     if (v.Arquivo.isEmpty())
         return std::nullopt;
     const QString nome = QFileInfo(v.Arquivo).fileName();

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -125,7 +130,74 @@ QStringList Arquivos::FiltrosQt(const QString& filtro)
     return saida;
 }
 
-QFileDialog* Arquivos::CriarDialogo(const QString& filtro, bool salvar, QWidget* pai, const QString& titulo)
+namespace {
+QString ChavePasta(TTipoArquivo tipo)
+{
+    switch (tipo) {
+    case TTipoArquivo::Fotos:
+        return QStringLiteral("Fotos");
+    case TTipoArquivo::Detalhes:
+        return QStringLiteral("Detalhes");
+    case TTipoArquivo::Quadros360:
+        return QStringLiteral("Quadros360");
+    case TTipoArquivo::Videos:
+        return QStringLiteral("Videos");
+    case TTipoArquivo::Marketing:
+        return QStringLiteral("Marketing");
+    case TTipoArquivo::PastaFotos:
+        return QStringLiteral("PastaFotos");
+    case TTipoArquivo::Nenhum:
+        break;
+    }
+    return QString();
+}
+
+// Read each time: the user's configuration folder is where the environment says at that moment.
+QString ArquivoPastas()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("Galvora/pastas.ini"));
+}
+
+// The folder a chosen path stands for: a folder itself, or the folder of a file.
+QString PastaDe(const QString& caminho, bool ehPasta)
+{
+    const QFileInfo fi(caminho);
+    return ehPasta ? fi.absoluteFilePath() : fi.absolutePath();
+}
+
+void Lembrar(TTipoArquivo tipo, const QString& caminho, bool ehPasta)
+{
+    if (tipo != TTipoArquivo::Nenhum && !caminho.isEmpty())
+        Arquivos::setUltimaPasta(tipo, PastaDe(caminho, ehPasta));
+}
+}  // namespace
+
+QString Arquivos::UltimaPasta(TTipoArquivo tipo)
+{
+    const QString chave = ChavePasta(tipo);
+    if (chave.isEmpty())
+        return QString();
+    const QSettings s(ArquivoPastas(), QSettings::IniFormat);
+    const QString pasta = s.value(QStringLiteral("Pastas/") + chave).toString();
+    return !pasta.isEmpty() && QFileInfo(pasta).isDir() ? pasta : QString();
+}
+
+void Arquivos::setUltimaPasta(TTipoArquivo tipo, const QString& pasta)
+{
+    const QString chave = ChavePasta(tipo);
+    if (chave.isEmpty() || pasta.isEmpty())
+        return;
+    QSettings s(ArquivoPastas(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("Pastas/") + chave, QDir::cleanPath(pasta));
+    // Not being able to remember a folder is no reason to bother the user.
+    s.sync();
+}
+
+QFileDialog* Arquivos::CriarDialogo(const QString& filtro, bool salvar, QWidget* pai, const QString& titulo,
+                                    TTipoArquivo tipo)
 {
     auto* d = new QFileDialog(
         pai, titulo.isEmpty() ? (salvar ? QStringLiteral("Salvar") : QStringLiteral("Abrir")) : titulo);
@@ -136,6 +208,20 @@ QFileDialog* Arquivos::CriarDialogo(const QString& filtro, bool salvar, QWidget*
     d->setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d->setNameFilters(FiltrosQt(filtro));
+    if (const QString pasta = UltimaPasta(tipo); !pasta.isEmpty())
+        d->setDirectory(pasta);
+    return d;
+}
+
+QFileDialog* Arquivos::CriarDialogoPasta(QWidget* pai, const QString& titulo, TTipoArquivo tipo)
+{
+    auto* d = new QFileDialog(pai, titulo.isEmpty() ? QStringLiteral("Escolher pasta") : titulo);
+    d->setObjectName(QStringLiteral("dlgPasta"));
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setOption(QFileDialog::ShowDirsOnly);
+    d->setFileMode(QFileDialog::Directory);
+    if (const QString pasta = UltimaPasta(tipo); !pasta.isEmpty())
+        d->setDirectory(pasta);
     return d;
 }
 
@@ -149,33 +235,57 @@ QString escolher(QFileDialog* d)
 }
 }  // namespace
 
-QString Arquivos::Abrir(const QString& filtro, QWidget* pai, const QString& titulo)
-{
-    Arq().ultimoFiltro = filtro;
-    if (Arq().teste)
-        return Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
-    return escolher(CriarDialogo(filtro, false, pai, titulo));
-}
-
-QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai, const QString& titulo)
+QString Arquivos::Abrir(const QString& filtro, QWidget* pai, const QString& titulo, TTipoArquivo tipo)
 {
     Arq().ultimoFiltro = filtro;
     QString caminho;
     if (Arq().teste)
         caminho = Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
     else
-        caminho = escolher(CriarDialogo(filtro, true, pai, titulo));
-    if (!caminho.isEmpty() && !ext.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
-        caminho += QLatin1Char('.') + ext;
+        caminho = escolher(CriarDialogo(filtro, false, pai, titulo, tipo));
+    Lembrar(tipo, caminho, false);
     return caminho;
 }
 
-QString Arquivos::Pasta(QWidget* pai, const QString& titulo)
+QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai, const QString& titulo,
+                         TTipoArquivo tipo)
 {
+    Arq().ultimoFiltro = filtro;
+    QString caminho;
     if (Arq().teste)
-        return Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
-    return QFileDialog::getExistingDirectory(pai,
-                                             titulo.isEmpty() ? QStringLiteral("Escolher pasta") : titulo);
+        caminho = Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
+    else
+        caminho = escolher(CriarDialogo(filtro, true, pai, titulo, tipo));
+    if (!caminho.isEmpty() && !ext.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
+        caminho += QLatin1Char('.') + ext;
+    Lembrar(tipo, caminho, false);
+    return caminho;
+}
+
+QString Arquivos::Pasta(QWidget* pai, const QString& titulo, TTipoArquivo tipo)
+{
+    QString caminho;
+    if (Arq().teste)
+        caminho = Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
+    else
+        caminho = escolher(CriarDialogoPasta(pai, titulo, tipo));
+    Lembrar(tipo, caminho, true);
+    return caminho;
+}
+
+bool CarregarTraducoesQt()
+{
+    static QTranslator* tradutor = nullptr;
+    if (tradutor)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    tradutor = t;
+    return true;
 }
 
 void Arquivos::AtivarTeste()

@@ -36,15 +36,27 @@ public:
     static void LimparMostradas();
 };
 
+// The kinds of file a dialog is opened for: each starts in the folder last used for its kind.
+enum class TTipoArquivo { Nenhum, Fotos, Detalhes, Quadros360, Videos, Marketing, PastaFotos };
+
 class Arquivos {
 public:
     // Filtro in the program's notation: "Descrição|*.a;*.b|Outra|*.c". Returns "" on cancel.
-    static QString Abrir(const QString& Filtro, QWidget* Pai = nullptr, const QString& Titulo = {});
+    // The dialog starts in the folder last used for Tipo, and a chosen file makes its folder that.
+    static QString Abrir(const QString& Filtro, QWidget* Pai = nullptr, const QString& Titulo = {},
+                         TTipoArquivo Tipo = TTipoArquivo::Nenhum);
     // ExtensaoPadrao (without the dot) is appended when the chosen name has none.
     static QString Salvar(const QString& Filtro, const QString& ExtensaoPadrao, QWidget* Pai = nullptr,
-                          const QString& Titulo = {});
+                          const QString& Titulo = {}, TTipoArquivo Tipo = TTipoArquivo::Nenhum);
     // A folder chosen by the user; "" on cancel.
-    static QString Pasta(QWidget* Pai = nullptr, const QString& Titulo = {});
+    static QString Pasta(QWidget* Pai = nullptr, const QString& Titulo = {},
+                         TTipoArquivo Tipo = TTipoArquivo::Nenhum);
+
+    // The folder last used for a kind of file by this user of the computer ("" when none or gone).
+    // Kept in the user's own settings (pastas.ini under the user's configuration folder), never
+    // in a database: it belongs to the person at the computer, not to the catalog.
+    static QString UltimaPasta(TTipoArquivo Tipo);
+    static void setUltimaPasta(TTipoArquivo Tipo, const QString& Pasta);
 
     static void AtivarTeste();
     static void DesativarTeste();
@@ -55,8 +67,15 @@ public:
     // The dialog Abrir and Salvar show (owned by the caller): each entry of the list shows its
     // caption exactly as written and lists the files of its patterns.
     static QFileDialog* CriarDialogo(const QString& Filtro, bool Salvar, QWidget* Pai = nullptr,
-                                     const QString& Titulo = {});
+                                     const QString& Titulo = {}, TTipoArquivo Tipo = TTipoArquivo::Nenhum);
+    // The folder dialog Pasta shows (owned by the caller).
+    static QFileDialog* CriarDialogoPasta(QWidget* Pai = nullptr, const QString& Titulo = {},
+                                          TTipoArquivo Tipo = TTipoArquivo::Nenhum);
 };
+
+// Loads Qt's own Portuguese (Brazil) texts (file dialogs, standard buttons, context menus of the
+// edits) from Qt's translations folder, once per process. False when the file is missing.
+bool CarregarTraducoesQt();
 
 class AreaTransferencia {
 public:

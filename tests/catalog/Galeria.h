@@ -40,6 +40,12 @@ protected:
             Opcoes ? std::make_unique<TInstalacaoTeste>(true, *Opcoes) : std::make_unique<TInstalacaoTeste>();
         modulos = std::make_unique<TModulos>(instalacao->Dir());
         janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
+        // At a person's window size: resized before it is first shown, and kept so.
+        if (const QSize s = TamanhoJanela(); s.isValid()) {
+            janela->resize(s);
+            janela->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        }
         janela->CarregarReferencias();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         // The thumbnails of the tiles in view arrive from their worker.
@@ -53,6 +59,8 @@ protected:
         instalacao.reset();
     }
 
+    // The window's size; invalid: maximised on the (offscreen) screen, as the program shows it.
+    virtual QSize TamanhoJanela() const { return {}; }
     QString Documentos() const { return tmp.filePath(u"docs"_s); }
     // A control of the window by its object name; a part of it (a page) by its class.
     template <class T> T* C(const char* nome) const { return Teste::Controle<T>(janela.get(), nome); }

@@ -3,6 +3,7 @@
 // Every edit is checked in the ERP database.
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -559,3 +560,38 @@ TEST_F(CaixasDeOutroPrograma, AGridAfterTheLargestNumberIsRefusedWithAMessage)
 }
 
 }  // namespace
+TEST_F(Caixas, ANewGridTakesTheTypedQuantityAndLongNamesStayInTheirTile)
+{
+    Clicar(C<TKvButton>("btCaixaAdicionar"));
+    const int codigo = pagina->Caixas().last()->Codigo();
+    Clicar(C<TKvButton>("btAdicionarGrade"));
+    ASSERT_EQ(pagina->Grades().size(), 1);
+    // Typed straight away into the box that has the focus: 2, not 20.
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<TQuantidadeEdit*>(foco));
+    QTest::keyClicks(foco, u"2"_s);
+    EXPECT_EQ(Quantidade(codigo, 1, "34").toInt(), 2);
+
+    const struct {
+        QString nome;
+        bool inteiro;
+    } nomes[] = {{u"CX 12"_s, true},
+                 {u"CAIXA MASTER EXPORTACAO TRINTA E SEIS PARES SORTIDOS"_s, false},
+                 {u"CAIXAMASTEREXPORTACAOSEMESPACOS"_s, true}};  // broken anywhere, it fits
+    for (const auto& n : nomes) {
+        SCOPED_TRACE(n.nome.toStdString());
+        auto* edt = C<QLineEdit>("edtCaixaDescricao");
+        edt->selectAll();
+        QTest::keyClicks(edt, n.nome);
+        TCaixa* caixa = pagina->SelectedBox();
+        EXPECT_EQ(caixa->Text(), n.nome);
+        EXPECT_EQ(Erp(u"SELECT DESCRICAO_PG FROM PADRONIZ_GRADE WHERE COD_PG=%1"_s.arg(codigo)).toString(),
+                  n.nome);
+        auto* l = Teste::Controle<QLabel>(caixa, "lblCaixa");
+        const QRect usado = QFontMetrics(l->font()).boundingRect(l->rect(), Qt::AlignCenter, l->text());
+        EXPECT_TRUE(l->rect().contains(usado)) << l->text().toStdString();
+        EXPECT_TRUE(caixa->rect().contains(l->geometry()));
+        EXPECT_EQ(l->text().endsWith(QChar(0x2026)), !n.inteiro) << l->text().toStdString();
+        EXPECT_EQ(caixa->toolTip(), n.inteiro ? QString() : n.nome);
+    }
+}

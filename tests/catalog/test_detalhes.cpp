@@ -161,7 +161,8 @@ TEST_F(Detalhes, AVariantWithoutDetailsDisablesTheEditorsAndShowsThePlaceholder)
     EXPECT_TRUE(p->Detalhes().isEmpty());
     EXPECT_FALSE(C<QLineEdit>("edtDetalheDescricao")->isEnabled());
     EXPECT_FALSE(C<QComboBox>("cbDetalheExibir")->isEnabled());
-    EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap(), LoadBitmapFromResource(u"detalhe"_s));
+    // The viewer says how to add a detail (a double click here only asks for one).
+    EXPECT_EQ(C<TKvImage>("imgDetalhe")->Bitmap(), LoadBitmapFromResource(u"sem_detalhes"_s));
     // Without a detail: removing, describing, visibility and video loading do nothing.
     Clicar(C<TKvButton>("btDetalheExcluir"));
     p->cbDetalheExibirChange(1);

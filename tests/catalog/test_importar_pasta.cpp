@@ -190,8 +190,8 @@ TEST_F(ImportarPastaJanela, RevisaoFiltraMostraAsMiniaturasEImportaComAFilaDoEdi
         EXPECT_EQ(Textos(d)[3], u"P01_C.jpg: cortada no editor e colocada"_s);
         EXPECT_EQ(Textos(d)[6], u"P03-a.jpg: precisa de corte: pulada"_s);
         EXPECT_EQ(Mensagens::UltimaMensagem(),
-                  u"Importação concluída: 1 colocada(s), 1 colocada(s) após ajuste, 1 cortada(s) no editor, "
-                  "1 pulada(s)."_s);
+                  u"Importação concluída: 1 colocada, 1 colocada após ajuste, 1 cortada no editor, "
+                  "1 pulada."_s);
     });
     EXPECT_EQ(editores.Vistas, 2);
     EXPECT_EQ(filas, (QStringList{u"1 de 2 — P01_C.jpg"_s, u"2 de 2 — P03-a.jpg"_s}));
@@ -218,8 +218,8 @@ TEST_F(ImportarPastaJanela, FecharOEditorEncerraAFilaECancelarGuardaSoOQueJaFoiG
     Revisar([&](TfrmImportarPasta* d) { d->Importar(); });
     EXPECT_EQ(editores.Vistas, 1);
     EXPECT_EQ(Mensagens::UltimaMensagem(),
-              u"Importação concluída: 0 colocada(s), 0 colocada(s) após ajuste, 0 cortada(s) no editor, "
-              "3 pulada(s)."_s);
+              u"Importação concluída: 0 colocadas, 0 colocadas após ajuste, 0 cortadas no editor, "
+              "3 puladas."_s);
     for (const char* pad : {"A", "B", "C"})
         EXPECT_TRUE(Coluna("IMAGEM_PP", "P01", pad).isEmpty()) << pad;
 
@@ -238,8 +238,8 @@ TEST_F(ImportarPastaJanela, FecharOEditorEncerraAFilaECancelarGuardaSoOQueJaFoiG
                                           u"P01_C.jpg: não importada (cancelado)"_s}));
     });
     EXPECT_EQ(Mensagens::UltimaMensagem(),
-              u"Importação cancelada: 1 colocada(s), 0 colocada(s) após ajuste, 0 cortada(s) no editor, 0 "
-              "pulada(s), 2 não importada(s)."_s);
+              u"Importação cancelada: 1 colocada, 0 colocadas após ajuste, 0 cortadas no editor, 0 "
+              "puladas, 2 não importadas."_s);
     EXPECT_EQ(Tamanho(Coluna("IMAGEM_PP", "P01", "A")), QSize(1200, 900));
     EXPECT_TRUE(Coluna("IMAGEM_PP", "P01", "B").isEmpty());
     EXPECT_TRUE(Coluna("IMAGEM_PP", "P01", "C").isEmpty());
@@ -296,4 +296,43 @@ TEST_F(ImportarPastaJanela, MenuFerramentaEPastaArrastadaAbremARevisao)
     Arquivos::EscolherProximo(QString());
     C<QAction>("acImportarPasta")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ImportarPastaJanela, OFiltroLevaAPreviaComEleEImportarSoUmaVez)
+{
+    Figura(u"P01_A.jpg"_s, {1200, 900});
+    QFile nota(QDir(pasta).filePath(u"nota.txt"_s));
+    ASSERT_TRUE(nota.open(QIODevice::WriteOnly));
+    nota.write("x");
+    nota.close();
+    Revisar([&](TfrmImportarPasta* d) {
+        auto* grade = Teste::Controle<QTableWidget>(d, "grdArquivos");
+        auto* filtro = Teste::Controle<QComboBox>(d, "cbFiltro");
+        auto* detalhe = Teste::Controle<QLabel>(d, "lblDetalhe");
+        int linha = -1;
+        for (int i = 0; i < d->Lista().size(); ++i)
+            if (d->Lista()[i].Nome == u"P01_A.jpg"_s)
+                linha = i;
+        ASSERT_GE(linha, 0);
+        grade->selectRow(linha);
+        EXPECT_TRUE(detalhe->text().startsWith(u"P01_A.jpg"_s));
+        // A filter that leaves the file out: the preview goes with the list.
+        for (int i = 1; i < filtro->count(); ++i)
+            if (!filtro->itemText(i).startsWith(u"Coloc"_s)) {
+                filtro->setCurrentIndex(i);
+                break;
+            }
+        ASSERT_FALSE(d->Visiveis().contains(u"P01_A.jpg"_s));
+        EXPECT_FALSE(detalhe->text().startsWith(u"P01_A.jpg"_s)) << detalhe->text().toStdString();
+        filtro->setCurrentIndex(0);
+
+        auto* importar = Teste::Controle<TKvButton>(d, "btImportar");
+        EXPECT_TRUE(importar->isEnabled());
+        d->Importar();
+        EXPECT_FALSE(importar->isEnabled());
+        EXPECT_NE(importar->AreaPart()->graphicsEffect(), nullptr);
+        EXPECT_EQ(
+            d->Resumo(),
+            u"Importação concluída: 1 colocada, 0 colocadas após ajuste, 0 cortadas no editor, 0 puladas."_s);
+    });
 }

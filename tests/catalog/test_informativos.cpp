@@ -145,7 +145,10 @@ TEST_F(Informativos, AddingAtZoomTwoStoresStandardScaleAndDrawsAHalfSizeMarker)
         Linha(u"DETALHE_IF, POSX_IF, POSY_IF, TAMANHO_IF, ALINHAMENTO_IF, TITULO_IF, FONT_SIZE_IF, "
               "CAIXA_LARGURA_IF, CAIXA_ALTURA_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, ENVIAR_ZIVOVERO_IF"_s,
               info->Codigo()),
-        u"10|579|429|21|1|Informativo1|16|250|28|4294967295|4283587935|4294967295|S"_s);
+        u"10|579|429|21|1|Informativo1|16|250|%1|4294967295|4283587935|4294967295|S"_s.arg(
+            AlturaCaixaPadrao(16)));
+    // The box holds a line of its text: above 28 for 16 pixels of Verdana.
+    EXPECT_GT(AlturaCaixaPadrao(16), 28);
     EXPECT_EQ(info->Information(), u"Texto a ser exibido."_s);
     EXPECT_EQ(Lista()->item(0)->text(), u"Informativo1"_s);
     EXPECT_EQ(Adicionar()->Titulo(), u"Informativo2"_s);
@@ -280,7 +283,8 @@ TEST_F(Informativos, LeftClickOpensTheBoxAboveOrBelowByAlignment)
         TKvPopupInformacao* popup = info->Popup();
         ASSERT_TRUE(popup && popup->Aberto());
         EXPECT_TRUE(popup->isVisible());
-        EXPECT_EQ(popup->size(), QSize(125, 39));  // 250 / 2 by (50 + 28) / 2
+        const double caixa = AlturaCaixaPadrao(16);
+        EXPECT_EQ(popup->size(), QSize(125, qRound((50 + caixa) / 2)));  // 250 / 2 by (50 + box) / 2
         EXPECT_EQ(Teste::Controle<QLabel>(popup, "lblInformacaoPopup")->text(), u"Texto a ser exibido."_s);
         const QRect marcador(info->mapTo(janela.get(), QPoint(0, 0)), info->size());
         const QLineF linha = popup->LinhaGuia();
@@ -289,7 +293,7 @@ TEST_F(Informativos, LeftClickOpensTheBoxAboveOrBelowByAlignment)
             EXPECT_DOUBLE_EQ(linha.y2(), popup->height());
             EXPECT_LT(popup->y(), marcador.top());
         } else {
-            EXPECT_DOUBLE_EQ(popup->BoxTop(), popup->height() - 14) << c.alinhamento;
+            EXPECT_NEAR(popup->BoxTop(), popup->height() - caixa / 2, 1) << c.alinhamento;
             EXPECT_EQ(linha.y1(), 0);
             EXPECT_GT(popup->y() + popup->BoxTop(), marcador.bottom());
         }
@@ -343,7 +347,8 @@ TEST_F(Informativos, RemovingAsksAndDeletesExactlyOneRow)
     EXPECT_EQ(Contar(), 2);
     EXPECT_EQ(Linha(u"TITULO_IF"_s, lista[1]->Codigo()), u"<sem linha>"_s);
     EXPECT_EQ(Linha(u"TITULO_IF, POSX_IF"_s, lista[0]->Codigo()), u"Informativo1|579"_s);
-    EXPECT_EQ(Linha(u"TITULO_IF, POSX_IF"_s, lista[2]->Codigo()), u"Informativo3|579"_s);
+    // Each new callout took the next free place from the middle (a marker and a half apart).
+    EXPECT_EQ(Linha(u"TITULO_IF, POSX_IF"_s, lista[2]->Codigo()), u"Informativo3|642"_s);
     EXPECT_EQ(painel->Informativos(), (QList<TKvInformativo*>{lista[0], lista[2]}));
 }
 

@@ -108,11 +108,15 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
     }
     ASSERT_EQ(janela.findChildren<TButtonGallery*>().size(), 5);
     const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar", "importar_pasta"};
+    // Stacked inside the tool column: 36 high while five fit, less when the column is shorter.
+    auto* coluna = Teste::Controle<QWidget>(&janela, "rectTools");
+    const int altura = qMin(36, (coluna->height() - 4) / 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(i))->ImageResource(),
                   QString::fromUtf8(ferramentas[i]));
         EXPECT_EQ(Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(i))->geometry(),
-                  QRect(0, 2 + 36 * i, 48, 36));
+                  QRect(0, 2 + altura * i, 48, altura));
+        EXPECT_LE(2 + altura * (i + 1), coluna->height());
     }
     EXPECT_EQ(NomesImagensAcoes().size(), 20);
     EXPECT_EQ(ThumbSemImagem().size(), QSize(256, 192));

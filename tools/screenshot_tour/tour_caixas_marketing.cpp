@@ -91,13 +91,29 @@ static RegistrarJanela rCaixas("caixas_grade_selecionada", [] {
 });
 
 static RegistrarJanela rCaixasVazia("caixas_sem_caixas", [] {
+    // Every demo reference has boxes through its group or line: one without either is added.
+    TDemoTour& d = Demo();
+    d.externo->sqlConn->ExecutarTexto(
+        u"INSERT INTO PRODUTO (COD_PR, DESC_PR, COLECAO_PR, MARCA_PR, EMLINHA_PR) SELECT FIRST 1 'SC9001', "
+        "'Chinelo sem caixas', COLECAO_PR, MARCA_PR, EMLINHA_PR FROM PRODUTO WHERE NOT EXISTS (SELECT 1 FROM "
+        "PRODUTO WHERE COD_PR = 'SC9001')"_s);
+    d.global->sqlConn->ExecutarTexto(
+        u"INSERT INTO PRODUTO (COD_PR) SELECT 'SC9001' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM "
+        "PRODUTO WHERE COD_PR = 'SC9001')"_s);
     TfrmGaleria* g = PaginaCaixas();
     TPaginaCaixas* p = g->findChild<TPaginaCaixas*>();
-    for (TItemGaleria* ref : g->Faixa()->ReferenciasVisiveis()) {
+    // Any reference of the catalogue (not only the first tab's) without a box of its own, of its
+    // group or of its line.
+    bool achou = false;
+    for (TItemGaleria* ref : g->Faixa()->RefList()) {
         g->Faixa()->SelecionarReferencia(ref);
-        if (p->Caixas().isEmpty())
+        if (p->Caixas().isEmpty()) {
+            achou = true;
             break;
+        }
     }
+    if (!achou)
+        throw std::runtime_error("a demonstração não tem referência sem caixas");
     return static_cast<QWidget*>(g);
 });
 
@@ -200,7 +216,7 @@ static RegistrarJanela rMarketingVideo("marketing_video", [] {
     // show is painted where the view stands.
     QImage tela = g->grab().toImage();
     auto* video = pm->findChild<QVideoWidget*>(u"MarkMovControl"_s);
-    const QImage quadro = video->videoSink()->videoFrame().toImage();
+    const QImage quadro = video ? video->videoSink()->videoFrame().toImage() : QImage();
     if (!quadro.isNull()) {
         QPainter pt(&tela);
         const QRect area(video->mapTo(g, QPoint(0, 0)), video->size());

@@ -8,6 +8,7 @@
 #include "TourDemo.h"
 
 #include "uCatalogoDetalhes.h"
+#include "uFrame360.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uImagens.h"
@@ -18,6 +19,7 @@
 #include "uResources.h"
 #include "uTabButton.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,8 +76,8 @@ TDemoDetalhes& Demo()
     return *demo;
 }
 
-// Adds the tour's details to the variant the window selects first.
-void Semear(TDemoDetalhes& d, const QString& prod, const QString& pad)
+// The stored photo of a variant (a plain colour when it has none).
+QImage FotoDe(TDemoDetalhes& d, const QString& prod, const QString& pad)
 {
     TKvQuery q(d.global->sqlConn,
                u"SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND PADRONIZ_PP=:PADRON"_s);
@@ -87,6 +89,13 @@ void Semear(TDemoDetalhes& d, const QString& prod, const QString& pad)
         foto = QImage(TamanhoImagem, QImage::Format_RGB32);
         foto.fill(QColor(0x2E, 0x5E, 0xAA));
     }
+    return foto;
+}
+
+// Adds the tour's details to the variant the window selects first.
+void Semear(TDemoDetalhes& d, const QString& prod, const QString& pad)
+{
+    const QImage foto = FotoDe(d, prod, pad);
     const struct {
         QString titulo;
         QRectF parte;
@@ -152,6 +161,12 @@ static RegistrarJanela rVideo("detalhes_video", [] {
             p->SelecionarDetalhe(t);
     auto* video = p->findChild<QVideoWidget*>(u"movControl"_s);
     auto* player = p->findChild<TKvPlayer*>(u"MovPlayer"_s);
+    if (!video || !player) {
+        // No video detail was selected (the demo has none): the page as it is.
+        QImage tela = g->grab().toImage();
+        delete g;
+        return Imagem(tela, u"Detalhes - vídeo"_s);
+    }
     // Let the clip play for a moment, then show the frame the view holds.
     QImage quadro;
     QObject::connect(video->videoSink(), &QVideoSink::videoFrameChanged, [&quadro](const QVideoFrame& f) {
@@ -189,4 +204,35 @@ static RegistrarJanela rPadronizacao("detalhes_padronizacao", [] {
     }
     delete g;
     return Imagem(tela, u"Detalhes - padronização"_s);
+});
+
+// The 360 page of a window of 1600 x 1000 (sized before it is shown): the strip of frames under the
+// viewer, the frames cut from the variant's photo, the fourth selected.
+static RegistrarJanela r360("detalhes_360_1600x1000", [] {
+    TDemoDetalhes& d = Demo();
+    auto* g = new TfrmGaleria(d.global, d.externo);
+    g->resize(1600, 1000);
+    g->show();
+    (void)QTest::qWaitForWindowExposed(g);
+    g->CarregarReferencias();
+    TItemGaleria* pad = g->Selecao()->Padronizacao();
+    if (d.video < 0 && pad)
+        Semear(d, pad->Reference(), pad->KeyValue());
+    QTest::mouseClick(g->findChild<TTabButton*>(u"btPagina%1"_s.arg(1)), Qt::LeftButton, {}, QPoint(40, 40));
+    auto* p = g->findChild<TPaginaDetalhes*>();
+    g->findChild<QAction*>(u"acDetalhe360"_s)->trigger();
+    const QImage foto = pad ? FotoDe(d, pad->Reference(), pad->KeyValue()) : FotoDe(d, {}, {});
+    for (int i = 1; i <= 25; ++i) {
+        auto* quadro = p->findChild<TFrame360*>(u"frame360_%1"_s.arg(i));
+        if (!quadro)
+            break;
+        p->SelecionarFrame360(quadro);
+        // The product turning: the photo slid across the frame.
+        p->ImportarImagemDetalhe(Recorte(foto, QRectF(-0.2 + 0.016 * i, 0.0, 1.0, 1.0)));
+    }
+    p->SelecionarFrame360Indice(3);
+    QCoreApplication::processEvents();
+    QImage tela = g->grab().toImage();
+    delete g;
+    return Imagem(tela, u"Detalhes - 360º"_s);
 });

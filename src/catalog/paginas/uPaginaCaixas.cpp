@@ -460,8 +460,11 @@ void TPaginaCaixas::btCaixaRemoverClick()
         FCaixas[j]->move(FCaixas[j]->x(), FCaixas[j]->y() - (caixa->height() + EspacoCaixas));
     FCaixas.removeAt(i);
     FSelectedBox = nullptr;
+    // Hidden first: the tile's shadow reaches past it, and the list repaints all it covered.
+    caixa->hide();
     delete caixa;
     PosicionarCaixas();
+    layCaixas->update();
     if (FCaixas.isEmpty()) {
         LimparGrades();
         LimparEdicao();

@@ -14,11 +14,13 @@
 #include "uAcoes.h"
 #include "uSelecao.h"
 #include "uResources.h"
+#include "uServicos.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,6 +114,9 @@ TPaginaDetalhes::TPaginaDetalhes(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Gl
         PararAnimacao360();
         ReferenciaSelecionada(Referencia);
     });
+    // A reference's variants loaded: the left panel starts from the image arrangement.
+    connect(FSelecao, &TSelecao::PadronizacoesMudaram, this,
+            [this] { LayoutManager->Layouts().Items(0)->Load(); });
     connect(FSelecao, &TSelecao::PadronizacaoMudou, this, [this](TItemGaleria* Padronizacao) {
         PararAnimacao360();
         PadronizacaoSelecionada(Padronizacao);
@@ -119,7 +125,7 @@ TPaginaDetalhes::TPaginaDetalhes(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Gl
     });
     connect(FSelecao, &TSelecao::PaginaMudou, this, [this](TPagina Nova, TPagina Anterior) {
         if (Anterior == TPagina::pgDetalhes)
-            PararAnimacao360();
+            PararReproducao();
         if (Nova == TPagina::pgDetalhes)
             CarregarDetalhes(0);
     });
@@ -132,6 +138,21 @@ TPaginaDetalhes::~TPaginaDetalhes()
 }
 
 bool TPaginaDetalhes::PaginaAtiva() const { return FSelecao->Pagina() == TPagina::pgDetalhes; }
+
+void TPaginaDetalhes::PararReproducao()
+{
+    PararAnimacao360();
+    if (MovPlayer->Tocando())
+        MovPlayer->Parar();
+}
+
+void TPaginaDetalhes::hideEvent(QHideEvent* e)
+{
+    // Another page took the place of this one (a minimised window is no reason to stop).
+    if (!e->spontaneous())
+        PararReproducao();
+    QWidget::hideEvent(e);
+}
 
 void TPaginaDetalhes::CriarComponentes()
 {
@@ -171,6 +192,7 @@ void TPaginaDetalhes::CriarComponentes()
     src360->setFixedHeight(110);
     src360->setFrameShape(QFrame::NoFrame);
     src360->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    src360->setFocusPolicy(Qt::NoFocus);
     lay360 = new QWidget;
     lay360->setObjectName(u"lay360"_s);
     src360->setWidget(lay360);
@@ -209,6 +231,8 @@ void TPaginaDetalhes::CriarComponentes()
     srcDetalhe->setFrameShape(QFrame::NoFrame);
     srcDetalhe->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcDetalhe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The tiles are chosen with the mouse; a Tab stop here would show no focus.
+    srcDetalhe->setFocusPolicy(Qt::NoFocus);
     layDetalheLista = new QWidget;
     layDetalheLista->setObjectName(u"layDetalheLista"_s);
     srcDetalhe->setWidget(layDetalheLista);
@@ -226,10 +250,32 @@ void TPaginaDetalhes::CriarComponentes()
     FAcoes->Acao(TAcao::acDetalheVideo)->setEnabled(true);
     FAcoes->Acao(TAcao::acDetalhe360)->setEnabled(true);
 
+    // The picture menu of the viewer: the detail's picture or the 360 frame shown.
+    popupImagemDetalhe = new QMenu(this);
+    popupImagemDetalhe->setObjectName(u"popupImagemDetalhe"_s);
+    mnuDetalheAbrir = popupImagemDetalhe->addAction(u"Abrir"_s);
+    mnuDetalheAbrir->setObjectName(u"mnuDetalheAbrir"_s);
+    mnuDetalheSalvar = popupImagemDetalhe->addAction(u"Salvar"_s);
+    mnuDetalheSalvar->setObjectName(u"mnuDetalheSalvar"_s);
+    popupImagemDetalhe->addSeparator();
+    mnuDetalheCopiar = popupImagemDetalhe->addAction(u"Copiar"_s);
+    mnuDetalheCopiar->setObjectName(u"mnuDetalheCopiar"_s);
+    mnuDetalheColar = popupImagemDetalhe->addAction(u"Colar"_s);
+    mnuDetalheColar->setObjectName(u"mnuDetalheColar"_s);
+    connect(mnuDetalheAbrir, &QAction::triggered, this, [this] { imgDetalheDblClick(); });
+    connect(mnuDetalheSalvar, &QAction::triggered, this, [this] { mnuDetalheSalvarClick(); });
+    connect(mnuDetalheCopiar, &QAction::triggered, this, [this] { mnuDetalheCopiarClick(); });
+    connect(mnuDetalheColar, &QAction::triggered, this, [this] { mnuDetalheColarClick(); });
+
     imgDetalhe->installEventFilter(new TFiltroEventos(this, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonDblClick &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             imgDetalheDblClick();
+            return true;
+        }
+        if (e->type() == QEvent::ContextMenu) {
+            popupImagemDetalhePopup();
+            popupImagemDetalhe->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
             return true;
         }
         return false;
@@ -353,6 +399,13 @@ void TPaginaDetalhes::popupPadronizacaoClick()
 {
     if (FPopupPadronizacao)
         FPopupPadronizacao->close();
+    // Only the selected variant: there is nothing to choose from.
+    const QList<TItemGaleria*>& variantes = FSelecao->Padronizacoes();
+    if (std::none_of(variantes.cbegin(), variantes.cend(),
+                     [this](TItemGaleria* v) { return v != FSelecao->Padronizacao(); })) {
+        Mensagens::Informacao(u"Esta referência não tem outras padronizações."_s, this);
+        return;
+    }
     auto* popup = new QFrame(this, Qt::Popup);
     popup->setObjectName(u"popupPadronizacao"_s);
     popup->setAttribute(Qt::WA_DeleteOnClose);

@@ -19,7 +19,9 @@
 
 #include "uDetalheInfo.h"
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -76,6 +78,13 @@ public:
     void imgDetalheDblClick();
     // Stores Picture (any size: other sizes go through the image editor) into the selected detail.
     void ImportarImagemDetalhe(QImage Picture, const QString& Arquivo = QString());
+    // The viewer's picture menu (popupImagemDetalhe): "Abrir" is the double click; "Salvar" and
+    // "Copiar" take the picture shown (the detail's or the 360 frame's); "Colar" stores the
+    // clipboard's picture as a double click would store a file.
+    void popupImagemDetalhePopup();
+    void mnuDetalheSalvarClick();
+    void mnuDetalheCopiarClick();
+    void mnuDetalheColarClick();
 
     // The video player.
     void btVideoLoadClick();
@@ -98,6 +107,8 @@ public:
     void timer360Timer();
     // Stops the 360-degree rotation (another detail, variant or reference; page hidden, window closing).
     void PararAnimacao360();
+    // Stops whatever plays on the page: the rotation and the detail's video (page left).
+    void PararReproducao();
     TFrame360* SelectedFrame() const;
 
     // The callouts of the image detail shown (TPainelInformativos does the work).
@@ -116,6 +127,9 @@ public:
     // The frame's selection changed (connected to TfrmGaleria's signals; null: nothing selected).
     void ReferenciaSelecionada(TItemGaleria* Referencia);
     void PadronizacaoSelecionada(TItemGaleria* Padronizacao);
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 
 private:
     // Runs a write of the selected detail's row: Gravar gets the version the window read (null:
@@ -155,6 +169,9 @@ private:
     TKvLayoutManager* LayoutManager = nullptr;
     TPainelInformativos* PainelInformativos = nullptr;  // content of layDetalheInformativo
     TPlayer360* Player360 = nullptr;                    // content of layPlayer360; tiles in src360
+    QMenu* popupImagemDetalhe = nullptr;
+    QAction *mnuDetalheAbrir = nullptr, *mnuDetalheSalvar = nullptr, *mnuDetalheCopiar = nullptr,
+            *mnuDetalheColar = nullptr;
 
     QGridLayout* FGradeMidia = nullptr;  // imgDetalhe and movControl, one over the other
     // Makes movControl for the first video.

@@ -16,12 +16,17 @@
 #include "uPaginaDetalhes.h"
 #include "uPainelInformativos.h"
 #include "uPlayer360.h"
+#include "uFrame360.h"
 #include "uAcoes.h"
 #include "uSelecao.h"
 #include "uResources.h"
 #include "uServicos.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -142,10 +147,15 @@ void TPaginaDetalhes::AtualizarEstadoDetalhes()
             const QSignalBlocker b(cbDetalheExibir);
             cbDetalheExibir->clear();
         }
+        // Nothing of the last detail stays: no player over the empty list, and the viewer says
+        // what can be done here (a double click would only ask for a detail).
+        TrackUpdate->stop();
+        MovPlayer->Liberar();
+        LayoutManager->Layouts().Items(0)->Load();
         if (movControl)
             movControl->hide();
         imgDetalhe->show();
-        imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
+        imgDetalhe->setBitmap(Imagem(u"sem_detalhes"_s));
     }
 }
 
@@ -382,7 +392,14 @@ void TPaginaDetalhes::btDetalheExcluirClick()
     TItemGaleria* tile = FSelectedDetail;
     if (!tile)
         return;
-    if (!Mensagens::Pergunta(u"Deseja excluir o detalhe \"%1\" ?"_s.arg(tile->Titulo()), this))
+    // A video shown on every reference goes from all of them: the question says so.
+    const TDetalheInfo* info = Info(tile);
+    const bool todas = info && info->Tipo == TDetalheTipo::tpVideo && info->Exibir == u"I"_s;
+    const QString pergunta =
+        todas ? u"O vídeo \"%1\" é exibido em todas as referências e será excluído de todas elas. "
+                u"Deseja excluir o detalhe \"%1\" ?"_s.arg(tile->Titulo())
+              : u"Deseja excluir o detalhe \"%1\" ?"_s.arg(tile->Titulo());
+    if (!Mensagens::Pergunta(pergunta, this))
         return;
     const int p = int(FDetalhes.indexOf(tile));
     const int codigo = tile->KeyValue().toInt();
@@ -391,10 +408,19 @@ void TPaginaDetalhes::btDetalheExcluirClick()
     try {
         Catalogo::ExcluirDetalhe(*FGlobal, codigo);
     } catch (const TErroBanco& e) {
-        // Gone already (someone else removed it) or held by someone: the list shows what is stored.
+        if (e.Tipo() == TTipoErroBanco::Removido) {
+            // Gone already (someone else removed it): told, and the list shows what is stored.
+            ReagirFalhaGravacao(e, this);
+            CarregarDetalhes(p);
+            return;
+        }
+        // Nothing was removed: the detail stays selected, so what is edited next still goes to it.
+        SelecionarDetalhe(tile);
         ReagirFalhaGravacao(e, this);
-        CarregarDetalhes(p);
         return;
+    } catch (...) {
+        SelecionarDetalhe(tile);
+        throw;
     }
     CarregarDetalhes(p - 1);
 }
@@ -410,8 +436,12 @@ void TPaginaDetalhes::imgDetalheDblClick()
     TDetalheInfo* info = Info(FSelectedDetail);
     if (info->Tipo == TDetalheTipo::tpVideo)
         return;
-    const QString arquivo =
-        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this);
+    // The file dialog and the editor run their own event loops: a turning 360 detail would move
+    // the selection while they are open, and the picture would go to another frame.
+    PararAnimacao360();
+    const QString arquivo = Arquivos::Abrir(
+        u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this, {},
+        info->Tipo == TDetalheTipo::tp360 ? TTipoArquivo::Quadros360 : TTipoArquivo::Detalhes);
     if (arquivo.isEmpty())
         return;
     FArquivoAbrir = arquivo;
@@ -420,16 +450,22 @@ void TPaginaDetalhes::imgDetalheDblClick()
 
 void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arquivo)
 {
-    TItemGaleria* tile = FSelectedDetail;
+    const QPointer<TItemGaleria> tile = FSelectedDetail;
     TDetalheInfo* info = Info(tile);
     if (!info || info->Tipo == TDetalheTipo::tpVideo)
         return;
+    PararAnimacao360();
+    // The frame selected now takes the picture, whatever the editor's own loop lets happen.
+    const QPointer<TFrame360> quadro = SelectedFrame();
     if (!AjustarTamanho(Picture, TamanhoImagem, Arquivo, this))
+        return;
+    if (!tile || FSelectedDetail != tile)
         return;
     const Imagens::TImagemPreparada preparada = Imagens::Preparar(Picture);
     try {
         if (info->Tipo == TDetalheTipo::tp360) {
-            // A 360 detail takes the picture into the frame selected at this moment.
+            if (quadro && quadro != SelectedFrame())
+                SelecionarFrame360(quadro);
             Player360->GravarQuadroSelecionado(*FGlobal, preparada);
             return;
         }
@@ -441,4 +477,56 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
     }
     tile->setThumbnailData(preparada.Thumb);
     SelecionarDetalhe(tile);
+}
+
+// --- The viewer's picture menu ---
+
+void TPaginaDetalhes::popupImagemDetalhePopup()
+{
+    const bool imagem = Info(FSelectedDetail) && Info(FSelectedDetail)->Tipo != TDetalheTipo::tpVideo;
+    mnuDetalheSalvar->setEnabled(imagem && !imgDetalhe->Bitmap().isNull());
+    mnuDetalheCopiar->setEnabled(imagem && !imgDetalhe->Bitmap().isNull());
+    mnuDetalheColar->setEnabled(imagem && AreaTransferencia::TemImagem());
+}
+
+void TPaginaDetalhes::mnuDetalheSalvarClick()
+{
+    PararAnimacao360();
+    const QImage imagem = imgDetalhe->Bitmap();
+    if (imagem.isNull())
+        return;
+    const QString nome = Arquivos::Salvar(u"Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"_s, u"png"_s, this,
+                                          {}, TTipoArquivo::Detalhes);
+    if (nome.isEmpty())
+        return;
+    const QString ext = QFileInfo(nome).suffix().toLower();
+    const bool jpeg = ext == u"jpg"_s || ext == u"jpeg"_s;
+    QImageWriter w(nome, jpeg ? "jpg" : "png");
+    if (!w.write(jpeg ? Imagens::AchatarEmBranco(imagem) : imagem))
+        throw std::runtime_error(u"Não foi possível salvar a imagem em \"%1\": %2"_s
+                                     .arg(QDir::toNativeSeparators(nome), w.errorString())
+                                     .toStdString());
+}
+
+void TPaginaDetalhes::mnuDetalheCopiarClick()
+{
+    PararAnimacao360();
+    const QImage imagem = imgDetalhe->Bitmap();
+    if (!imagem.isNull())
+        AreaTransferencia::CopiarImagem(imagem);
+}
+
+void TPaginaDetalhes::mnuDetalheColarClick()
+{
+    if (FDetalhes.isEmpty() || !FSelectedDetail) {
+        Mensagens::Informacao(u"É necessário selecionar um detalhe antes de inserir a imagem."_s, this);
+        return;
+    }
+    if (!AreaTransferencia::TemImagem())
+        return;
+    QImage imagem = AreaTransferencia::Imagem();
+    if (imagem.isNull())
+        return;
+    FArquivoAbrir.clear();
+    ImportarImagemDetalhe(std::move(imagem));
 }

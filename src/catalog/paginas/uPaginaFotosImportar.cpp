@@ -67,7 +67,8 @@ void TPaginaFotos::imagemProdutoDblClick(QObject* Sender)
         return;
     }
     const QString arquivo =
-        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this);
+        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this, {},
+                        TTipoArquivo::Fotos);
     if (arquivo.isEmpty())
         return;
     FArquivoAbrir = arquivo;
@@ -111,7 +112,8 @@ void TPaginaFotos::mnuSalvarImagemClick()
     auto* alvo = qobject_cast<TKvImage*>(FPopupImagemAlvo ? FPopupImagemAlvo.data() : imagemProduto);
     if (!alvo || alvo->Bitmap().isNull())
         return;
-    const QString nome = Arquivos::Salvar(u"Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"_s, u"png"_s, this);
+    const QString nome = Arquivos::Salvar(u"Arquivos de imagem (*.png,*.jpg)|*.png;*.jpg"_s, u"png"_s, this,
+                                          {}, TTipoArquivo::Fotos);
     if (nome.isEmpty())
         return;
     const QString ext = QFileInfo(nome).suffix().toLower();
@@ -154,7 +156,7 @@ QString PastaArrastada(const QMimeData* m)
 
 void TPaginaFotos::acImportarPastaExecute()
 {
-    const QString pasta = Arquivos::Pasta(this, u"Importar pasta"_s);
+    const QString pasta = Arquivos::Pasta(this, u"Importar pasta"_s, TTipoArquivo::PastaFotos);
     if (!pasta.isEmpty())
         ImportarPastaDe(pasta);
 }

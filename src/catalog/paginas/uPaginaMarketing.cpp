@@ -440,7 +440,8 @@ void TPaginaMarketing::imgMarketingDblClick()
     if (!tile || Tipo(tile) != TDetalheTipo::tpImagem)
         return;
     const QString arquivo =
-        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this);
+        Arquivos::Abrir(u"Arquivos de imagem (*.jpg,*.png,*.bmp,*.jpeg)|*.jpg;*.png;*.bmp;*.jpeg"_s, this, {},
+                        TTipoArquivo::Marketing);
     if (arquivo.isEmpty())
         return;
     const QImage img = LerImagem(arquivo);
