@@ -14,6 +14,8 @@ int gTubo[2] = {-1, -1};
 
 void aoSinal(int sinal)
 {
+    // A statement waiting for a lock or a slow server would keep the loop from seeing the byte.
+    Firebird::CancelarEmCurso();
     const char b = static_cast<char>(sinal);
     [[maybe_unused]] const ssize_t n = ::write(gTubo[1], &b, 1);
 }

@@ -7,15 +7,19 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <csignal>
 #include <signal.h>
 #include <ibase.h>
 
 namespace {
-QString textoErro(const QSqlError& e)
+QString textoDriver(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
     const QString d = e.driverText().trimmed();
@@ -55,7 +59,148 @@ QSqlRecord semBrancosDeChar(QSqlRecord r)
 
 std::atomic<bool> gParada{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<unsigned> gCancelamentos{0};  // CancelarEmCurso calls so far
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+std::atomic<int> gEsperaBloqueio{0};
+constexpr int EsperaBloqueioPadrao = 5000;
 Firebird::TAoSinal gAoSinal = nullptr;
+
+// A statement running now, as the watchdog sees it.
+struct TEmCurso {
+    isc_db_handle Banco = 0;
+    bool ComLimite = false;
+    std::chrono::steady_clock::time_point Limite;
+    unsigned Cancelamentos = 0;  // gCancelamentos when it started
+    TTipoErroBanco Cancelado = TTipoErroBanco::Outro;
+};
+
+// Ends waits nobody would sit through. Firebird 3 gives Qt's driver no way to put a lock
+// time-out into its transactions, so a thread of its own cancels (fb_cancel_operation, made to
+// be called from another thread) a statement that writes once it has waited longer than the
+// limit, and every statement running when the program is asked to stop. It wakes only while
+// statements run.
+class TVigia {
+public:
+    static TVigia& Instancia()
+    {
+        static TVigia v;
+        return v;
+    }
+    void Entrar(TEmCurso* op)
+    {
+        std::lock_guard l(FTrava);
+        FEmCurso.push_back(op);
+        if (!FThread.joinable())
+            FThread = std::thread([this] { Vigiar(); });
+        FSinal.notify_one();
+    }
+    void Sair(TEmCurso* op)
+    {
+        std::lock_guard l(FTrava);
+        FEmCurso.remove(op);
+    }
+    ~TVigia()
+    {
+        {
+            std::lock_guard l(FTrava);
+            FFim = true;
+            FSinal.notify_one();
+        }
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+private:
+    void Vigiar()
+    {
+        std::unique_lock l(FTrava);
+        while (!FFim) {
+            if (FEmCurso.empty()) {
+                FSinal.wait(l);
+                continue;
+            }
+            FSinal.wait_for(l, std::chrono::milliseconds(50));
+            const auto agora = std::chrono::steady_clock::now();
+            const bool parada = gParada.load();
+            const unsigned cancelamentos = gCancelamentos.load();
+            for (TEmCurso* op : FEmCurso) {
+                if (op->Cancelado != TTipoErroBanco::Outro)
+                    continue;
+                if (parada || op->Cancelamentos != cancelamentos)
+                    op->Cancelado = TTipoErroBanco::Interrompido;
+                else if (op->ComLimite && agora >= op->Limite)
+                    op->Cancelado = TTipoErroBanco::Bloqueio;
+                else
+                    continue;
+                ISC_STATUS_ARRAY status{};
+                fb_cancel_operation(status, &op->Banco, fb_cancel_raise);
+            }
+        }
+    }
+    std::mutex FTrava;
+    std::condition_variable FSinal;
+    std::list<TEmCurso*> FEmCurso;
+    std::thread FThread;
+    bool FFim = false;
+};
+
+isc_db_handle HandleDe(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        return 0;
+    return *static_cast<const isc_db_handle*>(h.constData());
+}
+
+// One statement under the watchdog: registered while it runs.
+class TVigiado {
+public:
+    TVigiado(const QSqlDatabase& db, bool comLimite)
+    {
+        FOp.Banco = HandleDe(db);
+        FOp.ComLimite = comLimite;
+        const int espera = gEsperaBloqueio.load();
+        FOp.Limite = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(espera > 0 ? espera : EsperaBloqueioPadrao);
+        FOp.Cancelamentos = gCancelamentos.load();
+        if (FOp.Banco)
+            TVigia::Instancia().Entrar(&FOp);
+    }
+    ~TVigiado() { Sair(); }
+    // Why the watchdog cancelled it (Outro: it did not); after the statement returned.
+    TTipoErroBanco Sair()
+    {
+        if (FOp.Banco && !FSaiu)
+            TVigia::Instancia().Sair(&FOp);
+        FSaiu = true;
+        return FOp.Cancelado;
+    }
+    TVigiado(const TVigiado&) = delete;
+    TVigiado& operator=(const TVigiado&) = delete;
+
+private:
+    TEmCurso FOp;
+    bool FSaiu = false;
+};
+
+// Whether a statement may wait for another transaction's row lock: anything but a plain SELECT.
+bool PodeEsperarBloqueio(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    const bool consulta = t.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ||
+                          t.startsWith(QStringLiteral("WITH"), Qt::CaseInsensitive);
+    return !consulta || t.contains(QStringLiteral("WITH LOCK"), Qt::CaseInsensitive);
+}
+
+// Runs q (prepared) under the watchdog; throws the classified error when it fails.
+void executarVigiado(QSqlQuery& q, const QSqlDatabase& db, bool comLimite, const QString* texto = nullptr)
+{
+    TVigiado vigiado(db, comLimite);
+    const bool ok = texto ? q.exec(*texto) : q.exec();
+    const TTipoErroBanco cancelado = vigiado.Sair();
+    if (!ok)
+        throw TErroBanco::DoDriver(textoDriver(q.lastError()), cancelado);
+}
 
 // The embedded engine stalls for about a second when two threads of the process attach the
 // same database at the same moment; attaching one at a time costs the second only the first's
@@ -74,13 +219,93 @@ std::mutex& AberturaDe(const QString& banco)
 void verificarParada()
 {
     if (gParada.load())
-        throw TErroBanco(QStringLiteral("Operação interrompida."));
+        throw TErroBanco(QStringLiteral("Operação interrompida."), TTipoErroBanco::Interrompido);
 }
+
+TErroBanco erroDe(const QSqlError& e) { return TErroBanco::DoDriver(textoDriver(e)); }
 
 }  // namespace
 
+TErroBanco::TErroBanco(const QString& msg, TTipoErroBanco tipo, const QString& detalhe)
+    : std::runtime_error(
+          (detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe).toStdString()),
+      FTitulo(msg), FDetalhe(detalhe), FTipo(tipo)
+{
+    FMensagem = detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe;
+}
+
+TTipoErroBanco ClassificarErroBanco(const QString& textoDriver)
+{
+    const QString t = textoDriver.toLower();
+    auto tem = [&](const char16_t* s) { return t.contains(QStringView(s)); };
+    if (tem(u"shutdown") && (tem(u"database") || tem(u"shut down")) && !tem(u"connection shutdown"))
+        return TTipoErroBanco::BancoDesligado;
+    if (tem(u"error reading data from the connection") || tem(u"error writing data to the connection") ||
+        tem(u"error reading/writing data") || tem(u"connection shutdown") || tem(u"connection lost") ||
+        tem(u"unable to complete network request") || tem(u"connection refused") ||
+        tem(u"failed to establish a connection") || tem(u"connection rejected") || tem(u"network error"))
+        return TTipoErroBanco::ConexaoPerdida;
+    if (tem(u"lock time-out") || tem(u"lock conflict on no wait"))
+        return TTipoErroBanco::Bloqueio;
+    if (tem(u"deadlock") || tem(u"update conflicts with concurrent update"))
+        return TTipoErroBanco::Conflito;
+    if (tem(u"violation of primary or unique key"))
+        return TTipoErroBanco::Duplicado;
+    if (tem(u"violation of foreign key"))
+        return TTipoErroBanco::ChaveEstrangeira;
+    if (tem(u"operation was cancelled"))
+        return TTipoErroBanco::Interrompido;
+    return TTipoErroBanco::Outro;
+}
+
+TErroBanco TErroBanco::DoDriver(const QString& texto, TTipoErroBanco cancelado)
+{
+    TTipoErroBanco tipo = ClassificarErroBanco(texto);
+    if (tipo == TTipoErroBanco::Interrompido && cancelado != TTipoErroBanco::Outro)
+        tipo = cancelado;
+    switch (tipo) {
+    case TTipoErroBanco::ConexaoPerdida:
+        return TErroBanco(
+            QStringLiteral("A conexão com o servidor do banco de dados foi perdida ou não pôde ser "
+                           "aberta. Verifique a rede e se o servidor está ligado; a próxima ação "
+                           "conecta de novo, sem fechar o programa."),
+            tipo, texto);
+    case TTipoErroBanco::BancoDesligado:
+        return TErroBanco(
+            QStringLiteral("O banco de dados está desligado no servidor (manutenção). Tente de novo "
+                           "mais tarde ou fale com o administrador."),
+            tipo, texto);
+    case TTipoErroBanco::Bloqueio:
+        return TErroBanco(
+            QStringLiteral("O registro está sendo alterado por outro usuário neste momento. Aguarde "
+                           "alguns segundos e tente de novo."),
+            tipo, texto);
+    case TTipoErroBanco::Conflito:
+        return TErroBanco(
+            QStringLiteral("Outro usuário alterou o mesmo registro ao mesmo tempo e a alteração não "
+                           "foi gravada. Tente de novo."),
+            tipo, texto);
+    case TTipoErroBanco::Duplicado:
+        return TErroBanco(
+            QStringLiteral("Já existe um registro com esta chave, talvez gravado por outro usuário. "
+                           "Atualize a tela e tente de novo."),
+            tipo, texto);
+    case TTipoErroBanco::ChaveEstrangeira:
+        return TErroBanco(
+            QStringLiteral("O registro depende de outro que não existe mais, ou outro registro ainda "
+                           "depende dele. Atualize a tela e tente de novo."),
+            tipo, texto);
+    case TTipoErroBanco::Interrompido:
+        return TErroBanco(QStringLiteral("Operação interrompida."), tipo, texto);
+    default:
+        return TErroBanco(texto);
+    }
+}
+
 // Runs fn inside a transaction; rolls back and throws when anything fails, including the commit.
 // Inside another one it joins it: the outer one commits or rolls back.
+// A connection found gone (server restarted, network down, database shut down) is closed, so
+// that the next statement opens it again instead of failing for as long as the program runs.
 template <typename F> void emTransacao(TKvConnection* c, F fn)
 {
     verificarParada();
@@ -90,11 +315,30 @@ template <typename F> void emTransacao(TKvConnection* c, F fn)
         fn(db);
         return;
     }
-    if (!db.transaction())
-        throw TErroBanco(textoErro(db.lastError()));
+    if (!db.transaction()) {
+        TErroBanco erro = erroDe(db.lastError());
+        if (!erro.SemConexao())
+            throw erro;
+        // Nothing was done yet: open again and start over once (the server came back).
+        c->Close();
+        c->Garantir();
+        db = c->Banco();
+        if (!db.transaction()) {
+            erro = erroDe(db.lastError());
+            if (erro.SemConexao())
+                c->Close();
+            throw erro;
+        }
+    }
     ++c->FProfundidade;
     try {
         fn(db);
+    } catch (const TErroBanco& e) {
+        --c->FProfundidade;
+        db.rollback();
+        if (e.SemConexao())
+            c->Close();
+        throw;
     } catch (...) {
         --c->FProfundidade;
         db.rollback();
@@ -102,9 +346,11 @@ template <typename F> void emTransacao(TKvConnection* c, F fn)
     }
     --c->FProfundidade;
     if (!db.commit()) {
-        const QString msg = textoErro(db.lastError());
+        const TErroBanco erro = erroDe(db.lastError());
         db.rollback();
-        throw TErroBanco(msg);
+        if (erro.SemConexao())
+            c->Close();
+        throw erro;
     }
 }
 
@@ -180,7 +426,7 @@ void TKvConnection::Open()
             aberto = db.open();
         }
         if (!aberto)
-            throw TErroBanco(textoErro(db.lastError()));
+            throw erroDe(db.lastError());
         if (AfterConnect)
             AfterConnect();
     } catch (...) {
@@ -201,8 +447,7 @@ void TKvConnection::ExecutarTexto(const QString& sql)
 {
     emTransacao(this, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw TErroBanco(textoErro(q.lastError()));
+        executarVigiado(q, db, false, &sql);
         q.finish();
     });
 }
@@ -222,7 +467,7 @@ void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn)
         auto executar = [&](const QString& sql) {
             QSqlQuery q(db);
             if (!q.exec(sql))
-                throw TErroBanco(textoErro(q.lastError()));
+                throw erroDe(q.lastError());
             q.finish();
         };
         executar(QStringLiteral("SAVEPOINT ") + ponto);
@@ -246,7 +491,7 @@ void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn)
 void TKvConnection::Verificar(const QSqlQuery& q, bool ok)
 {
     if (!ok)
-        throw TErroBanco(textoErro(q.lastError()));
+        throw erroDe(q.lastError());
 }
 
 TKvQuery::TKvQuery(TKvConnection* conexao, QString sql) : Connection(conexao), SQL(std::move(sql)) {}
@@ -291,14 +536,17 @@ void TKvQuery::Executar(const std::function<void(QSqlQuery&)>& linhas)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(SQL))
-            throw TErroBanco(textoErro(q.lastError()));
+            throw erroDe(q.lastError());
         for (const auto& p : FParams)
             q.bindValue(p.first, p.second);
+        // The rows are fetched under the watchdog too: a read WITH LOCK waits as it fetches.
+        TVigiado vigiado(db, PodeEsperarBloqueio(SQL));
         if (!q.exec())
-            throw TErroBanco(textoErro(q.lastError()));
+            throw TErroBanco::DoDriver(textoDriver(q.lastError()), vigiado.Sair());
         linhas(q);
+        const TTipoErroBanco cancelado = vigiado.Sair();
         if (q.lastError().isValid())
-            throw TErroBanco(textoErro(q.lastError()));
+            throw TErroBanco::DoDriver(textoDriver(q.lastError()), cancelado);
         q.finish();
     });
 }
@@ -344,11 +592,10 @@ void TKvQuery::ExecSQL()
     emTransacao(Connection, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         if (!q.prepare(SQL))
-            throw TErroBanco(textoErro(q.lastError()));
+            throw erroDe(q.lastError());
         for (const auto& p : FParams)
             q.bindValue(p.first, p.second);
-        if (!q.exec())
-            throw TErroBanco(textoErro(q.lastError()));
+        executarVigiado(q, db, true);
         FAfetadas = q.numRowsAffected();
         q.finish();
     });
@@ -395,6 +642,17 @@ QByteArray TKvQuery::AsBytes(const QString& nome) const
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
+void TKvConnection::setEsperaBloqueio(int Milissegundos)
+{
+    gEsperaBloqueio.store(std::max(0, Milissegundos));
+}
+
+int TKvConnection::EsperaBloqueio()
+{
+    const int espera = gEsperaBloqueio.load();
+    return espera > 0 ? espera : EsperaBloqueioPadrao;
+}
+
 int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento)
 {
     TKvQuery q(&Conexao,
@@ -439,6 +697,7 @@ void AssumirSinais(TAoSinal aoSinal)
 }
 
 void PedirParada() { gParada.store(true); }
+void CancelarEmCurso() { gCancelamentos.fetch_add(1); }
 bool ParadaPedida() { return gParada.load(); }
 
 void CriarBanco(const QString& local, const QString& usuario, const QString& senha)

@@ -20,14 +20,49 @@
 
 class QThread;
 
+// What kind of failure a database error is, for the windows and the command line to say what
+// happened in the user's words and to decide what comes next (reload, reconnect, stop).
+enum class TTipoErroBanco {
+    Outro,
+    ConexaoPerdida,    // the server went away or can't be reached: the next action reconnects
+    BancoDesligado,    // the database is shut down on the server
+    Bloqueio,          // another transaction held the row longer than the wait allowed
+    Conflito,          // deadlock or update conflict with a concurrent transaction
+    Duplicado,         // unique or primary key violation
+    ChaveEstrangeira,  // foreign key violation
+    Interrompido,      // cancelled because the program was asked to stop
+    Removido,          // the row (or its parent) was removed by someone else
+    Alterado,          // the row no longer holds what the window read
+};
+
 class TErroBanco : public std::runtime_error {
 public:
-    explicit TErroBanco(const QString& msg) : std::runtime_error(msg.toStdString()), FMensagem(msg) {}
+    // A message of the program's own (kind Outro unless told).
+    explicit TErroBanco(const QString& msg, TTipoErroBanco tipo = TTipoErroBanco::Outro,
+                        const QString& detalhe = {});
+    // An error the driver reported, classified; for the kinds above its headline is a Portuguese
+    // sentence and the driver's text the detail. Cancelado: the statement was cancelled by the
+    // lock wait limit (Bloqueio) or by a stop request (Interrompido).
+    static TErroBanco DoDriver(const QString& textoDriver, TTipoErroBanco cancelado = TTipoErroBanco::Outro);
+
+    // The headline and, when there is one, "Detalhes: " and the driver's text as a second paragraph.
     const QString& Mensagem() const { return FMensagem; }
+    const QString& Titulo() const { return FTitulo; }
+    const QString& Detalhe() const { return FDetalhe; }
+    TTipoErroBanco Tipo() const { return FTipo; }
+    // The connection is gone (lost or shut down): it was closed and the next statement reopens it.
+    bool SemConexao() const
+    {
+        return FTipo == TTipoErroBanco::ConexaoPerdida || FTipo == TTipoErroBanco::BancoDesligado;
+    }
 
 private:
-    QString FMensagem;
+    QString FTitulo, FDetalhe, FMensagem;
+    TTipoErroBanco FTipo = TTipoErroBanco::Outro;
 };
+
+// The kind of a driver error text (Firebird's own English messages).
+TTipoErroBanco ClassificarErroBanco(const QString& textoDriver);
 
 // Where a database is (plain path for the embedded engine, or host/port:path) and how to log in.
 struct TLocalBanco {
@@ -88,6 +123,12 @@ public:
 
     QSqlDatabase Banco() const;
     const QString& Nome() const { return FNome; }
+
+    // How long a statement that writes (or reads WITH LOCK) may wait for a row another
+    // transaction holds; then it is cancelled and fails as TTipoErroBanco::Bloqueio. For every
+    // connection of the process; 0 restores the default (5 s).
+    static void setEsperaBloqueio(int Milissegundos);
+    static int EsperaBloqueio();
 
 private:
     template <typename F> friend void emTransacao(TKvConnection* c, F fn);
@@ -167,8 +208,13 @@ void AssumirSinais(TAoSinal aoSinal);
 // After PedirParada no statement starts and no connection opens any more: each fails with
 // "Operação interrompida." (for work that stops at the next statement when asked to end).
 // Async-signal-safe.
+// Also cancels the statements running on every connection (within a tenth of a second), so a
+// wait for a lock or a slow server ends at once with TTipoErroBanco::Interrompido.
 void PedirParada();
 bool ParadaPedida();
+// Cancels the statements running now on every connection, once, without stopping later ones
+// (the window closes on a signal and still stores its last edit). Async-signal-safe.
+void CancelarEmCurso();
 
 // Creates a new, empty database file (plain path or host/port:path) with UTF8 as its default
 // character set. Throws TErroBanco with the engine's message on failure.
