@@ -460,25 +460,26 @@ namespace {
 QString Plano(const QString& texto) { return texto.simplified(); }
 }  // namespace
 
-TFalhaBanco ClassificarFalha(const std::exception& erro)
+TFalhaBanco ClassificarFalha(const std::exception& erro, bool semConexao)
 {
     const auto* banco = dynamic_cast<const TErroBanco*>(&erro);
     if (!banco)
         return TFalhaBanco::Arquivo;
-    // By the texts the client library and the connection layer give.
-    const QString t = banco->Mensagem();
-    const auto tem = [&](const char16_t* trecho) {
-        return t.contains(QStringView(trecho), Qt::CaseInsensitive);
-    };
-    if (tem(u"Operação interrompida") || tem(u"operation was cancelled"))
-        return TFalhaBanco::Interrompida;
-    if (tem(u"Error writing data to the connection") || tem(u"Error reading data from the connection") ||
-        tem(u"connection shutdown") || tem(u"Unable to complete network request") ||
-        tem(u"connection lost") || tem(u"shutdown") || tem(u"Connection refused"))
+    // A failure that left the connection closed: it was found gone and could not be opened
+    // again (a server going down refuses logins before it stops answering at all).
+    if (semConexao && banco->Tipo() != TTipoErroBanco::Interrompido)
         return TFalhaBanco::ConexaoPerdida;
-    if (tem(u"lock conflict") || tem(u"deadlock") || tem(u"lock time-out"))
+    switch (banco->Tipo()) {
+    case TTipoErroBanco::Interrompido:
+        return TFalhaBanco::Interrompida;
+    case TTipoErroBanco::ConexaoPerdida:
+    case TTipoErroBanco::BancoDesligado:
+        return TFalhaBanco::ConexaoPerdida;
+    case TTipoErroBanco::Bloqueio:
         return TFalhaBanco::Bloqueio;
-    return TFalhaBanco::Arquivo;
+    default:
+        return TFalhaBanco::Arquivo;
+    }
 }
 
 bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoes, TFim* fim)
@@ -536,23 +537,26 @@ bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoe
             } catch (const std::exception& e) {
                 a.Resultado = TResultado::Falhou;
                 a.Motivo = Plano(QString::fromUtf8(e.what()));
-                switch (ClassificarFalha(e)) {
+                switch (ClassificarFalha(e, !global.sqlConn->Connected())) {
                 case TFalhaBanco::Arquivo:
                     break;
                 case TFalhaBanco::Bloqueio:
-                    a.Motivo = u"a padronização está sendo alterada por outra conexão, que ainda não "
-                               "confirmou a alteração; tente de novo mais tarde"_s;
+                    // Waited for as long as a write may; the run goes on with the next file.
+                    a.Motivo = u"a padronização está sendo alterada por outro usuário neste momento "
+                               "(foto não gravada; importe o arquivo de novo mais tarde)"_s;
                     break;
                 case TFalhaBanco::Interrompida:
                     // The write was rolled back: the file is one of those not reached.
                     parada.Parada = TParada::Interrompida;
                     break;
-                case TFalhaBanco::ConexaoPerdida:
+                case TFalhaBanco::ConexaoPerdida: {
                     a.Motivo = u"a conexão com o banco de dados foi perdida"_s;
                     parada.Parada = TParada::ConexaoPerdida;
                     parada.Mensagem = u"A conexão com o banco de dados foi perdida."_s;
-                    parada.Detalhe = Plano(QString::fromUtf8(e.what()));
+                    const auto& erro = static_cast<const TErroBanco&>(e);
+                    parada.Detalhe = Plano(erro.Detalhe().isEmpty() ? erro.Titulo() : erro.Detalhe());
                     break;
+                }
                 }
             }
             if (parada.Parada == TParada::Interrompida)

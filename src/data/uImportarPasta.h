@@ -116,10 +116,12 @@ struct TFim {
     QString Mensagem;  // ConexaoPerdida: what happened, in Portuguese
     QString Detalhe;   // ConexaoPerdida: the driver's text
 };
-// How a database error bears on a run: one file's failure, a stop asked for, a server gone, or a
-// variant row held by another connection.
+// How an error bears on a run, by its kind (TErroBanco::Tipo): one file's failure, a stop asked
+// for, a server gone, or a variant row another connection held longer than a write may wait.
+// SemConexao: the failure left the connection closed (found gone and not opened again), which
+// is a server gone whatever the driver said.
 enum class TFalhaBanco { Arquivo, Interrompida, ConexaoPerdida, Bloqueio };
-TFalhaBanco ClassificarFalha(const std::exception& Erro);
+TFalhaBanco ClassificarFalha(const std::exception& Erro, bool SemConexao = false);
 
 // Reads, classifies and (Gravar) stores every file still Pendente, Colocada or Ajustada; the
 // others are left as they are. A write that fails leaves its file Falhou and the run goes on,

@@ -46,11 +46,14 @@ void Escrever(FILE* saida, const QString& texto)
 constexpr int SaidaInterrompida = 3;    // SIGINT or SIGTERM: stopped between two files
 constexpr int SaidaConexaoPerdida = 4;  // the database server went away during the run
 
-// A database error as two lines: what happened, and the driver's text.
-void EscreverErroBanco(const QString& titulo, const std::exception& e)
+// An error as at most two lines: what happened, and the driver's text when there is one.
+void EscreverErro(const QString& titulo, const std::exception& e)
 {
-    Escrever(stderr, titulo);
-    Escrever(stderr, u"  "_s + ImportarPasta::Visivel(QString::fromUtf8(e.what()).simplified()));
+    const auto* banco = dynamic_cast<const TErroBanco*>(&e);
+    const QString causa = banco ? banco->Titulo() : QString::fromUtf8(e.what());
+    Escrever(stderr, ImportarPasta::Visivel(titulo + u" "_s + causa.simplified()));
+    if (banco && !banco->Detalhe().isEmpty())
+        Escrever(stderr, u"  Detalhes: "_s + ImportarPasta::Visivel(banco->Detalhe().simplified()));
 }
 
 // galvora-admin photos DIR FOLDER [--dry-run]: one line per entry of the folder in name order,
@@ -100,7 +103,7 @@ int photos(const QStringList& args)
     } catch (const std::exception& e) {
         if (Firebird::ParadaPedida())
             return interrompido(0);
-        EscreverErroBanco(u"Não foi possível abrir os bancos da instalação."_s, e);
+        EscreverErro(u"Não foi possível abrir os bancos da instalação:"_s, e);
         return 1;
     }
     if (Firebird::ParadaPedida())
@@ -136,7 +139,7 @@ int photos(const QStringList& args)
         Escrever(stderr, u"A conexão com o banco de dados foi perdida: importação parada em %1 de %2 "
                          "arquivos (os anteriores ficaram gravados)."_s.arg(impressas)
                              .arg(lista.size()));
-        Escrever(stderr, u"  "_s + ImportarPasta::Visivel(fim.Detalhe));
+        Escrever(stderr, u"  Detalhes: "_s + ImportarPasta::Visivel(fim.Detalhe));
         return SaidaConexaoPerdida;
     }
     Escrever(stdout, ImportarPasta::Resumo(lista, simular));
