@@ -579,11 +579,11 @@ bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoe
         enviar();
     }
     if (parada.Parada != TParada::Nenhuma) {
-        // Files already with the workers are waited for and dropped: none of them is written.
-        for (auto& par : andamento)
-            par.second.wait();
-        andamento.clear();
+        // Files not started are dropped, the ones being prepared waited for (a stop is not held
+        // up by the whole queue); none of them is written.
+        pool.clear();
         pool.waitForDone();
+        andamento.clear();
         if (opcoes.Gravar)
             for (int k = feitos; k < total; ++k)
                 arquivos[fila[k]].Resultado = TResultado::NaoImportada;
