@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -60,6 +61,12 @@ public:
             FSaida += FProcesso.readAllStandardOutput();
         }
         return true;
+    }
+    // The lines printed so far, without waiting.
+    int LinhasAgora()
+    {
+        FSaida += FProcesso.readAllStandardOutput();
+        return int(FSaida.count('\n'));
     }
     void Sinal(int sinal) { ASSERT_EQ(::kill(pid_t(FProcesso.processId()), sinal), 0); }
     TExecucao Fim(int limiteMs = 180000)
@@ -302,7 +309,9 @@ TEST_F(AdminFotosParada, VarianteBloqueadaFicaNaSuaLinhaEOSinalNaoEsperaOBloquei
                                  "'UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP'"_s);
             q.Open();
             esperando = q.Linhas().first().value(0).toInt() > 0;
-            ASSERT_FALSE(fotos.AguardarLinhas(3) && !esperando) << "o comando passou do 03 sem esperar";
+            ASSERT_LT(fotos.LinhasAgora(), 3) << "o comando passou do 03 antes de ser visto esperando";
+            if (!esperando)
+                QThread::msleep(20);
         }
         monitor.Close();
         fotos.Sinal(SIGTERM);
