@@ -285,7 +285,9 @@ TEST_F(AdminFotosParada, VarianteBloqueadaFicaNaSuaLinhaEOSinalNaoEsperaOBloquei
         SCOPED_TRACE("bloqueio");
         TFotos fotos({u"photos"_s, dir, pasta});
         const TExecucao s = fotos.Fim(60000);  // the wait is a few seconds, not for ever
-        ASSERT_EQ(s.Codigo, 0) << s.Erro.join(u'\n').toStdString();
+        ASSERT_EQ(s.Codigo, 0) << s.Erro.join(u'\n').toStdString()
+                               << " (a gravação esperou sem limite pela padronização bloqueada?)\n"
+                               << s.Saida.join(u'\n').toStdString();
         ASSERT_EQ(s.Saida.size(), 6) << s.Saida.join(u'\n').toStdString();
         EXPECT_EQ(s.Saida[2],
                   u"1020_03.jpg | 1020 / 03 | erro ao gravar: a padronização está sendo alterada por "
