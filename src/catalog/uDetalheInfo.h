@@ -16,6 +16,7 @@ public:
     }
     QString Exibir;
     TDetalheTipo Tipo;
+    QString Versao;  // the row's change stamp read when it was selected (null: not read)
 };
 
 // 'I' image, 'V' video, '3' 360; any other code is shown as an image.

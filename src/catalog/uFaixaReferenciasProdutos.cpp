@@ -4,6 +4,8 @@
 // TfrmPesquisaProduto::ListaLiteral.
 #include "uFaixaReferencias.h"
 
+#include "uFalhaGravacao.h"
+
 #include "uCargaReferencias.h"
 #include "uCatalogo.h"
 #include "uDMExterno.h"
@@ -87,7 +89,13 @@ void TFaixaReferencias::acExcluirProdutoExecute()
 
 void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos)
 {
-    Catalogo::ExcluirProdutos(*FGlobal, Codigos);
+    try {
+        Catalogo::ExcluirProdutos(*FGlobal, Codigos);
+    } catch (const TErroBanco& e) {
+        // Held by someone else (or the server went away): nothing was removed, the strip stays.
+        ReagirFalhaGravacao(e, this);
+        return;
+    }
     const QSet<QString> excluidos(Codigos.cbegin(), Codigos.cend());
     const TItemGaleria* selecionada = FSelecao->Referencia();
     const bool eraSelecionada = selecionada && excluidos.contains(selecionada->Reference());

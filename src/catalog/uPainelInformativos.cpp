@@ -1,5 +1,8 @@
 #include "uPainelInformativos.h"
 
+#include "uFalhaGravacao.h"
+#include <QTimer>
+
 #include "uConfigurarInformativo.h"
 #include "uDmGLobal.h"
 #include "uImagens.h"
@@ -149,6 +152,8 @@ void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInforma
     LimparInformativos();
     const double z = FatorZoomDetalhe();
     for (const Informativos::TInformativoDados& d : linhas)
+        FVersoes.insert(d.Codigo, d.Versao);
+    for (const Informativos::TInformativoDados& d : linhas)
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
                          d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
 }
@@ -172,12 +177,41 @@ void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)
     d.Titulo = info->Titulo();
     d.Alinhamento = info->Alinhamento();
     d.FontSize = info->FontSize();
-    Informativos::Gravar(FGlobal, d, DetalheSelecionado ? DetalheSelecionado() : -1);
+    const auto guardada = FVersoes.constFind(d.Codigo);
+    try {
+        if (guardada == FVersoes.cend()) {
+            const int detalhe = DetalheSelecionado ? DetalheSelecionado() : -1;
+            if (detalhe < 0)
+                return;
+            FVersoes.insert(d.Codigo, Informativos::Criar(FGlobal, d, detalhe));
+        } else {
+            FVersoes.insert(d.Codigo, Informativos::Gravar(FGlobal, d, *guardada));
+        }
+        return;
+    } catch (const TErroBanco& e) {
+        if (ReagirFalhaGravacao(e, window()) == TReacaoFalha::ManterMinha) {
+            try {
+                FVersoes.insert(d.Codigo, Informativos::Gravar(FGlobal, d, QString()));
+                return;
+            } catch (const TErroBanco& outra) {
+                Mensagens::Erro(outra.Mensagem(), window());
+            }
+        }
+    }
+    Falhou();
+}
+
+void TPainelInformativos::Falhou()
+{
+    // The callout that called may be deleted by the reload: not before its handler has returned.
+    if (AoFalhar)
+        QTimer::singleShot(0, this, [this] { AoFalhar(); });
 }
 
 void TPainelInformativos::LimparInformativos()
 {
     FMover = nullptr;
+    FVersoes.clear();
     const QList<TKvInformativo*> lista = Informativos();
     listInformacoes->clear();
     qDeleteAll(lista);
@@ -218,7 +252,18 @@ void TPainelInformativos::btRemoverInfoClick()
         return;
     if (!Mensagens::Pergunta(u"Deseja excluir a informação \"%1\" ?"_s.arg(info->Titulo()), window()))
         return;
-    Informativos::Excluir(FGlobal, info->Codigo());
+    try {
+        if (Informativos::Excluir(FGlobal, info->Codigo()) == 0 && FVersoes.contains(info->Codigo())) {
+            Mensagens::Aviso(Informativos::InformativoRemovido, window());
+            Falhou();
+            return;
+        }
+    } catch (const TErroBanco& e) {
+        ReagirFalhaGravacao(e, window());
+        Falhou();
+        return;
+    }
+    FVersoes.remove(info->Codigo());
     if (FMover == info)
         FMover = nullptr;
     delete item;

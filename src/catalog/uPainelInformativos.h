@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <QHash>
 #include <functional>
 
 #include "uConfigurarInformativo.h"
@@ -27,6 +28,9 @@ public:
 
     // COD_DT of the image detail shown, or -1 when none (callouts need one).
     std::function<int()> DetalheSelecionado;
+    // After a write found the callout or its detail removed or changed by someone else (the user
+    // was told): the page shows what is stored. Called once the handler that wrote has returned.
+    std::function<void()> AoFalhar;
 
     // Standard width over the width the picture is drawn at; the last value while the picture has
     // no width (viewer hidden or minimised).
@@ -65,6 +69,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void Falhou();
+    // Version (change stamp) of each stored callout shown, by code; a code not here is not stored yet.
+    QHash<int, QString> FVersoes;
     void Armazenar();
     void Conectar(TKvInformativo* Info);
     int Linha(TKvInformativo* Info) const;

@@ -144,9 +144,9 @@ private:
     bool FFim = false;
 };
 
-isc_db_handle HandleDe(const QSqlDatabase& db)
+isc_db_handle HandleDe(const QSqlDriver* driver)
 {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    const QVariant h = driver ? driver->handle() : QVariant();
     if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
         return 0;
     return *static_cast<const isc_db_handle*>(h.constData());
@@ -155,9 +155,9 @@ isc_db_handle HandleDe(const QSqlDatabase& db)
 // One statement under the watchdog: registered while it runs.
 class TVigiado {
 public:
-    TVigiado(const QSqlDatabase& db, bool comLimite)
+    TVigiado(const QSqlDriver* driver, bool comLimite)
     {
-        FOp.Banco = HandleDe(db);
+        FOp.Banco = HandleDe(driver);
         FOp.ComLimite = comLimite;
         const int espera = gEsperaBloqueio.load();
         FOp.Limite = std::chrono::steady_clock::now() +
@@ -195,7 +195,7 @@ bool PodeEsperarBloqueio(const QString& sql)
 // Runs q (prepared) under the watchdog; throws the classified error when it fails.
 void executarVigiado(QSqlQuery& q, const QSqlDatabase& db, bool comLimite, const QString* texto = nullptr)
 {
-    TVigiado vigiado(db, comLimite);
+    TVigiado vigiado(db.driver(), comLimite);
     const bool ok = texto ? q.exec(*texto) : q.exec();
     const TTipoErroBanco cancelado = vigiado.Sair();
     if (!ok)
@@ -494,6 +494,21 @@ void TKvConnection::Verificar(const QSqlQuery& q, bool ok)
         throw erroDe(q.lastError());
 }
 
+bool TKvConnection::Executar(QSqlQuery& q, bool PrimeiraLinha)
+{
+    TVigiado vigiado(q.driver(), PodeEsperarBloqueio(q.lastQuery()));
+    bool ok = q.exec();
+    bool linha = false;
+    if (ok && PrimeiraLinha) {
+        linha = q.next();
+        ok = !q.lastError().isValid();
+    }
+    const TTipoErroBanco cancelado = vigiado.Sair();
+    if (!ok)
+        throw TErroBanco::DoDriver(textoDriver(q.lastError()), cancelado);
+    return linha;
+}
+
 TKvQuery::TKvQuery(TKvConnection* conexao, QString sql) : Connection(conexao), SQL(std::move(sql)) {}
 
 void TKvQuery::SetParam(const QString& nome, const QVariant& valor)
@@ -540,7 +555,7 @@ void TKvQuery::Executar(const std::function<void(QSqlQuery&)>& linhas)
         for (const auto& p : FParams)
             q.bindValue(p.first, p.second);
         // The rows are fetched under the watchdog too: a read WITH LOCK waits as it fetches.
-        TVigiado vigiado(db, PodeEsperarBloqueio(SQL));
+        TVigiado vigiado(db.driver(), PodeEsperarBloqueio(SQL));
         if (!q.exec())
             throw TErroBanco::DoDriver(textoDriver(q.lastError()), vigiado.Sair());
         linhas(q);

@@ -120,6 +120,10 @@ public:
     void Leitura(const std::function<void(QSqlDatabase&)>& fn);
     // Throws the query's error when ok is false.
     static void Verificar(const QSqlQuery& q, bool ok);
+    // Runs a prepared statement under the bounded lock wait (see EsperaBloqueio) and throws its
+    // error, classified. PrimeiraLinha: also fetches the first row (a read WITH LOCK waits as it
+    // fetches) and answers whether there was one.
+    static bool Executar(QSqlQuery& q, bool PrimeiraLinha = false);
 
     QSqlDatabase Banco() const;
     const QString& Nome() const { return FNome; }

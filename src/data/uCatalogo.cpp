@@ -1,5 +1,7 @@
 #include "uCatalogo.h"
 
+#include "uConcorrencia.h"
+
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 
@@ -20,10 +22,15 @@ int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros
     TKvConnection::Verificar(q, q.prepare(sql));
     for (const auto& p : parametros)
         q.bindValue(p.first, p.second);
-    TKvConnection::Verificar(q, q.exec());
+    TKvConnection::Executar(q);
     const int afetadas = q.numRowsAffected();
     q.finish();
     return afetadas;
+}
+
+void ExigirPadronizacao(int Afetadas)
+{
+    Concorrencia::ExigirLinhas(Afetadas, u"Esta padronização foi removida do catálogo por outro usuário."_s);
 }
 
 // One statement in a transaction of its own.
@@ -270,7 +277,7 @@ QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, con
             TKvConnection::Verificar(
                 q, q.prepare(u"SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO"_s));
             q.bindValue(u":PRODUTO"_s, Produto);
-            TKvConnection::Verificar(q, q.exec());
+            TKvConnection::Executar(q);
             while (q.next())
                 existentes.insert(SemBrancosFinais(q.value(0).toString()));
             q.finish();
@@ -296,23 +303,23 @@ void ExcluirPadronizacao(TdmGlobal& Global, int Codigo)
 void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
                             const QByteArray& Imagem, const QByteArray& Thumb)
 {
-    ExecutarSozinho(
+    ExigirPadronizacao(ExecutarSozinho(
         Global.sqlConn,
         u"UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP=:IMAGEM, THUMB_PP=:THUMB WHERE PRODUTO_PP=:PRODUTO "
         "AND PADRONIZ_PP=:PADRONIZ"_s,
         {{u":IMAGEM"_s, Imagem},
          {u":THUMB"_s, Thumb},
          {u":PRODUTO"_s, Produto},
-         {u":PADRONIZ"_s, Padronizacao}});
+         {u":PADRONIZ"_s, Padronizacao}}));
 }
 
 void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao)
 {
-    ExecutarSozinho(
+    ExigirPadronizacao(ExecutarSozinho(
         Global.sqlConn,
         u"UPDATE PADRONIZ_PRODUTO SET THUMB_PP = NULL, IMAGEM_PP = NULL, DT_ALTER_PP = CURRENT_TIMESTAMP "
         "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
-        {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}});
+        {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}}));
 }
 
 void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, bool Exibir)
@@ -320,10 +327,11 @@ void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString
     const TParametros p{
         {u":VALOR"_s, Exibir ? u"S"_s : u"N"_s}, {u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}};
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        Executar(db,
-                 u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = :VALOR, DT_ALTER_PP = CURRENT_TIMESTAMP "
-                 "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
-                 p);
+        ExigirPadronizacao(
+            Executar(db,
+                     u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = :VALOR, DT_ALTER_PP = "
+                     "CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
+                     p));
         // The database carries a changed flag over to the variant's details, but not a first value
         // written over an empty one (a comparison with null is never true): details that still
         // differ get the value here. Details already equal are left untouched.
@@ -354,10 +362,44 @@ int CopiarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QStr
         {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}});
 }
 
-void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto)
+void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto,
+                            const std::optional<QString>& Antigo)
 {
-    ExecutarSozinho(Global.sqlConn, u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = :PRODUTO"_s,
-                    {{u":TEXTO"_s, Texto}, {u":PRODUTO"_s, Produto}});
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        // PRODUTO has no change stamp kept by the database: the text itself tells whether someone
+        // else changed it (NULL and empty read alike in the window).
+        QString sql = u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = :PRODUTO"_s;
+        TParametros p{{u":TEXTO"_s, Texto}, {u":PRODUTO"_s, Produto}};
+        if (Antigo) {
+            sql += u" AND COALESCE(TEXT_PR, '') = :ANTIGO"_s;
+            // A null text would travel as NULL and match nothing.
+            p.append({u":ANTIGO"_s, Antigo->isNull() ? u""_s : *Antigo});
+        }
+        if (Executar(db, sql, p) > 0)
+            return;
+        if (!DescricaoProduto(Global, Produto))
+            throw TErroBanco(u"Este produto foi removido do catálogo por outro usuário."_s,
+                             TTipoErroBanco::Removido);
+        throw TErroBanco(
+            u"A descrição deste produto foi alterada por outro usuário depois que você a abriu."_s,
+            TTipoErroBanco::Alterado);
+    });
+}
+
+std::optional<QString> DescricaoProduto(TdmGlobal& Global, const QString& Produto)
+{
+    std::optional<QString> r;
+    Global.sqlConn->Leitura([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        TKvConnection::Verificar(
+            q, q.prepare(u"SELECT COALESCE(TEXT_PR, '') FROM PRODUTO WHERE COD_PR = :PRODUTO"_s));
+        q.bindValue(u":PRODUTO"_s, Produto);
+        if (TKvConnection::Executar(q, true))
+            r = q.value(0).toString();
+        q.finish();
+    });
+    return r;
 }
 
 // Variants and photos read by the photos page and the folder intake.

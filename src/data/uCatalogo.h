@@ -114,8 +114,12 @@ void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString
 // Copies a variant's photo and thumbnail to the variants of the same product that have no photo;
 // returns how many received it.
 int CopiarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
-// Stores a product's description (TEXT_PR).
-void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto);
+// Stores a product's description (TEXT_PR); with Antigo, only while the stored text still is Antigo
+// (TErroBanco of kind Alterado otherwise; Removido when the product is gone).
+void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QString& Texto,
+                            const std::optional<QString>& Antigo = std::nullopt);
+// TEXT_PR as stored now ("" for NULL); nullopt when the product is no longer in the catalog.
+std::optional<QString> DescricaoProduto(TdmGlobal& Global, const QString& Produto);
 
 // Variants and photos read by the photos page and the folder intake.
 // One variant of a product as the photos page's column shows it.

@@ -1,5 +1,6 @@
 #include "uCatalogoDetalhes.h"
 
+#include "uConcorrencia.h"
 #include "uDmGLobal.h"
 
 #include <QSqlQuery>
@@ -16,17 +17,23 @@ QSqlQuery Preparar(QSqlDatabase& db, const QString& sql)
     return q;
 }
 
-void Executar(QSqlQuery& q) { TKvConnection::Verificar(q, q.exec()); }
+void Executar(QSqlQuery& q) { TKvConnection::Executar(q); }
 
-// One statement with its parameters in a transaction of its own.
-void ExecutarSozinho(TdmGlobal& Global, const QString& sql, const QList<QPair<QString, QVariant>>& parametros)
+const Concorrencia::TTabela TabelaDetalhe{
+    u"DETALHE"_s, u"COD_DT"_s, u"DT_ALTER_DT"_s, Catalogo::DetalheRemovido,
+    u"Este detalhe foi alterado por outro usuário depois que você o abriu."_s};
+
+// One statement with its parameters in a transaction of its own, on a row that must still be there;
+// answers the row's new version.
+QString GravarNoDetalhe(TdmGlobal& Global, const QString& sql,
+                        const QList<QPair<QString, QVariant>>& parametros, int Codigo)
 {
+    QString versao;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        QSqlQuery q = Preparar(db, sql);
-        for (const auto& p : parametros)
-            q.bindValue(p.first, p.second);
-        Executar(q);
+        Concorrencia::ExigirLinhas(Concorrencia::Executar(db, sql, parametros), Catalogo::DetalheRemovido);
+        versao = Concorrencia::VersaoAtual(db, TabelaDetalhe, Codigo).value_or(QString());
     });
+    return versao;
 }
 
 QVariant Blob(const QByteArray& b)
@@ -65,10 +72,12 @@ QList<TDetalheLinha> ListarDetalhes(TdmGlobal& Global, const QString& Produto, c
 TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
 {
     // Whether it has callouts comes along, so that a detail without any needs no second query.
-    TKvQuery q(Global.sqlConn,
-               u"SELECT IMAGEM_DT, EXTENSAO_DT, IIF(EXISTS(SELECT 1 FROM DETALHE_INFORMATIVO I "
-               "WHERE I.DETALHE_IF = D.COD_DT), 1, 0) AS INFORMATIVOS FROM DETALHE D "
-               "WHERE COD_DT=:CODIGO"_s);
+    // The row's text, flag and version come along: what the window edits is what is stored now.
+    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_DT, EXTENSAO_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "_s +
+                                   Concorrencia::Versao(u"DT_ALTER_DT"_s) +
+                                   u" AS VERSAO_DT, IIF(EXISTS(SELECT 1 FROM DETALHE_INFORMATIVO I "
+                                   "WHERE I.DETALHE_IF = D.COD_DT), 1, 0) AS INFORMATIVOS FROM DETALHE D "
+                                   "WHERE COD_DT=:CODIGO"_s);
     q.SetParam(u"CODIGO"_s, Codigo);
     q.Open();
     TDetalheMidia m;
@@ -80,6 +89,9 @@ TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
                 m.Bytes = QByteArray("");
         }
         m.Extensao = q.AsString(u"EXTENSAO_DT"_s).trimmed();
+        m.Descricao = q.AsString(u"DESCRICAO_DT"_s);
+        m.Exibir = q.AsString(u"TODAS_PADRONIZACOES_DT"_s);
+        m.Versao = q.AsString(u"VERSAO_DT"_s);
         m.TemInformativos = q.AsInteger(u"INFORMATIVOS"_s) != 0;
     }
     q.Close();
@@ -117,41 +129,50 @@ int InserirDetalhe(TdmGlobal& Global, const QString& Produto, const QString& Pad
     return codigo;
 }
 
-void GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Descricao)
+QString GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Descricao, const QString& Versao)
 {
-    ExecutarSozinho(Global, u"UPDATE DETALHE SET DESCRICAO_DT=:DESCRICAO WHERE COD_DT=:CODIGO"_s,
-                    {{u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe)}, {u":CODIGO"_s, Codigo}});
+    QString nova;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        nova = Concorrencia::Atualizar(db, TabelaDetalhe, u"DESCRICAO_DT=:DESCRICAO"_s,
+                                       {{u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe)}}, Codigo,
+                                       Versao);
+    });
+    return nova;
 }
 
-void GravarExibicaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Exibir)
+QString GravarExibicaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Exibir, const QString& Versao)
 {
-    ExecutarSozinho(Global, u"UPDATE DETALHE SET TODAS_PADRONIZACOES_DT=:EXIBIR WHERE COD_DT=:CODIGO"_s,
-                    {{u":EXIBIR"_s, Exibir}, {u":CODIGO"_s, Codigo}});
+    QString nova;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        nova = Concorrencia::Atualizar(db, TabelaDetalhe, u"TODAS_PADRONIZACOES_DT=:EXIBIR"_s,
+                                       {{u":EXIBIR"_s, Exibir}}, Codigo, Versao);
+    });
+    return nova;
 }
 
-void GravarImagemDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb)
+QString GravarImagemDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb)
 {
-    ExecutarSozinho(Global, u"UPDATE DETALHE SET IMAGEM_DT=:IMAGEM, THUMB_DT=:THUMB WHERE COD_DT=:CODIGO"_s,
-                    {{u":IMAGEM"_s, Blob(Imagem)}, {u":THUMB"_s, Blob(Thumb)}, {u":CODIGO"_s, Codigo}});
+    return GravarNoDetalhe(
+        Global, u"UPDATE DETALHE SET IMAGEM_DT=:IMAGEM, THUMB_DT=:THUMB WHERE COD_DT=:CODIGO"_s,
+        {{u":IMAGEM"_s, Blob(Imagem)}, {u":THUMB"_s, Blob(Thumb)}, {u":CODIGO"_s, Codigo}}, Codigo);
 }
 
-void GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao)
+QString GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao)
 {
-    ExecutarSozinho(
+    return GravarNoDetalhe(
         Global, u"UPDATE DETALHE SET IMAGEM_DT=:IMAGEM, EXTENSAO_DT=:EXTENSAO WHERE COD_DT=:CODIGO"_s,
-        {{u":IMAGEM"_s, Blob(Video)}, {u":EXTENSAO"_s, Extensao.left(5)}, {u":CODIGO"_s, Codigo}});
+        {{u":IMAGEM"_s, Blob(Video)}, {u":EXTENSAO"_s, Extensao.left(5)}, {u":CODIGO"_s, Codigo}}, Codigo);
 }
 
 void ExcluirDetalhe(TdmGlobal& Global, int Codigo)
 {
+    // A detail someone else removed already: said, and nothing else is touched.
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        for (const QString& sql : {u"DELETE FROM DETALHE WHERE COD_DT=:CODIGO"_s,
-                                   u"DELETE FROM DETALHE_INFORMATIVO WHERE DETALHE_IF=:CODIGO"_s,
-                                   u"DELETE FROM DETALHE360 WHERE DETALHE=:CODIGO"_s}) {
-            QSqlQuery q = Preparar(db, sql);
-            q.bindValue(u":CODIGO"_s, Codigo);
-            Executar(q);
-        }
+        const QList<QPair<QString, QVariant>> p{{u":CODIGO"_s, Codigo}};
+        Concorrencia::ExigirLinhas(
+            Concorrencia::Executar(db, u"DELETE FROM DETALHE WHERE COD_DT=:CODIGO"_s, p), DetalheRemovido);
+        Concorrencia::Executar(db, u"DELETE FROM DETALHE_INFORMATIVO WHERE DETALHE_IF=:CODIGO"_s, p);
+        Concorrencia::Executar(db, u"DELETE FROM DETALHE360 WHERE DETALHE=:CODIGO"_s, p);
     });
 }
 

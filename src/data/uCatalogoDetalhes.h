@@ -11,6 +11,8 @@ class TdmGlobal;
 
 namespace Catalogo {
 
+// What the user reads when a detail is gone.
+inline const QString DetalheRemovido = QStringLiteral("Este detalhe foi removido por outro usuário.");
 // Width of DESCRICAO_DT.
 constexpr int TamanhoDescricaoDetalhe = 100;
 
@@ -33,6 +35,8 @@ struct TDetalheMidia {
     QByteArray Bytes;              // IMAGEM_DT; isNull() when NULL
     QString Extensao;              // EXTENSAO_DT
     bool TemInformativos = false;  // callouts are stored for the detail
+    QString Descricao, Exibir;     // as stored now
+    QString Versao;                // the row's change stamp, for the edits that follow
 };
 TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo);
 
@@ -41,15 +45,20 @@ TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo);
 int InserirDetalhe(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
                    const QString& Descricao, const QString& Tipo, const QString& Exibir,
                    const QByteArray& Thumb = QByteArray());
-// DESCRICAO_DT, cut to the column's width.
-void GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Descricao);
-// TODAS_PADRONIZACOES_DT ('N', 'S' or 'I').
-void GravarExibicaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Exibir);
-// The picture and its thumbnail (encoded).
-void GravarImagemDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb);
+// DESCRICAO_DT, cut to the column's width, while the row's version is still Versao (a null Versao
+// writes over whatever is there). Returns the new version; throws TErroBanco of kind Removido or
+// Alterado (nothing written) when someone else removed or changed the detail.
+QString GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Descricao,
+                               const QString& Versao);
+// TODAS_PADRONIZACOES_DT ('N', 'S' or 'I'), checked as the description.
+QString GravarExibicaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Exibir, const QString& Versao);
+// The picture and its thumbnail (encoded); Removido when the detail is gone (also for the video).
+// Both answer the row's new version.
+QString GravarImagemDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb);
 // The video file's bytes and its extension (".mp4"; EXTENSAO_DT keeps five characters).
-void GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao);
-// Removes the detail, its callouts and its 360 frames, in one transaction.
+QString GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao);
+// Removes the detail, its callouts and its 360 frames, in one transaction; Removido when someone
+// else removed it first.
 void ExcluirDetalhe(TdmGlobal& Global, int Codigo);
 
 }  // namespace Catalogo

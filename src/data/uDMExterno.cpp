@@ -274,7 +274,7 @@ void TdmExterno::ExcluirCaixa(int codigo)
             QSqlQuery q(db);
             TKvConnection::Verificar(q, q.prepare(sql));
             q.bindValue(u":CODIGO"_s, codigo);
-            TKvConnection::Verificar(q, q.exec());
+            TKvConnection::Executar(q);
             q.finish();
         }
     });
@@ -298,7 +298,7 @@ int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)
             q.bindValue(u":CAIXA"_s, caixa);
             q.bindValue(u":ORDEM"_s, ordem);
             q.bindValue(u":NUMERO"_s, n.Numero);
-            TKvConnection::Verificar(q, q.exec());
+            TKvConnection::Executar(q);
         }
         q.finish();
     });

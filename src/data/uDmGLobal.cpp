@@ -345,7 +345,7 @@ void TdmGlobal::GerarThumbs(const QString& tabela, const QString& campoImagem, c
                 ler.setForwardOnly(true);
                 TKvConnection::Verificar(ler, ler.prepare(sqlLer));
                 chaves(ler);
-                TKvConnection::Verificar(ler, ler.exec());
+                TKvConnection::Executar(ler);
                 const QByteArray bytes = ler.next() ? ler.value(0).toByteArray() : QByteArray();
                 ler.finish();
                 const QImage img = Imagens::Decodificar(bytes);
@@ -357,7 +357,7 @@ void TdmGlobal::GerarThumbs(const QString& tabela, const QString& campoImagem, c
             chaves(gravar);
             gravar.bindValue(QStringLiteral(":THUMB"),
                              thumb.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(thumb));
-            TKvConnection::Verificar(gravar, gravar.exec());
+            TKvConnection::Executar(gravar);
             gravar.finish();
         });
     }

@@ -1,5 +1,6 @@
 #include "uInformativos.h"
 
+#include "uConcorrencia.h"
 #include "uCp1252.h"
 #include "uDmGLobal.h"
 
@@ -20,7 +21,7 @@ QSqlQuery Preparar(QSqlDatabase& db, const QString& sql, const TParametros& para
     TKvConnection::Verificar(q, q.prepare(sql));
     for (const auto& p : parametros)
         q.bindValue(p.first, p.second);
-    TKvConnection::Verificar(q, q.exec());
+    TKvConnection::Executar(q);
     return q;
 }
 
@@ -37,7 +38,12 @@ int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros
 const QString SelecaoInformativo =
     u"SELECT COD_IF, DETALHE_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, POSX_IF, POSY_IF, CAIXA_LARGURA_IF, "
     "CAIXA_ALTURA_IF, TAMANHO_IF, CAST(TEXTO_IF AS BLOB SUB_TYPE 0) AS TEXTO_IF, TITULO_IF, ALINHAMENTO_IF, "
-    "FONT_SIZE_IF FROM DETALHE_INFORMATIVO "_s;
+    "FONT_SIZE_IF, "_s +
+    Concorrencia::Versao(u"DT_ALTER_IF"_s) + u" AS VERSAO_IF FROM DETALHE_INFORMATIVO "_s;
+
+const Concorrencia::TTabela TabelaInformativo{
+    u"DETALHE_INFORMATIVO"_s, u"COD_IF"_s, u"DT_ALTER_IF"_s, Informativos::InformativoRemovido,
+    u"Este informativo foi alterado por outro usuário depois que você o abriu."_s};
 
 Informativos::TInformativoDados DoRegistro(const QSqlRecord& r)
 {
@@ -68,6 +74,7 @@ Informativos::TInformativoDados DoRegistro(const QSqlRecord& r)
     d.Titulo = r.value(u"TITULO_IF"_s).toString();
     d.Alinhamento = inteiro("ALINHAMENTO_IF", 0);
     d.FontSize = inteiro("FONT_SIZE_IF", d.FontSize);
+    d.Versao = r.value(u"VERSAO_IF"_s).toString();
     return d;
 }
 
@@ -132,25 +139,36 @@ std::optional<TInformativoDados> LerUm(TdmGlobal& Global, int Codigo)
 
 int NovoCodigo(TdmGlobal& Global) { return Global.Generator(u"DETALHE_INFORMATIVO"_s, 1); }
 
-void Gravar(TdmGlobal& Global, const TInformativoDados& Dados, int DetalheNovo)
+QString Gravar(TdmGlobal& Global, const TInformativoDados& Dados, const QString& Versao)
 {
+    QString nova;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        nova = Concorrencia::Atualizar(db, TabelaInformativo,
+                                       u"COR_IF = :COR, COR_CAIXA_IF = :COR_CAIXA, COR_FONT_IF = :COR_FONT, "
+                                       u"POSX_IF = :POSX, POSY_IF = :POSY, "
+                                       "CAIXA_LARGURA_IF = :LARGURA, CAIXA_ALTURA_IF = :ALTURA, TAMANHO_IF = "
+                                       ":TAMANHO, TEXTO_IF = :TEXTO, "
+                                       "TITULO_IF = :TITULO, ALINHAMENTO_IF = :ALINHAMENTO, FONT_SIZE_IF = "
+                                       ":FONT_SIZE, ENVIAR_ZIVOVERO_IF = "
+                                       "COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM DETALHE D WHERE D.COD_DT "
+                                       "= DETALHE_INFORMATIVO.DETALHE_IF), "
+                                       "'S')"_s,
+                                       ParametrosInformativo(Dados), Dados.Codigo, Versao);
+    });
+    return nova;
+}
+
+QString Criar(TdmGlobal& Global, const TInformativoDados& Dados, int Detalhe)
+{
+    QString versao;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        // The detail stays until this commits; one removed meanwhile takes no callout.
+        Concorrencia::ExigirPai(db, u"DETALHE"_s, u"COD_DT = :DETALHE"_s, {{u":DETALHE"_s, Detalhe}},
+                                u"Este detalhe foi removido por outro usuário."_s);
         TParametros p = ParametrosInformativo(Dados);
         p.append({u":CODIGO"_s, Dados.Codigo});
-        const int alteradas = Executar(
-            db,
-            u"UPDATE DETALHE_INFORMATIVO SET COR_IF = :COR, COR_CAIXA_IF = :COR_CAIXA, COR_FONT_IF = "
-            u":COR_FONT, "
-            "POSX_IF = :POSX, POSY_IF = :POSY, CAIXA_LARGURA_IF = :LARGURA, CAIXA_ALTURA_IF = :ALTURA, "
-            "TAMANHO_IF = :TAMANHO, TEXTO_IF = :TEXTO, TITULO_IF = :TITULO, ALINHAMENTO_IF = :ALINHAMENTO, "
-            "FONT_SIZE_IF = :FONT_SIZE, ENVIAR_ZIVOVERO_IF = COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM "
-            "DETALHE D WHERE D.COD_DT = DETALHE_INFORMATIVO.DETALHE_IF), 'S') WHERE COD_IF = :CODIGO"_s,
-            p);
-        // A new row needs the detail it belongs to.
-        if (alteradas > 0 || DetalheNovo < 0)
-            return;
-        p.append({u":DETALHE"_s, DetalheNovo});
-        p.append({u":DONO"_s, DetalheNovo});
+        p.append({u":DETALHE"_s, Detalhe});
+        p.append({u":DONO"_s, Detalhe});
         Executar(db,
                  u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, "
                  "POSX_IF, POSY_IF, CAIXA_LARGURA_IF, CAIXA_ALTURA_IF, TAMANHO_IF, TEXTO_IF, TITULO_IF, "
@@ -159,7 +177,9 @@ void Gravar(TdmGlobal& Global, const TInformativoDados& Dados, int DetalheNovo)
                  ":ALINHAMENTO, :FONT_SIZE, COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM DETALHE D WHERE "
                  "D.COD_DT = :DONO), 'S'))"_s,
                  p);
+        versao = Concorrencia::VersaoAtual(db, TabelaInformativo, Dados.Codigo).value_or(QString());
     });
+    return versao;
 }
 
 int Excluir(TdmGlobal& Global, int Codigo)
@@ -235,9 +255,10 @@ QList<TFrame360Dados> LerFrames(TdmGlobal& Global, int Detalhe)
 void GravarFrame(TdmGlobal& Global, int ID, const QByteArray& Imagem, const QByteArray& Thumb)
 {
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        if (Executar(db, u"UPDATE DETALHE360 SET IMAGEM = :IMAGEM, THUMB = :THUMB WHERE ID = :CODIGO"_s,
-                     {{u":IMAGEM"_s, Imagem}, {u":THUMB"_s, Thumb}, {u":CODIGO"_s, ID}}) == 0)
-            throw TErroBanco(u"O quadro do detalhe 360º não existe mais no banco de dados."_s);
+        Concorrencia::ExigirLinhas(
+            Executar(db, u"UPDATE DETALHE360 SET IMAGEM = :IMAGEM, THUMB = :THUMB WHERE ID = :CODIGO"_s,
+                     {{u":IMAGEM"_s, Imagem}, {u":THUMB"_s, Thumb}, {u":CODIGO"_s, ID}}),
+            u"Este detalhe 360º foi removido por outro usuário."_s);
     });
 }
 

@@ -30,7 +30,10 @@ struct TInformativoDados {
     QString Titulo;
     int Alinhamento = 0;
     int FontSize = 12;
+    QString Versao;  // the row's change stamp as read (empty for one not stored yet)
 };
+// What the user reads when a callout is gone.
+inline const QString InformativoRemovido = QStringLiteral("Este informativo foi removido por outro usuário.");
 
 // Widest title the column holds.
 constexpr int TamanhoMaximoTitulo = 80;
@@ -41,9 +44,13 @@ QList<TInformativoDados> Ler(TdmGlobal& Global, int Detalhe);
 std::optional<TInformativoDados> LerUm(TdmGlobal& Global, int Codigo);
 // The next callout code (sequence DETALHE_INFORMATIVO).
 int NovoCodigo(TdmGlobal& Global);
-// Stores a callout: updates its row, or creates it under DetalheNovo when there is none. The row
-// is published exactly when the detail that owns it is (an empty detail flag counts as published).
-void Gravar(TdmGlobal& Global, const TInformativoDados& Dados, int DetalheNovo);
+// Stores a stored callout while its version is still Versao (a null Versao writes over whatever is
+// there); returns the new version. Throws TErroBanco of kind Removido or Alterado (nothing written)
+// when someone else removed or changed it. The row is published exactly when the detail that owns
+// it is (an empty detail flag counts as published).
+QString Gravar(TdmGlobal& Global, const TInformativoDados& Dados, const QString& Versao);
+// Stores a new callout under Detalhe; Removido when the detail is gone. Returns its version.
+QString Criar(TdmGlobal& Global, const TInformativoDados& Dados, int Detalhe);
 // Deletes one callout; returns the rows deleted (0 or 1).
 int Excluir(TdmGlobal& Global, int Codigo);
 

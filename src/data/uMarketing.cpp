@@ -1,11 +1,17 @@
 #include "uMarketing.h"
 
 #include "uBanco.h"
+#include "uConcorrencia.h"
 #include "uDmGLobal.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Marketing {
+namespace {
+const Concorrencia::TTabela TabelaMarketing{
+    u"MARKETING"_s, u"COD_MK"_s, u"DT_ALTER_MK"_s, ItemRemovido,
+    u"Este item de marketing foi alterado por outro usuário depois que você o abriu."_s};
+}
 
 QList<TItem> Itens(TdmGlobal& Global)
 {
@@ -36,22 +42,27 @@ int Inserir(TdmGlobal& Global, const QString& Tipo, const QString& Descricao)
     return codigo;
 }
 
-void GravarDescricao(TdmGlobal& Global, int Codigo, const QString& Descricao)
+QString GravarDescricao(TdmGlobal& Global, int Codigo, const QString& Descricao, const QString& Versao)
 {
-    TKvQuery q(Global.sqlConn, u"UPDATE MARKETING SET DESCRICAO_MK = :DESCRICAO WHERE COD_MK = :CODIGO"_s);
-    q.SetParam(u"DESCRICAO"_s, Descricao.left(MaxDescricao));
-    q.SetParam(u"CODIGO"_s, Codigo);
-    q.ExecSQL();
+    QString nova;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        nova = Concorrencia::Atualizar(db, TabelaMarketing, u"DESCRICAO_MK = :DESCRICAO"_s,
+                                       {{u":DESCRICAO"_s, Descricao.left(MaxDescricao)}}, Codigo, Versao);
+    });
+    return nova;
 }
 
 std::optional<TConteudo> Conteudo(TdmGlobal& Global, int Codigo)
 {
-    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_MK, EXTENSAO_MK FROM MARKETING WHERE COD_MK = :CODIGO"_s);
+    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_MK, EXTENSAO_MK, DESCRICAO_MK, "_s +
+                                   Concorrencia::Versao(u"DT_ALTER_MK"_s) +
+                                   u" AS VERSAO_MK FROM MARKETING WHERE COD_MK = :CODIGO"_s);
     q.SetParam(u"CODIGO"_s, Codigo);
     q.Open();
     if (q.IsEmpty())
         return std::nullopt;
-    return TConteudo{q.AsBytes(u"IMAGEM_MK"_s), q.AsString(u"EXTENSAO_MK"_s).trimmed()};
+    return TConteudo{q.AsBytes(u"IMAGEM_MK"_s), q.AsString(u"EXTENSAO_MK"_s).trimmed(),
+                     q.AsString(u"DESCRICAO_MK"_s), q.AsString(u"VERSAO_MK"_s)};
 }
 
 void GravarImagem(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb)
@@ -62,16 +73,23 @@ void GravarImagem(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const
     q.SetParam(u"IMAGEM"_s, Imagem);
     q.SetParam(u"THUMB"_s, Thumb);
     q.ExecSQL();
+    Concorrencia::ExigirLinhas(q.RowsAffected(), ItemRemovido);
 }
 
-void GravarVideo(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao)
+QString GravarVideo(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao)
 {
     TKvQuery& q = Global.sqlAtualizarVideoMark;
     q.Close();
     q.SetParam(u"CODIGO"_s, Codigo);
     q.SetParam(u"IMAGEM"_s, Video);
     q.SetParam(u"EXTENSAO"_s, Extensao);
-    q.ExecSQL();
+    QString versao;
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        q.ExecSQL();
+        Concorrencia::ExigirLinhas(q.RowsAffected(), ItemRemovido);
+        versao = Concorrencia::VersaoAtual(db, TabelaMarketing, Codigo).value_or(QString());
+    });
+    return versao;
 }
 
 void Excluir(TdmGlobal& Global, int Codigo)
@@ -79,6 +97,7 @@ void Excluir(TdmGlobal& Global, int Codigo)
     TKvQuery q(Global.sqlConn, u"DELETE FROM MARKETING WHERE COD_MK = :CODIGO"_s);
     q.SetParam(u"CODIGO"_s, Codigo);
     q.ExecSQL();
+    Concorrencia::ExigirLinhas(q.RowsAffected(), ItemRemovido);
 }
 
 }  // namespace Marketing

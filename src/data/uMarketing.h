@@ -11,6 +11,8 @@ class TdmGlobal;
 
 namespace Marketing {
 
+// What the user reads when an item is gone (a write to it, or its removal, then changes nothing).
+inline const QString ItemRemovido = QStringLiteral("Este item de marketing foi removido por outro usuário.");
 // Description column's width (DESCRICAO_MK).
 constexpr int MaxDescricao = 30;
 
@@ -26,18 +28,23 @@ QList<TItem> Itens(TdmGlobal& Global);
 // Adds an item of kind Tipo ('I' or 'V') with the next code of the sequence MARKETING, stamped with
 // the server's time and flagged for publishing; returns the code.
 int Inserir(TdmGlobal& Global, const QString& Tipo, const QString& Descricao);
-// Stores the description (cut to the column's width).
-void GravarDescricao(TdmGlobal& Global, int Codigo, const QString& Descricao);
+// Stores the description (cut to the column's width) while the row's version is still Versao (a null
+// Versao writes over whatever is there); returns the new version. Throws TErroBanco of kind Removido
+// or Alterado (nothing written) when someone else removed or changed the item.
+QString GravarDescricao(TdmGlobal& Global, int Codigo, const QString& Descricao, const QString& Versao);
 struct TConteudo {
-    QByteArray Bytes;  // the picture or the video file; empty when NULL
-    QString Extensao;  // EXTENSAO_MK of a video, with the dot
+    QByteArray Bytes;   // the picture or the video file; empty when NULL
+    QString Extensao;   // EXTENSAO_MK of a video, with the dot
+    QString Descricao;  // as stored now
+    QString Versao;     // the row's change stamp, for the edits that follow
 };
 // The item's picture or video: nullopt when the item does not exist.
 std::optional<TConteudo> Conteudo(TdmGlobal& Global, int Codigo);
 // Stores a picture and its thumbnail (encoded pictures).
 void GravarImagem(TdmGlobal& Global, int Codigo, const QByteArray& Imagem, const QByteArray& Thumb);
-// Stores a video file's bytes and its extension (with the dot).
-void GravarVideo(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao);
+// Stores a video file's bytes and its extension (with the dot); answers the row's new version.
+// Both throw TErroBanco of kind Removido when the item is gone.
+QString GravarVideo(TdmGlobal& Global, int Codigo, const QByteArray& Video, const QString& Extensao);
 // Deletes an item (the table's trigger records the deletion).
 void Excluir(TdmGlobal& Global, int Codigo);
 

@@ -96,9 +96,16 @@ TInstalacaoTeste::TInstalacaoTeste(bool comAmostra)
     Criar(FDir, comAmostra);
 }
 
-void TInstalacaoTeste::Criar(const QString& dir, bool comAmostra)
+TInstalacaoTeste::TInstalacaoTeste(bool comAmostra, const Esquema::TOpcoesInstalacao& Opcoes)
 {
-    Esquema::CriarInstalacao(dir);
+    FDir = QDir(FTmp.path()).filePath(u"inst"_s);
+    FSenha = Opcoes.Senha;
+    Criar(FDir, comAmostra, Opcoes);
+}
+
+void TInstalacaoTeste::Criar(const QString& dir, bool comAmostra, const Esquema::TOpcoesInstalacao& Opcoes)
+{
+    Esquema::CriarInstalacao(dir, Opcoes);
     // Both connections open once as the program opens them, so every script has run.
     TdmGlobal global(dir);
     TdmExterno externo(&global);
@@ -183,6 +190,7 @@ void TInstalacaoTeste::Executar(const char* banco, const QString& sql, const QVa
     TKvConnection c(u"amostra_%1"_s.arg(++n));
     c.DatabaseName = TIniFile(QDir(FDir).filePath(u"Parametros.ini"_s))
                          .ReadString(u"Paths"_s, QString::fromUtf8(banco), QString());
+    c.Password = FSenha;
     c.Open();
     TKvQuery q(&c, sql);
     for (int i = 0; i < parametros.size(); ++i)

@@ -9,6 +9,7 @@
 
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
+#include "uEsquema.h"
 
 namespace Amostra {
 struct TProduto {
@@ -31,11 +32,15 @@ public:
     // Creates the three databases and fills them: users always; the sample when comAmostra. With
     // GALVORA_CATALOG_MODELOS set, copies the ready installations made by CriarModelos instead.
     explicit TInstalacaoTeste(bool comAmostra = true);
+    // The same made anew with these options (a server's prefix and password: the databases live
+    // on the server, as a studio's do).
+    TInstalacaoTeste(bool comAmostra, const Esquema::TOpcoesInstalacao& Opcoes);
     QString Dir() const { return FDir; }
     QString Local(const char* arquivo) const;
+    QString Senha() const { return FSenha; }
 
     // Creates an installation in dir (which must not exist) with users, and the sample when asked.
-    static void Criar(const QString& dir, bool comAmostra);
+    static void Criar(const QString& dir, bool comAmostra, const Esquema::TOpcoesInstalacao& Opcoes = {});
 
     // Runs a statement on one database of the installation ("DB", "DB_ZIVOVERO" or "ACESSO").
     void Executar(const char* banco, const QString& sql, const QVariantList& parametros = {});
@@ -43,6 +48,7 @@ public:
 private:
     QTemporaryDir FTmp;
     QString FDir;
+    QString FSenha;
 };
 
 // The two data modules of one process, registered as the program's modules.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 #include "Ambiente.h"
 #include "Controles.h"
@@ -35,7 +36,8 @@ protected:
         dirs.close();
         qputenv("XDG_CONFIG_HOME", tmp.filePath(u"config"_s).toUtf8());
 
-        instalacao = std::make_unique<TInstalacaoTeste>();
+        instalacao =
+            Opcoes ? std::make_unique<TInstalacaoTeste>(true, *Opcoes) : std::make_unique<TInstalacaoTeste>();
         modulos = std::make_unique<TModulos>(instalacao->Dir());
         janela = std::make_unique<TfrmGaleria>(&modulos->Global, &modulos->Externo);
         janela->CarregarReferencias();
@@ -119,6 +121,8 @@ protected:
         timer->start(5);
     }
 
+    // Set before SetUp for an installation made with these options (on the test server).
+    std::optional<Esquema::TOpcoesInstalacao> Opcoes;
     QTemporaryDir tmp;
     ServicosDeTeste servicos;
     std::unique_ptr<TInstalacaoTeste> instalacao;

@@ -96,8 +96,9 @@ TEST_P(OperacoesDetalhes, WritesStoreTheirValuesAsGiven)
     const int b = Catalogo::InserirDetalhe(g, u"100"_s, u"A"_s, u"outro"_s, u"I"_s, u"N"_s);
     EXPECT_EQ(Linhas(u"SELECT CHAR_LENGTH(DESCRICAO_DT) FROM DETALHE WHERE COD_DT=%1"_s.arg(a)),
               QStringList{u"100"_s});
-    Catalogo::GravarDescricaoDetalhe(g, a, u"'; DELETE FROM DETALHE; --"_s);
-    Catalogo::GravarExibicaoDetalhe(g, a, u"I"_s);
+    const QString versao = Catalogo::GravarDescricaoDetalhe(g, a, u"'; DELETE FROM DETALHE; --"_s,
+                                                            Catalogo::MidiaDetalhe(g, a).Versao);
+    Catalogo::GravarExibicaoDetalhe(g, a, u"I"_s, versao);
     const QByteArray video("\x00\x01RIFF\xff", 7);
     Catalogo::GravarVideoDetalhe(g, a, video, u".mpeg4"_s);
     Catalogo::GravarImagemDetalhe(g, b, QByteArray("img"), QByteArray("thumb"));

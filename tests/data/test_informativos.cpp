@@ -76,7 +76,7 @@ TEST_F(DadosInformativos, ColoursKeepTheirHighBitBothWays)
         d.Cor = c.cor;
         d.CorCaixa = ~c.cor;
         d.CorFonte = c.cor;
-        Informativos::Gravar(*global, d, 10);
+        Informativos::Criar(*global, d, 10);
         EXPECT_EQ(
             Valor(u"SELECT COR_IF FROM DETALHE_INFORMATIVO WHERE COD_IF = %1"_s.arg(codigo)).toLongLong(),
             c.coluna);
@@ -111,7 +111,7 @@ TEST_F(DadosInformativos, StoringCreatesOnceThenUpdatesAndFollowsTheDetailsPubli
     } casos[] = {{1, 10, "S"}, {2, 11, "N"}, {3, 12, "S"}};
     for (const auto& c : casos) {
         d.Codigo = c.codigo;
-        Informativos::Gravar(*global, d, c.detalhe);
+        Informativos::Criar(*global, d, c.detalhe);
         EXPECT_EQ(
             Valor(u"SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO WHERE COD_IF = %1"_s.arg(c.codigo))
                 .toString(),
@@ -122,7 +122,7 @@ TEST_F(DadosInformativos, StoringCreatesOnceThenUpdatesAndFollowsTheDetailsPubli
     d.Codigo = 2;
     d.Titulo = QString(100, u'x');
     d.PosX = 12.25;
-    Informativos::Gravar(*global, d, 12);
+    Informativos::Gravar(*global, d, Informativos::LerUm(*global, 2)->Versao);
     EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM DETALHE_INFORMATIVO"_s), 3);
     const auto lido = Informativos::LerUm(*global, 2);
     ASSERT_TRUE(lido.has_value());
@@ -181,7 +181,7 @@ TEST_F(DadosInformativos, RowsOfOtherProgramsAreReadWithTheirTextAndDefaults)
     // What the program writes there reads back the same.
     Informativos::TInformativoDados d = lista[2];
     d.Texto = u"Calçado – € 5"_s;
-    Informativos::Gravar(*global, d, 10);
+    Informativos::Gravar(*global, d, d.Versao);
     EXPECT_EQ(Informativos::LerUm(*global, 3)->Texto, u"Calçado – € 5"_s);
 }
 
@@ -192,7 +192,7 @@ TEST_F(DadosInformativos, RemovingDeletesExactlyOneRowAndLogsIt)
         Informativos::TInformativoDados d;
         d.Codigo = i;
         d.PosX = i * 10;
-        Informativos::Gravar(*global, d, 10);
+        Informativos::Criar(*global, d, 10);
     }
     EXPECT_EQ(Informativos::Excluir(*global, 2), 1);
     EXPECT_EQ(Informativos::Excluir(*global, 2), 0);

@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+
+#include "uBanco.h"
 
 #include "uDetalheInfo.h"
 
@@ -46,6 +49,9 @@ public:
 
     // Rebuilds the detail list of the selected variant and selects the one at Index.
     void CarregarDetalhes(int Index);
+    // Reads the list again (someone else changed it) and selects the same detail when it is still
+    // there, else the one at its place.
+    void RecarregarDetalhes();
     // Selects a tile and shows its media (the OnClick of every detail tile).
     void SelecionarDetalhe(TItemGaleria* Tile);
     TItemGaleria* SelectedDetail() const { return FSelectedDetail; }
@@ -112,6 +118,12 @@ public:
     void PadronizacaoSelecionada(TItemGaleria* Padronizacao);
 
 private:
+    // Runs a write of the selected detail's row: Gravar gets the version the window read (null:
+    // write over whatever is there) and answers the new one. When someone else removed or changed
+    // the detail, or holds it, the user is told (and asked, for a change) and the page shows what
+    // is stored. False when nothing was written.
+    bool GravarNoDetalhe(const std::function<QString(const QString& Versao)>& Gravar);
+
     // Components (object names as the form names them).
     QWidget* layDetalhes = nullptr;  // right: the list
     QLabel* lblDetalhes = nullptr;

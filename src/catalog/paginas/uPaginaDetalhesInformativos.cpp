@@ -39,6 +39,7 @@ void TPaginaDetalhes::CriarInformativos360()
         TDetalheInfo* info = Info(FSelectedDetail);
         return info && info->Tipo == TDetalheTipo::tpImagem ? FSelectedDetail->KeyValue().toInt() : -1;
     };
+    PainelInformativos->AoFalhar = [this] { RecarregarDetalhes(); };
 
     src360->setFixedHeight(TFrame360::Altura);
     Player360 = new TPlayer360(src360, imgDetalhe, layPlayer360);

@@ -3,6 +3,7 @@
 #include "uCatalogoDetalhes.h"
 #include "uDmGLobal.h"
 #include "uAjusteImagem.h"
+#include "uFalhaGravacao.h"
 #include "uGravarImagem.h"
 #include "uImagens.h"
 #include "uInformativos.h"
@@ -27,6 +28,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
 #include <QTimer>
 #include <QVideoWidget>
 
@@ -197,11 +200,36 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
     Catalogo::TDetalheMidia midia;
     QList<Informativos::TInformativoDados> informativos;
     const int comInformativos = PainelInformativos->DetalheSelecionado();
-    FGlobal->sqlConn->Leitura([&](QSqlDatabase&) {
-        midia = Catalogo::MidiaDetalhe(*FGlobal, codigo);
-        if (tipo == TDetalheTipo::tpImagem && midia.TemInformativos && comInformativos >= 0)
-            informativos = Informativos::Ler(*FGlobal, comInformativos);
-    });
+    try {
+        FGlobal->sqlConn->Leitura([&](QSqlDatabase&) {
+            midia = Catalogo::MidiaDetalhe(*FGlobal, codigo);
+            if (tipo == TDetalheTipo::tpImagem && midia.TemInformativos && comInformativos >= 0)
+                informativos = Informativos::Ler(*FGlobal, comInformativos);
+        });
+    } catch (const TErroBanco&) {
+        // Nothing of the detail shown before stays on screen as if it were this one's.
+        LimparInformativos();
+        if (movControl)
+            movControl->hide();
+        src360->hide();
+        imgDetalhe->show();
+        imgDetalhe->setBitmap(Imagem(u"detalhe"_s));
+        throw;
+    }
+    if (!midia.Encontrado) {
+        // Removed by someone else since the list was read.
+        Mensagens::Aviso(Catalogo::DetalheRemovido, this);
+        RecarregarDetalhes();
+        return;
+    }
+    // What is stored now is what the window edits from here on.
+    info->Versao = midia.Versao;
+    info->Exibir = midia.Exibir;
+    if (midia.Descricao != Tile->Titulo() && !midia.Descricao.isEmpty()) {
+        Tile->setTitulo(midia.Descricao);
+        const QSignalBlocker b(edtDetalheDescricao);
+        edtDetalheDescricao->setText(midia.Descricao);
+    }
     if (tipo == TDetalheTipo::tpVideo)
         TrackUpdate->start();
     else
@@ -221,8 +249,6 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
         break;
     }
     PreencherExibir(tipo, info->Exibir);
-    if (!midia.Encontrado)
-        return;
     if (tipo == TDetalheTipo::tpVideo) {
         imgDetalhe->hide();
         VideoDetalhe()->show();
@@ -288,14 +314,54 @@ void TPaginaDetalhes::acDetalheImagemExecute() { InserirDetalhe(TDetalheTipo::tp
 
 void TPaginaDetalhes::acDetalheVideoExecute() { InserirDetalhe(TDetalheTipo::tpVideo); }
 
+bool TPaginaDetalhes::GravarNoDetalhe(const std::function<QString(const QString& Versao)>& Gravar)
+{
+    TDetalheInfo* info = Info(FSelectedDetail);
+    if (!info)
+        return false;
+    try {
+        info->Versao = Gravar(info->Versao);
+        return true;
+    } catch (const TErroBanco& e) {
+        if (ReagirFalhaGravacao(e, this) == TReacaoFalha::ManterMinha) {
+            try {
+                info->Versao = Gravar(QString());
+                return true;
+            } catch (const TErroBanco& outra) {
+                Mensagens::Erro(outra.Mensagem(), this);
+            }
+        }
+    }
+    // Deferred: the edit that called is still running its change signal.
+    QTimer::singleShot(0, this, [this] { RecarregarDetalhes(); });
+    return false;
+}
+
+void TPaginaDetalhes::RecarregarDetalhes()
+{
+    const int codigo = FSelectedDetail ? FSelectedDetail->KeyValue().toInt() : -1;
+    const int posicao = FSelectedDetail ? int(FDetalhes.indexOf(FSelectedDetail)) : 0;
+    CarregarDetalhes(-1);
+    for (TItemGaleria* t : std::as_const(FDetalhes)) {
+        if (t->KeyValue().toInt() == codigo) {
+            SelecionarDetalhe(t);
+            return;
+        }
+    }
+    if (!FDetalhes.isEmpty())
+        SelecionarDetalhe(FDetalhes.at(std::clamp(posicao, 0, int(FDetalhes.size()) - 1)));
+}
+
 void TPaginaDetalhes::edtDetalheDescricaoChange(const QString& Texto)
 {
     TItemGaleria* tile = FSelectedDetail;
     if (!tile)
         return;
     const QString titulo = Texto.isEmpty() ? u"Detalhe %1"_s.arg(FDetalhes.indexOf(tile) + 1) : Texto;
-    Catalogo::GravarDescricaoDetalhe(*FGlobal, tile->KeyValue().toInt(), titulo);
-    tile->setTitulo(titulo);
+    const int codigo = tile->KeyValue().toInt();
+    if (GravarNoDetalhe(
+            [&](const QString& v) { return Catalogo::GravarDescricaoDetalhe(*FGlobal, codigo, titulo, v); }))
+        tile->setTitulo(titulo);
 }
 
 void TPaginaDetalhes::cbDetalheExibirChange(int Indice)
@@ -305,8 +371,10 @@ void TPaginaDetalhes::cbDetalheExibirChange(int Indice)
     if (!info || Indice < 0 || Indice > 2)
         return;
     const QString codigo = Indice == 0 ? u"N"_s : Indice == 1 ? u"S"_s : u"I"_s;
-    Catalogo::GravarExibicaoDetalhe(*FGlobal, tile->KeyValue().toInt(), codigo);
-    info->Exibir = codigo;
+    const int detalhe = tile->KeyValue().toInt();
+    if (GravarNoDetalhe(
+            [&](const QString& v) { return Catalogo::GravarExibicaoDetalhe(*FGlobal, detalhe, codigo, v); }))
+        info->Exibir = codigo;
 }
 
 void TPaginaDetalhes::btDetalheExcluirClick()
@@ -320,7 +388,14 @@ void TPaginaDetalhes::btDetalheExcluirClick()
     const int codigo = tile->KeyValue().toInt();
     // The video of this detail may be playing: release its file before the row goes.
     SetSelectedDetail(nullptr);
-    Catalogo::ExcluirDetalhe(*FGlobal, codigo);
+    try {
+        Catalogo::ExcluirDetalhe(*FGlobal, codigo);
+    } catch (const TErroBanco& e) {
+        // Gone already (someone else removed it) or held by someone: the list shows what is stored.
+        ReagirFalhaGravacao(e, this);
+        CarregarDetalhes(p);
+        return;
+    }
     CarregarDetalhes(p - 1);
 }
 
@@ -352,12 +427,18 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
     if (!AjustarTamanho(Picture, TamanhoImagem, Arquivo, this))
         return;
     const Imagens::TImagemPreparada preparada = Imagens::Preparar(Picture);
-    if (info->Tipo == TDetalheTipo::tp360) {
-        // A 360 detail takes the picture into the frame selected at this moment.
-        Player360->GravarQuadroSelecionado(*FGlobal, preparada);
+    try {
+        if (info->Tipo == TDetalheTipo::tp360) {
+            // A 360 detail takes the picture into the frame selected at this moment.
+            Player360->GravarQuadroSelecionado(*FGlobal, preparada);
+            return;
+        }
+        GravarImagem(*FGlobal, TDestinoImagem::Detalhe(tile->KeyValue().toInt()), preparada);
+    } catch (const TErroBanco& e) {
+        ReagirFalhaGravacao(e, this);
+        RecarregarDetalhes();
         return;
     }
-    GravarImagem(*FGlobal, TDestinoImagem::Detalhe(tile->KeyValue().toInt()), preparada);
     tile->setThumbnailData(preparada.Thumb);
     SelecionarDetalhe(tile);
 }

@@ -92,7 +92,11 @@ void TPaginaDetalhes::btVideoLoadClick()
     const auto video = TKvPlayer::EscolherVideo(this);
     if (!video)
         return;
-    Catalogo::GravarVideoDetalhe(*FGlobal, tile->KeyValue().toInt(), video->Bytes, video->Extensao);
+    const int codigo = tile->KeyValue().toInt();
+    if (!GravarNoDetalhe([&](const QString&) {
+            return Catalogo::GravarVideoDetalhe(*FGlobal, codigo, video->Bytes, video->Extensao);
+        }))
+        return;
     VideoDetalhe();
     MovPlayer->TocarDoInicio(video->Arquivo, DetalheTrack);
 }

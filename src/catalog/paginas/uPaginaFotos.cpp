@@ -3,6 +3,10 @@
 // picture menu's handlers are in uPaginaFotosImportar.cpp.
 #include "uPaginaFotos.h"
 
+#include "uFalhaGravacao.h"
+#include <QSignalBlocker>
+#include <QTimer>
+
 #include "uCatalogo.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -361,7 +365,9 @@ void TPaginaFotos::acRemoverImagemExecute()
         return;
     if (!Mensagens::Pergunta(u"Deseja apagar a imagem dessa padronização?."_s, this))
         return;
-    Catalogo::RemoverFotoPadronizacao(*FGlobal, item->Reference(), item->KeyValue());
+    if (!GravarNaPadronizacao(
+            [&] { Catalogo::RemoverFotoPadronizacao(*FGlobal, item->Reference(), item->KeyValue()); }))
+        return;
     const QImage& semImagem = ThumbSemImagem();
     item->setBitmap(semImagem);
     TItemGaleria* ref = FSelecao->Referencia();
@@ -377,7 +383,9 @@ void TPaginaFotos::acOcultarZivoveroExecute(QObject* Sender)
     if (!item || !FPadronList.contains(item))
         return;
     const bool ocultar = Sender == FAcoes->Acao(TAcao::acOcultarZivovero);
-    Catalogo::ExibirPadronizacao(*FGlobal, item->Reference(), item->KeyValue(), !ocultar);
+    if (!GravarNaPadronizacao(
+            [&] { Catalogo::ExibirPadronizacao(*FGlobal, item->Reference(), item->KeyValue(), !ocultar); }))
+        return;
     item->setMsg(ocultar ? MsgOculta : QString());
 }
 
@@ -443,6 +451,41 @@ void TPaginaFotos::edtRefDescricaoChangeTracking()
     TItemGaleria* ref = FSelecao->Referencia();
     if (!ref || texto == ref->Text())
         return;
-    Catalogo::GravarDescricaoProduto(*FGlobal, ref->Reference(), texto);
+    try {
+        Catalogo::GravarDescricaoProduto(*FGlobal, ref->Reference(), texto, ref->Text());
+    } catch (const TErroBanco& e) {
+        const TReacaoFalha reacao = ReagirFalhaGravacao(e, this);
+        try {
+            if (reacao == TReacaoFalha::ManterMinha) {
+                Catalogo::GravarDescricaoProduto(*FGlobal, ref->Reference(), texto);
+            } else {
+                // The edit shows what is stored (the other person's text, or nothing for a product gone).
+                const QString guardado =
+                    Catalogo::DescricaoProduto(*FGlobal, ref->Reference()).value_or(QString());
+                ref->setText(guardado);
+                const QSignalBlocker b(edtRefDescricao);
+                edtRefDescricao->setPlainText(
+                    guardado.isEmpty() && !edtRefDescricao->hasFocus() ? PromptDescricao : guardado);
+                return;
+            }
+        } catch (const TErroBanco& outra) {
+            Mensagens::Erro(outra.Mensagem(), this);
+            return;
+        }
+    }
     ref->setText(texto);
+}
+
+bool TPaginaFotos::GravarNaPadronizacao(const std::function<void()>& Gravar)
+{
+    try {
+        Gravar();
+        return true;
+    } catch (const TErroBanco& e) {
+        ReagirFalhaGravacao(e, this);
+        // The variant's tiles show what is stored: read the reference again once the caller returned.
+        if (e.Tipo() == TTipoErroBanco::Removido)
+            QTimer::singleShot(0, FSelecao, [s = FSelecao] { s->RecarregarReferencia(); });
+        return false;
+    }
 }

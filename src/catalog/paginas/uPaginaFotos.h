@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -80,6 +81,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Runs a write to a variant's row: when someone else removed the variant, or holds it, the user
+    // is told and the reference is read again. False when nothing was written.
+    bool GravarNaPadronizacao(const std::function<void()>& Gravar);
     // Components (object names as the form names them).
     QWidget* rectInfo = nullptr;
     QLabel* lblReferencia = nullptr;

@@ -84,7 +84,10 @@ void TPaginaFotos::ImportarImagem(QObject* Target, QImage Picture)
     const Imagens::TImagemPreparada preparada = Imagens::Preparar(Picture);
     // "cache.jpg" keeps the last picture compressed (the thumbnail), beside what is stored.
     GravarCache(preparada.Thumb);
-    GravarImagem(*FGlobal, TDestinoImagem::Foto(pad->Reference(), pad->KeyValue()), preparada);
+    if (!GravarNaPadronizacao([&] {
+            GravarImagem(*FGlobal, TDestinoImagem::Foto(pad->Reference(), pad->KeyValue()), preparada);
+        }))
+        return;
     pad->setThumbnailData(preparada.Thumb);
     if (pad == FPadronList.value(0))
         FSelecao->AnunciarMiniatura(pad->Reference(), preparada.Thumb);

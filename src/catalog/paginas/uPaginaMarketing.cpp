@@ -2,6 +2,8 @@
 // item's picture and removing an item. The player panel is in uPaginaMarketingVideo.cpp.
 #include "uPaginaMarketing.h"
 
+#include "uFalhaGravacao.h"
+
 #include "uDmGLobal.h"
 #include "uFormas.h"
 #include "uGravarImagem.h"
@@ -324,8 +326,11 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
         return;
     // 1. The description being typed belongs to the item selected until now.
     if (FSelectedMark && FMarketing.contains(FSelectedMark)) {
-        edtMarketingDescricaoChange();
-        FSelectedMark->setSelected(false);
+        if (edtMarketingDescricao->text() != FSelectedMark->Titulo() &&
+            !edtMarketingDescricao->text().isEmpty())
+            edtMarketingDescricaoChange();
+        if (FSelectedMark)
+            FSelectedMark->setSelected(false);
     }
     // 2. and 3.
     SetSelectedMark(Tile);
@@ -347,8 +352,17 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
         TrackMarkUpdate->start();
     else
         TrackMarkUpdate->stop();
-    if (!conteudo)
+    if (!conteudo) {
+        // Removed by someone else since the list was read.
+        FalhaGravacao(TErroBanco(Marketing::ItemRemovido, TTipoErroBanco::Removido));
         return;
+    }
+    FVersoes.insert(codigo, conteudo->Versao);
+    if (!conteudo->Descricao.isEmpty() && conteudo->Descricao != Tile->Titulo()) {
+        Tile->setTitulo(conteudo->Descricao);
+        const QSignalBlocker b(edtMarketingDescricao);
+        edtMarketingDescricao->setText(conteudo->Descricao);
+    }
     // 7.
     if (!video) {
         QImage img;
@@ -379,8 +393,36 @@ void TPaginaMarketing::edtMarketingDescricaoChange()
     if (!FSelectedMark || !FMarketing.contains(FSelectedMark))
         return;
     const QString texto = edtMarketingDescricao->text().left(Marketing::MaxDescricao);
-    FSelectedMark->setTitulo(texto.isEmpty() ? TituloPadrao(FSelectedMark) : texto);
-    Marketing::GravarDescricao(*FGlobal, FSelectedMark->KeyValue().toInt(), FSelectedMark->Titulo());
+    const QString titulo = texto.isEmpty() ? TituloPadrao(FSelectedMark) : texto;
+    const int codigo = FSelectedMark->KeyValue().toInt();
+    try {
+        FVersoes.insert(codigo, Marketing::GravarDescricao(*FGlobal, codigo, titulo, FVersoes.value(codigo)));
+    } catch (const TErroBanco& e) {
+        if (ReagirFalhaGravacao(e, this) != TReacaoFalha::ManterMinha) {
+            FalhaGravacao(e, false);
+            return;
+        }
+        try {
+            FVersoes.insert(codigo, Marketing::GravarDescricao(*FGlobal, codigo, titulo, QString()));
+        } catch (const TErroBanco& outra) {
+            FalhaGravacao(outra);
+            return;
+        }
+    }
+    FSelectedMark->setTitulo(titulo);
+}
+
+void TPaginaMarketing::FalhaGravacao(const TErroBanco& Erro, bool Avisar)
+{
+    if (Avisar)
+        ReagirFalhaGravacao(Erro, this);
+    const int p = FSelectedMark ? int(FMarketing.indexOf(FSelectedMark)) : 0;
+    // Deferred: the edit or tile that called is still running its handler.
+    QTimer::singleShot(0, this, [this, p] {
+        PararVideo();
+        SetSelectedMark(nullptr);
+        CarregarMarketing(p);
+    });
 }
 
 void TPaginaMarketing::imgMarketingDblClick()
@@ -400,7 +442,12 @@ void TPaginaMarketing::imgMarketingDblClick()
     const QImage thumb =
         img.scaled(TamanhoThumbMarketing(img.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const Imagens::TImagemPreparada preparada = Imagens::Preparar(img, thumb);
-    GravarImagem(*FGlobal, TDestinoImagem::Marketing(tile->KeyValue().toInt()), preparada);
+    try {
+        GravarImagem(*FGlobal, TDestinoImagem::Marketing(tile->KeyValue().toInt()), preparada);
+    } catch (const TErroBanco& e) {
+        FalhaGravacao(e);
+        return;
+    }
     tile->setThumbnailData(preparada.Thumb);
     SelecionarMarketing(tile);
 }
@@ -414,7 +461,12 @@ void TPaginaMarketing::btMarketingExcluirClick()
         return;
     const int p = int(FMarketing.indexOf(tile));
     PararVideo();
-    Marketing::Excluir(*FGlobal, tile->KeyValue().toInt());
+    try {
+        Marketing::Excluir(*FGlobal, tile->KeyValue().toInt());
+    } catch (const TErroBanco& e) {
+        FalhaGravacao(e);
+        return;
+    }
     SetSelectedMark(nullptr);
     CarregarMarketing(p - 1);
 }

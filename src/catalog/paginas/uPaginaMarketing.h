@@ -7,7 +7,10 @@
 // uPaginaMarketingVideo.cpp (the player panel and its video).
 #include <QList>
 #include <QString>
+#include <QHash>
 #include <QWidget>
+
+#include "uBanco.h"
 
 #include "uDetalheInfo.h"
 
@@ -98,4 +101,8 @@ private:
     TdmGlobal* FGlobal;
     QList<TItemGaleria*> FMarketing;
     TItemGaleria* FSelectedMark = nullptr;
+    QHash<int, QString> FVersoes;  // change stamp of each item as read when it was selected
+    // A write to the selected item failed (someone else removed or changed it, or holds it): the
+    // user was told, and the list shows what is stored.
+    void FalhaGravacao(const TErroBanco& Erro, bool Avisar = true);
 };

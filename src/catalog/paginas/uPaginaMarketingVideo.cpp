@@ -121,7 +121,13 @@ void TPaginaMarketing::btMarkVideoLoadClick()
     const auto video = TKvPlayer::EscolherVideo(this);
     if (!video)
         return;
-    Marketing::GravarVideo(*FGlobal, tile->KeyValue().toInt(), video->Bytes, video->Extensao);
+    try {
+        FVersoes.insert(tile->KeyValue().toInt(), Marketing::GravarVideo(*FGlobal, tile->KeyValue().toInt(),
+                                                                         video->Bytes, video->Extensao));
+    } catch (const TErroBanco& e) {
+        FalhaGravacao(e);
+        return;
+    }
     VideoMarketing();
     MarkMovPlayer->TocarDoInicio(video->Arquivo, MarkTrack);
 }
