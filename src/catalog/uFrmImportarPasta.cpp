@@ -40,6 +40,7 @@ const struct {
     {TResultado::NaoImagem, u"Não são imagens"},
     {TResultado::Conflito, u"Em conflito"},
     {TResultado::Ignorada, u"Ignorados"},
+    {TResultado::SemPermissao, u"Sem permissão de leitura"},
     {TResultado::Falhou, u"Com erro ao gravar"},
     {TResultado::NaoImportada, u"Não importadas"},
 };
@@ -389,7 +390,10 @@ void TfrmImportarPasta::MostrarSelecionado()
     }
     imgAtual->setBitmap(atual.isNull() ? vazio : atual);
     QImage nova;
-    if (ImportarPasta::TipoImagem(a.Nome)) {
+    // Only files: a FIFO with a picture's name would hold the window, a link leaving the folder
+    // is not followed.
+    if (ImportarPasta::TipoImagem(a.Nome) && a.Resultado != TResultado::Ignorada &&
+        a.Resultado != TResultado::SemPermissao) {
         try {
             nova = Imagens::GerarThumb(LerImagem(a.Caminho));
         } catch (const EImagemInvalida&) {

@@ -9,7 +9,10 @@
 #include "uLeitorImagem.h"
 #include "uRecorte.h"
 
+#include "uBanco.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +23,14 @@
 #include <deque>
 #include <future>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -119,20 +130,182 @@ bool Proporcao43(QSize t)
     return std::abs(razao - 1.0) <= 0.01;
 }
 
+namespace {
+// A path inside a folder's tree (both canonical).
+bool Dentro(const QString& caminho, const QString& pasta)
+{
+    if (pasta.isEmpty() || caminho.isEmpty())
+        return false;
+    return caminho.startsWith(pasta.endsWith(u'/') ? pasta : pasta + u'/');
+}
+
+// A byte of a name that is not UTF-8 is kept as a lone surrogate U+DC80..U+DCFF, so the entry
+// can still be listed and shown (Visivel prints it as \xHH); it cannot be opened by that name.
+bool ByteBruto(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
+
+[[maybe_unused]] QString NomeDeBytes(const QByteArray& bruto)
+{
+    const QString direto = QString::fromUtf8(bruto);
+    if (direto.toUtf8() == bruto)
+        return direto;
+    QString r;
+    for (qsizetype i = 0; i < bruto.size();) {
+        const auto b = static_cast<unsigned char>(bruto[i]);
+        const qsizetype n = b < 0x80             ? 1
+                            : (b & 0xE0) == 0xC0 ? 2
+                            : (b & 0xF0) == 0xE0 ? 3
+                            : (b & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+        if (n > 0 && i + n <= bruto.size()) {
+            const QByteArray trecho = bruto.mid(i, n);
+            const QString c = QString::fromUtf8(trecho);
+            if (!c.contains(QChar::ReplacementCharacter) && c.toUtf8() == trecho) {
+                r += c;
+                i += n;
+                continue;
+            }
+        }
+        r += QChar(char16_t(0xDC00 + b));
+        ++i;
+    }
+    return r;
+}
+
+#ifdef Q_OS_UNIX
+QString Especial(mode_t modo)
+{
+    if (S_ISFIFO(modo))
+        return u"é um FIFO (pipe), não um arquivo"_s;
+    if (S_ISSOCK(modo))
+        return u"é um socket, não um arquivo"_s;
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return u"é um dispositivo, não um arquivo"_s;
+    return u"não é um arquivo comum"_s;
+}
+#endif
+
+// Opens a plain file for reading and closes it; false only when refused for lack of permission
+// (any other failure is left to the reader, which says what it is).
+bool PodeLer(const QString& caminho)
+{
+#ifdef Q_OS_UNIX
+    // Non-blocking: an entry replaced by a FIFO since it was looked at does not hold the run.
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno != EACCES && errno != EPERM;
+    ::close(fd);
+    return true;
+#else
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly);
+#endif
+}
+}  // namespace
+
+TResultado ClassificarEntrada(const QString& caminho, QString& motivo)
+{
+    motivo.clear();
+    if (std::any_of(caminho.cbegin(), caminho.cend(), ByteBruto)) {
+        motivo = u"o nome não é um texto UTF-8 válido (renomeie o arquivo)"_s;
+        return TResultado::Ignorada;
+    }
+    const QFileInfo info(caminho);
+    const QString naoEncontrado = u"não encontrado (removido enquanto a pasta era lida?)"_s;
+#ifdef Q_OS_UNIX
+    const QByteArray bytes = QFile::encodeName(caminho);
+    struct stat st {};
+    if (::lstat(bytes.constData(), &st) != 0) {
+        motivo = naoEncontrado;
+        return TResultado::Ignorada;
+    }
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(bytes.constData(), &st) != 0) {
+        if (errno == ELOOP)
+            motivo = u"link em ciclo (aponta, direta ou indiretamente, para si mesmo)"_s;
+        else if (!Dentro(QDir::cleanPath(info.symLinkTarget()), QDir::cleanPath(info.absolutePath())))
+            motivo = u"link para fora da pasta (não seguido)"_s;
+        else
+            motivo = u"link quebrado (o destino não existe)"_s;
+        return TResultado::Ignorada;
+    }
+#else
+    const bool link = info.isSymbolicLink();
+    if (!link && !info.exists()) {
+        motivo = naoEncontrado;
+        return TResultado::Ignorada;
+    }
+#endif
+    QString alvo = caminho;
+    if (link) {
+        // Only a link to another entry of the folder's tree is followed; one that leaves it is
+        // reported and neither read nor stored.
+        const QString destino = info.canonicalFilePath();
+        if (destino.isEmpty()) {
+            motivo = u"link quebrado (o destino não existe)"_s;
+            return TResultado::Ignorada;
+        }
+        if (!Dentro(destino, QFileInfo(info.absolutePath()).canonicalFilePath())) {
+            motivo = u"link para fora da pasta (não seguido)"_s;
+            return TResultado::Ignorada;
+        }
+        alvo = destino;
+    }
+#ifdef Q_OS_UNIX
+    if (S_ISDIR(st.st_mode)) {
+        motivo = u"é uma pasta"_s;
+        return TResultado::Ignorada;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        motivo = Especial(st.st_mode);
+        return TResultado::Ignorada;
+    }
+#else
+    const QFileInfo real(alvo);
+    if (real.isDir()) {
+        motivo = u"é uma pasta"_s;
+        return TResultado::Ignorada;
+    }
+    if (!real.isFile()) {
+        motivo = u"não é um arquivo comum"_s;
+        return TResultado::Ignorada;
+    }
+#endif
+    return PodeLer(alvo) ? TResultado::Pendente : TResultado::SemPermissao;
+}
+
 QStringList ArquivosDaPasta(const QString& pasta)
 {
-    const QDir dir(pasta);
     if (!QFileInfo(pasta).isDir())
         throw std::runtime_error(
             u"A pasta \"%1\" não foi encontrada."_s.arg(QDir::toNativeSeparators(pasta)).toStdString());
+    const QString base = QDir(pasta).absolutePath();
+    QStringList nomes;
+#ifdef Q_OS_UNIX
+    // Read here rather than through QDir, which leaves out the names that are not UTF-8.
+    DIR* d = ::opendir(QFile::encodeName(base).constData());
+    if (!d)
+        throw std::runtime_error(
+            u"Não foi possível ler a pasta \"%1\"."_s.arg(QDir::toNativeSeparators(pasta)).toStdString());
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray bruto(e->d_name);
+        if (bruto != "." && bruto != "..")
+            nomes << NomeDeBytes(bruto);
+    }
+    ::closedir(d);
+#else
     if (!QFileInfo(pasta).isReadable())
         throw std::runtime_error(
             u"Não foi possível ler a pasta \"%1\"."_s.arg(QDir::toNativeSeparators(pasta)).toStdString());
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    nomes = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+#endif
+    std::sort(nomes.begin(), nomes.end(), [](const QString& x, const QString& y) {
+        const int c = x.compare(y, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : x < y;
+    });
     QStringList r;
-    for (const QFileInfo& i : infos)
-        r << i.absoluteFilePath();
+    r.reserve(nomes.size());
+    for (const QString& n : std::as_const(nomes))
+        r << base + u'/' + n;
     return r;
 }
 
@@ -185,8 +358,10 @@ QList<TArquivo> Relacionar(const TMapa& mapa, const QStringList& caminhos)
         TArquivo a;
         a.Caminho = caminho;
         a.Nome = QFileInfo(caminho).fileName();
-        if (!TipoImagem(a.Nome)) {
+        a.Resultado = ClassificarEntrada(caminho, a.Motivo);
+        if (a.Resultado == TResultado::Pendente && !TipoImagem(a.Nome))
             a.Resultado = TResultado::Ignorada;
+        if (a.Resultado != TResultado::Pendente) {
             lista << a;
             continue;
         }
@@ -280,7 +455,34 @@ void Gravar(TdmGlobal& global, const TArquivo& a, const TCodificada& c)
 
 bool Colocavel(TResultado r) { return r == TResultado::Colocada || r == TResultado::Ajustada; }
 
-bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoes)
+namespace {
+// A driver's text on one line.
+QString Plano(const QString& texto) { return texto.simplified(); }
+}  // namespace
+
+TFalhaBanco ClassificarFalha(const std::exception& erro, bool semConexao)
+{
+    const auto* banco = dynamic_cast<const TErroBanco*>(&erro);
+    if (!banco)
+        return TFalhaBanco::Arquivo;
+    // A failure that left the connection closed: it was found gone and could not be opened
+    // again (a server going down refuses logins before it stops answering at all).
+    if (semConexao && banco->Tipo() != TTipoErroBanco::Interrompido)
+        return TFalhaBanco::ConexaoPerdida;
+    switch (banco->Tipo()) {
+    case TTipoErroBanco::Interrompido:
+        return TFalhaBanco::Interrompida;
+    case TTipoErroBanco::ConexaoPerdida:
+    case TTipoErroBanco::BancoDesligado:
+        return TFalhaBanco::ConexaoPerdida;
+    case TTipoErroBanco::Bloqueio:
+        return TFalhaBanco::Bloqueio;
+    default:
+        return TFalhaBanco::Arquivo;
+    }
+}
+
+bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoes, TFim* fim)
 {
     QList<int> fila;
     for (int i = 0; i < arquivos.size(); ++i)
@@ -305,15 +507,22 @@ bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoe
             pool.start([tarefa] { (*tarefa)(); });
         }
     };
-    bool continuar = true;
+    const auto interromper = [&] { return opcoes.Interromper && opcoes.Interromper(); };
+    TFim parada;
     int feitos = 0;
     enviar();
-    while (!andamento.empty()) {
+    while (!andamento.empty() && parada.Parada == TParada::Nenhuma) {
         auto& [i, futuro] = andamento.front();
-        while (futuro.wait_for(std::chrono::milliseconds(opcoes.Aguardando ? 10 : 1000)) !=
-               std::future_status::ready)
+        const auto espera = std::chrono::milliseconds(opcoes.Aguardando    ? 10
+                                                      : opcoes.Interromper ? 50
+                                                                           : 1000);
+        while (futuro.wait_for(espera) != std::future_status::ready && !interromper())
             if (opcoes.Aguardando)
                 opcoes.Aguardando();
+        if (interromper()) {
+            parada.Parada = TParada::Interrompida;
+            break;
+        }
         TProcessado p = futuro.get();
         TArquivo& a = arquivos[i];
         andamento.pop_front();
@@ -327,30 +536,61 @@ bool Executar(TdmGlobal& global, QList<TArquivo>& arquivos, const TOpcoes& opcoe
                 gravou = true;
             } catch (const std::exception& e) {
                 a.Resultado = TResultado::Falhou;
-                a.Motivo = QString::fromUtf8(e.what());
+                a.Motivo = Plano(QString::fromUtf8(e.what()));
+                switch (ClassificarFalha(e, !global.sqlConn->Connected())) {
+                case TFalhaBanco::Arquivo:
+                    break;
+                case TFalhaBanco::Bloqueio:
+                    // Waited for as long as a write may; the run goes on with the next file.
+                    a.Motivo = u"a padronização está sendo alterada por outro usuário neste momento "
+                               "(foto não gravada; importe o arquivo de novo mais tarde)"_s;
+                    break;
+                case TFalhaBanco::Interrompida:
+                    // The write was rolled back: the file is one of those not reached.
+                    parada.Parada = TParada::Interrompida;
+                    break;
+                case TFalhaBanco::ConexaoPerdida: {
+                    a.Motivo = u"a conexão com o banco de dados foi perdida"_s;
+                    parada.Parada = TParada::ConexaoPerdida;
+                    parada.Mensagem = u"A conexão com o banco de dados foi perdida."_s;
+                    const auto& erro = static_cast<const TErroBanco&>(e);
+                    parada.Detalhe = Plano(erro.Detalhe().isEmpty() ? erro.Titulo() : erro.Detalhe());
+                    break;
+                }
+                }
             }
+            if (parada.Parada == TParada::Interrompida)
+                break;
             if (gravou && opcoes.Gravada)
                 opcoes.Gravada(a, p.Codificada);
         }
         p = {};
         ++feitos;
+        if (parada.Parada != TParada::Nenhuma)
+            break;
         if (opcoes.Progresso && !opcoes.Progresso(feitos, total, a)) {
-            continuar = false;
+            parada.Parada = TParada::Cancelada;
+            break;
+        }
+        if (interromper()) {
+            parada.Parada = TParada::Interrompida;
             break;
         }
         enviar();
     }
-    if (!continuar) {
-        // Files already with the workers are waited for and dropped: none of them is written.
-        for (auto& par : andamento)
-            par.second.wait();
-        andamento.clear();
+    if (parada.Parada != TParada::Nenhuma) {
+        // Files not started are dropped, the ones being prepared waited for (a stop is not held
+        // up by the whole queue); none of them is written.
+        pool.clear();
         pool.waitForDone();
+        andamento.clear();
         if (opcoes.Gravar)
             for (int k = feitos; k < total; ++k)
                 arquivos[fila[k]].Resultado = TResultado::NaoImportada;
     }
-    return continuar;
+    if (fim)
+        *fim = parada;
+    return parada.Parada == TParada::Nenhuma;
 }
 
 QString Destino(const TArquivo& a)
@@ -392,7 +632,10 @@ QString Texto(const TArquivo& a)
         t = u"conflito: mais de um arquivo para a padronização"_s;
         break;
     case TResultado::Ignorada:
-        t = u"ignorado: não é um arquivo de imagem"_s;
+        t = u"ignorado: "_s + (a.Motivo.isEmpty() ? u"não é um arquivo de imagem"_s : a.Motivo);
+        break;
+    case TResultado::SemPermissao:
+        t = u"sem permissão de leitura"_s;
         break;
     case TResultado::Falhou:
         t = u"erro ao gravar: "_s + a.Motivo;
@@ -410,7 +653,61 @@ QString Texto(const TArquivo& a)
 QString Linha(const TArquivo& a)
 {
     const QString destino = Destino(a);
-    return a.Nome + u" | "_s + (destino.isEmpty() ? u"-"_s : destino) + u" | "_s + Texto(a);
+    return Visivel(a.Nome) + u" | "_s + Visivel(destino.isEmpty() ? u"-"_s : destino) + u" | "_s +
+           Visivel(Texto(a));
+}
+
+QString Visivel(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    const auto escapar = [&](char32_t c) {
+        if (c < 0x100)
+            r += u"\\x%1"_s.arg(uint(c), 2, 16, QChar(u'0'));
+        else
+            r += u"\\u%1"_s.arg(uint(c), 4, 16, QChar(u'0'));
+    };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        // A surrogate pair is one character; a lone half is shown as its code.
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            r += c;
+            r += texto.at(++i);
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (ByteBruto(c)) {  // a byte of a name that is not UTF-8
+            escapar(u - 0xDC00);
+            continue;
+        }
+        switch (u) {
+        case u'\n':
+            r += u"\\n"_s;
+            continue;
+        case u'\r':
+            r += u"\\r"_s;
+            continue;
+        case u'\t':
+            r += u"\\t"_s;
+            continue;
+        case u'\\':
+            r += u"\\\\"_s;
+            continue;
+        default:
+            break;
+        }
+        // Controls, line and paragraph separators, the marks that reorder text on screen, and
+        // broken UTF-16.
+        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                          (u >= 0x2066 && u <= 0x2069);
+        const QChar::Category k = c.category();
+        if (bidi || c.isSurrogate() || k == QChar::Other_Control || k == QChar::Separator_Line ||
+            k == QChar::Separator_Paragraph)
+            escapar(u);
+        else
+            r += c;
+    }
+    return r;
 }
 
 QString Resumo(const QList<TArquivo>& arquivos, bool simulacao)
@@ -429,6 +726,7 @@ QString Resumo(const QList<TArquivo>& arquivos, bool simulacao)
         {TResultado::NaoImagem, u"não são imagens"},
         {TResultado::Conflito, u"em conflito"},
         {TResultado::Ignorada, u"ignorados"},
+        {TResultado::SemPermissao, u"sem permissão de leitura"},
         {TResultado::Falhou, u"com erro ao gravar"},
         {TResultado::NaoImportada, u"não importadas"},
     };

@@ -32,7 +32,8 @@ enum class TResultado {
     PadronizacaoDesconhecida,  // the reference has no such variant
     NaoImagem,                 // the reader refused it (Motivo says why)
     Conflito,                  // two files for one variant: neither is stored
-    Ignorada,                  // not a picture file type
+    Ignorada,                  // not a picture file, or not a file at all (Motivo says what)
+    SemPermissao,              // a picture file that cannot be opened for reading
     Falhou,                    // storing it failed (Motivo): nothing of it was stored
     NaoImportada,              // the run was cancelled before it
 };
@@ -70,9 +71,16 @@ bool Proporcao43(QSize Tamanho);
 // The catalogue's references and variants, and the ERP colours of the references the names
 // can start with.
 TMapa CarregarMapa(TdmGlobal& Global, TdmExterno& Externo, const QStringList& Nomes);
-// The files of a folder (not its subfolders), in name order. Throws when it cannot be read.
+// Every entry of a folder (hidden ones, subfolders, links and special files included; nothing
+// below it), in name order. Throws when it cannot be read.
 QStringList ArquivosDaPasta(const QString& Pasta);
-// Matches each file by its name alone; conflicts are marked. Nothing is read.
+// What an entry is, seen without reading it: Pendente for a file to read (or a link to one inside
+// its folder), Ignorada with Motivo for a folder, a FIFO, a socket, a device, a link that leaves
+// the folder (never followed), a link loop or a broken link, SemPermissao for a file that cannot
+// be opened. Never opens anything but a plain file, so a FIFO cannot hold the caller.
+TResultado ClassificarEntrada(const QString& Caminho, QString& Motivo);
+// Matches each file by its name alone; conflicts are marked. Only entries are classified
+// (ClassificarEntrada); no picture is read.
 QList<TArquivo> Relacionar(const TMapa& Mapa, const QStringList& Caminhos);
 // CarregarMapa + Relacionar on the given files.
 QList<TArquivo> Relacionar(TdmGlobal& Global, TdmExterno& Externo, const QStringList& Caminhos);
@@ -90,12 +98,37 @@ struct TOpcoes {
     std::function<void(const TArquivo& Arquivo, const TCodificada& Codificada)> Gravada;
     // Called every few milliseconds while the next file is still being prepared.
     std::function<void()> Aguardando;
+    // Asked while a file is prepared and before each write: true stops the run there, as a
+    // cancel does (for a signal). A write it finds running ends first (or is rolled back, when
+    // the database refuses it as interrupted).
+    std::function<bool()> Interromper;
     int Threads = 0;  // 0: one per core
 };
+// Why a run ended before its last file.
+enum class TParada {
+    Nenhuma,
+    Cancelada,       // Progresso answered false
+    Interrompida,    // Interromper answered true, or the database refused a write as interrupted
+    ConexaoPerdida,  // the server went away: the run stops at the first write that finds it gone
+};
+struct TFim {
+    TParada Parada = TParada::Nenhuma;
+    QString Mensagem;  // ConexaoPerdida: what happened, in Portuguese
+    QString Detalhe;   // ConexaoPerdida: the driver's text
+};
+// How an error bears on a run, by its kind (TErroBanco::Tipo): one file's failure, a stop asked
+// for, a server gone, or a variant row another connection held longer than a write may wait.
+// SemConexao: the failure left the connection closed (found gone and not opened again), which
+// is a server gone whatever the driver said.
+enum class TFalhaBanco { Arquivo, Interrompida, ConexaoPerdida, Bloqueio };
+TFalhaBanco ClassificarFalha(const std::exception& Erro, bool SemConexao = false);
+
 // Reads, classifies and (Gravar) stores every file still Pendente, Colocada or Ajustada; the
-// others are left as they are. Returns false when cancelled; the files not reached then read
-// NaoImportada (their earlier outcome when not storing).
-bool Executar(TdmGlobal& Global, QList<TArquivo>& Arquivos, const TOpcoes& Opcoes = {});
+// others are left as they are. A write that fails leaves its file Falhou and the run goes on,
+// except a lost connection, which stops it. Returns false when stopped (Fim says why); the files
+// not reached then read NaoImportada (their earlier outcome when not storing), and so does a file
+// whose write was interrupted and rolled back.
+bool Executar(TdmGlobal& Global, QList<TArquivo>& Arquivos, const TOpcoes& Opcoes = {}, TFim* Fim = nullptr);
 
 TCodificada Codificar(const QImage& Foto);
 // A picture of another size fitted into 1200 x 900 on white without enlarging, as the editor's
@@ -108,8 +141,13 @@ void Gravar(TdmGlobal& Global, const TArquivo& Arquivo, const TCodificada& Codif
 // the summary of a list.
 QString Destino(const TArquivo& Arquivo);
 QString Texto(const TArquivo& Arquivo);
+// One physical line whatever the names hold: control characters are shown escaped (Visivel).
 QString Linha(const TArquivo& Arquivo);
 QString Resumo(const QList<TArquivo>& Arquivos, bool Simulacao);
 bool Colocavel(TResultado Resultado);
+// A text safe to print on a terminal: control and formatting characters (newlines, ESC, BEL,
+// bidirectional overrides, line separators) as escapes (\n, \r, \t, \x1b, \u202e), and the
+// backslash doubled so that an escape cannot be faked.
+QString Visivel(const QString& Texto);
 
 }  // namespace ImportarPasta

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Fixture.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -178,6 +182,109 @@ TEST(NomesDaPasta, ChaveIgnoraCaixaAcentosESeparadores)
     EXPECT_FALSE(ImportarPasta::Proporcao43({0, 0}));
 }
 
+TEST(NomesDaPasta, VisivelDeixaCadaNomeNumaLinhaSemBytesDeControle)
+{
+    const struct {
+        QString nome, visivel;
+    } casos[] = {
+        {u"1020_01.jpg"_s, u"1020_01.jpg"_s},
+        {u"Café com Leite 😀.jpg"_s, u"Café com Leite 😀.jpg"_s},
+        {u"a\nb\rc\td.jpg"_s, u"a\\nb\\rc\\td.jpg"_s},
+        {u"\x1b[31m\x07.jpg"_s, u"\\x1b[31m\\x07.jpg"_s},
+        {QString(QChar(0x7f)) + QChar(0x85) + u".jpg"_s, u"\\x7f\\x85.jpg"_s},
+        {u"gpj\u202e\u2028\u2066.exe"_s, u"gpj\\u202e\\u2028\\u2066.exe"_s},
+        {u"já\\n.jpg"_s, u"já\\\\n.jpg"_s},                     // a real backslash cannot pass for an escape
+        {u"x"_s + QChar(0xDCFF) + u".jpg"_s, u"x\\xff.jpg"_s},  // a byte that is not UTF-8
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.visivel.toStdString());
+        EXPECT_EQ(ImportarPasta::Visivel(c.nome), c.visivel);
+    }
+}
+
+// Every entry of a folder is listed and classified without being opened unless it is a plain
+// file: what is not a file, links that leave the folder or lead nowhere, names that are not
+// UTF-8, files that cannot be read.
+TEST(EntradasDaPasta, CadaEntradaTemSeuMotivoENenhumaFica)
+{
+    QTemporaryDir tmp;
+    const QString pasta = tmp.filePath(u"sessao"_s);
+    ASSERT_TRUE(QDir().mkpath(pasta + u"/sub"_s));
+    const QByteArray base = QFile::encodeName(pasta) + '/';
+    auto criar = [&](const QByteArray& nome) {
+        const int fd = ::open((base + nome).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    };
+    criar("comum.jpg");
+    criar(".oculto.jpg");
+    criar("sub/dentro.jpg");
+    criar("nome\xfe.jpg");
+    criar("trancado.jpg");
+    ASSERT_EQ(::chmod((base + "trancado.jpg").constData(), 0), 0);
+    ASSERT_TRUE(QDir(pasta).mkdir(u"pasta.jpg"_s));
+    ASSERT_EQ(::mkfifo((base + "fifo.jpg").constData(), 0644), 0);
+    ASSERT_EQ(::symlink("comum.jpg", (base + "link.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("sub/dentro.jpg", (base + "link_sub.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("../fora.jpg", (base + "link_fora.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("/etc/hostname", (base + "link_etc.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("pasta.jpg", (base + "link_pasta.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("nada.jpg", (base + "quebrado.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("ciclo_b.jpg", (base + "ciclo_a.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("ciclo_a.jpg", (base + "ciclo_b.jpg").constData()), 0);
+    criar("../fora.jpg");
+    const struct TApagar {
+        QByteArray Caminho;
+        ~TApagar() { ::unlink(Caminho.constData()); }
+    } apagar{base + "nome\xfe.jpg"};  // QTemporaryDir cannot see it, so cannot remove it
+
+    const bool root = ::geteuid() == 0;
+    const struct {
+        QString nome;
+        TResultado resultado;
+        QString motivo;
+    } casos[] = {
+        {u".oculto.jpg"_s, TResultado::Pendente, {}},
+        {u"ciclo_a.jpg"_s, TResultado::Ignorada, u"link em ciclo"_s},
+        {u"ciclo_b.jpg"_s, TResultado::Ignorada, u"link em ciclo"_s},
+        {u"comum.jpg"_s, TResultado::Pendente, {}},
+        {u"fifo.jpg"_s, TResultado::Ignorada, u"é um FIFO (pipe), não um arquivo"_s},
+        {u"link.jpg"_s, TResultado::Pendente, {}},
+        {u"link_etc.jpg"_s, TResultado::Ignorada, u"link para fora da pasta (não seguido)"_s},
+        {u"link_fora.jpg"_s, TResultado::Ignorada, u"link para fora da pasta (não seguido)"_s},
+        {u"link_pasta.jpg"_s, TResultado::Ignorada, u"é uma pasta"_s},
+        {u"link_sub.jpg"_s, TResultado::Pendente, {}},
+        {u"nome"_s + QChar(0xDCFE) + u".jpg"_s, TResultado::Ignorada,
+         u"o nome não é um texto UTF-8 válido"_s},
+        {u"pasta.jpg"_s, TResultado::Ignorada, u"é uma pasta"_s},
+        {u"quebrado.jpg"_s, TResultado::Ignorada, u"link quebrado (o destino não existe)"_s},
+        {u"sub"_s, TResultado::Ignorada, u"é uma pasta"_s},
+        // Root reads any file: the refusal is seen by the command run without that power
+        // (AdminFotos in tests/app/admin).
+        {u"trancado.jpg"_s, root ? TResultado::Pendente : TResultado::SemPermissao, {}},
+    };
+    const QStringList lista = ImportarPasta::ArquivosDaPasta(pasta);
+    ASSERT_EQ(lista.size(), qsizetype(std::size(casos))) << lista.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const auto& c = casos[i];
+        SCOPED_TRACE(ImportarPasta::Visivel(c.nome).toStdString());
+        EXPECT_EQ(lista[i], pasta + u'/' + c.nome);
+        QString motivo;
+        EXPECT_EQ(int(ImportarPasta::ClassificarEntrada(lista[i], motivo)), int(c.resultado));
+        EXPECT_TRUE(motivo.startsWith(c.motivo)) << motivo.toStdString();
+    }
+    // What Relacionar makes of them: a file not of a picture type stays ignored, the reasons
+    // are on the lines.
+    const QList<TArquivo> arquivos = ImportarPasta::Relacionar(ImportarPasta::TMapa{}, lista);
+    EXPECT_EQ(ImportarPasta::Linha(arquivos[4]),
+              u"fifo.jpg | - | ignorado: é um FIFO (pipe), não um arquivo"_s);
+    EXPECT_EQ(ImportarPasta::Linha(arquivos[10]),
+              u"nome\\xfe.jpg | - | ignorado: o nome não é um texto UTF-8 válido (renomeie o arquivo)"_s);
+    if (root)
+        GTEST_SKIP()
+            << "como root, todo arquivo pode ser lido: \"sem permissão de leitura\" não foi verificado aqui";
+}
+
 TEST_P(ImportacaoPasta, CadaArquivoTemSeuResultadoEOCatalogoGuardaSoOsColocaveis)
 {
     const TCaso casos[] = {
@@ -294,6 +401,35 @@ TEST_P(ImportacaoPasta, CancelarGuardaOQueJaFoiGravadoENadaMais)
     EXPECT_TRUE(Foto(u"1020"_s, u"03"_s).isEmpty());
     EXPECT_TRUE(Foto(u"A-7"_s, u"X"_s).isEmpty());
     EXPECT_TRUE(Foto(u"A-7"_s, u"Y"_s).isEmpty());
+}
+
+// A stop asked for (a signal) ends the run between two files, in a real run and in a dry run:
+// the files settled keep their outcome, the others are not reached, and the caller learns why.
+TEST_P(ImportacaoPasta, InterromperParaEntreDoisArquivos)
+{
+    for (const char* n : {"1020_01.jpg", "1020_02.jpg", "1020_03.jpg", "A-7_X.jpg", "A-7_Y.jpg"})
+        Arquivo(QString::fromLatin1(n), Figura({1200, 900}, "jpg"));
+    for (bool gravar : {false, true}) {
+        SCOPED_TRACE(gravar ? "gravando" : "simulação");
+        QList<TArquivo> lista = Relacionar();
+        int feitos = 0;
+        ImportarPasta::TOpcoes o = Opcoes(
+            gravar, [&](int, int, const TArquivo&) { return ++feitos > 0; }, 2);
+        o.Interromper = [&] { return feitos >= 2; };
+        ImportarPasta::TFim fim;
+        EXPECT_FALSE(ImportarPasta::Executar(*global, lista, o, &fim));
+        EXPECT_EQ(fim.Parada, ImportarPasta::TParada::Interrompida);
+        QList<TResultado> resultados;
+        for (const TArquivo& a : lista)
+            resultados << a.Resultado;
+        const TResultado resto = gravar ? TResultado::NaoImportada : TResultado::Pendente;
+        EXPECT_EQ(resultados,
+                  (QList<TResultado>{TResultado::Colocada, TResultado::Colocada, resto, resto, resto}));
+    }
+    EXPECT_FALSE(Foto(u"1020"_s, u"01"_s).isEmpty());
+    EXPECT_FALSE(Foto(u"1020"_s, u"02"_s).isEmpty());
+    EXPECT_TRUE(Foto(u"1020"_s, u"03"_s).isEmpty());
+    EXPECT_TRUE(Foto(u"A-7"_s, u"X"_s).isEmpty());
 }
 
 TEST_P(ImportacaoPasta, UmaGravacaoRecusadaFicaNaSuaLinhaEAsOutrasSeguem)

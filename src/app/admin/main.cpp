@@ -19,6 +19,8 @@
 #include "uImportarPasta.h"
 #include "uIniFile.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 int uso()
 {
@@ -40,37 +42,57 @@ void Escrever(FILE* saida, const QString& texto)
     std::fflush(saida);
 }
 
-// galvora-admin photos DIR FOLDER [--dry-run]: one line per file in name order, then a summary.
+// Exit codes of photos besides 0 (the run went through) and 1 (it could not start).
+constexpr int SaidaInterrompida = 3;    // SIGINT or SIGTERM: stopped between two files
+constexpr int SaidaConexaoPerdida = 4;  // the database server went away during the run
+
+// An error as at most two lines: what happened, and the driver's text when there is one.
+void EscreverErro(const QString& titulo, const std::exception& e)
+{
+    const auto* banco = dynamic_cast<const TErroBanco*>(&e);
+    const QString causa = banco ? banco->Titulo() : QString::fromUtf8(e.what());
+    Escrever(stderr, ImportarPasta::Visivel(titulo + u" "_s + causa.simplified()));
+    if (banco && !banco->Detalhe().isEmpty())
+        Escrever(stderr, u"  Detalhes: "_s + ImportarPasta::Visivel(banco->Detalhe().simplified()));
+}
+
+// galvora-admin photos DIR FOLDER [--dry-run]: one line per entry of the folder in name order,
+// then a summary. SIGINT and SIGTERM stop it between two files (the one being written is stored
+// whole or not at all); a lost server stops it at the first write that finds it gone.
 int photos(const QStringList& args)
 {
     QStringList posicionais;
     bool simular = false;
     for (const QString& a : args) {
-        if (a == QStringLiteral("--dry-run"))
+        if (a == u"--dry-run"_s)
             simular = true;
-        else if (a.startsWith(QStringLiteral("--"))) {
-            Escrever(stderr, QStringLiteral("Opção desconhecida: %1").arg(a));
+        else if (a.startsWith(u"--"_s)) {
+            Escrever(stderr, u"Opção desconhecida: %1"_s.arg(ImportarPasta::Visivel(a)));
             return 1;
         } else
             posicionais << a;
     }
     if (posicionais.size() != 2) {
-        Escrever(stderr, QStringLiteral("Uso: galvora-admin photos DIR PASTA [--dry-run]"));
+        Escrever(stderr, u"Uso: galvora-admin photos DIR PASTA [--dry-run]"_s);
         return 1;
     }
     const QString dir = posicionais[0], pasta = posicionais[1];
-    if (!QFile::exists(QDir(dir).filePath(QStringLiteral("Parametros.ini")))) {
-        Escrever(stderr,
-                 QStringLiteral("Parametros.ini não encontrado em %1").arg(QDir::toNativeSeparators(dir)));
+    if (!QFile::exists(QDir(dir).filePath(u"Parametros.ini"_s))) {
+        Escrever(stderr, u"Parametros.ini não encontrado em %1"_s.arg(
+                             ImportarPasta::Visivel(QDir::toNativeSeparators(dir))));
         return 1;
     }
     QStringList arquivos;
     try {
         arquivos = ImportarPasta::ArquivosDaPasta(pasta);
     } catch (const std::exception& e) {
-        Escrever(stderr, QString::fromUtf8(e.what()));
+        Escrever(stderr, ImportarPasta::Visivel(QString::fromUtf8(e.what())));
         return 1;
     }
+    const auto interrompido = [total = arquivos.size()](qsizetype feitos) {
+        Escrever(stdout, u"Interrompido a pedido: %1 de %2 arquivos."_s.arg(feitos).arg(total));
+        return SaidaInterrompida;
+    };
     TdmGlobal global(QDir(dir).absolutePath());
     TdmExterno externo(&global);
     QList<ImportarPasta::TArquivo> lista;
@@ -79,16 +101,20 @@ int photos(const QStringList& args)
         externo.sqlConn->Open();
         lista = ImportarPasta::Relacionar(global, externo, arquivos);
     } catch (const std::exception& e) {
-        Escrever(stderr, QStringLiteral("Não foi possível abrir os bancos da instalação: %1")
-                             .arg(QString::fromUtf8(e.what())));
+        if (Firebird::ParadaPedida())
+            return interrompido(0);
+        EscreverErro(u"Não foi possível abrir os bancos da instalação:"_s, e);
         return 1;
     }
-    // Lines come in name order: a file is printed once every file before it is settled.
+    if (Firebird::ParadaPedida())
+        return interrompido(0);
+    // Lines come in name order: a file is printed once every file before it is settled; after a
+    // stop, the files not reached get no line.
     qsizetype impressas = 0;
     auto imprimirAte = [&](qsizetype fim) {
         for (; impressas < fim; ++impressas) {
             const ImportarPasta::TResultado r = lista[impressas].Resultado;
-            if (r == ImportarPasta::TResultado::Pendente)
+            if (r == ImportarPasta::TResultado::Pendente || r == ImportarPasta::TResultado::NaoImportada)
                 return;
             Escrever(stdout, ImportarPasta::Linha(lista[impressas]));
         }
@@ -99,8 +125,23 @@ int photos(const QStringList& args)
         imprimirAte(lista.size());
         return true;
     };
-    ImportarPasta::Executar(global, lista, opcoes);
+    opcoes.Interromper = [] { return Firebird::ParadaPedida(); };
+    ImportarPasta::TFim fim;
+    ImportarPasta::Executar(global, lista, opcoes, &fim);
     imprimirAte(lista.size());
+    switch (fim.Parada) {
+    case ImportarPasta::TParada::Nenhuma:
+    case ImportarPasta::TParada::Cancelada:
+        break;
+    case ImportarPasta::TParada::Interrompida:
+        return interrompido(impressas);
+    case ImportarPasta::TParada::ConexaoPerdida:
+        Escrever(stderr, u"A conexão com o banco de dados foi perdida: importação parada em %1 de %2 "
+                         "arquivos (os anteriores ficaram gravados)."_s.arg(impressas)
+                             .arg(lista.size()));
+        Escrever(stderr, u"  Detalhes: "_s + ImportarPasta::Visivel(fim.Detalhe));
+        return SaidaConexaoPerdida;
+    }
     Escrever(stdout, ImportarPasta::Resumo(lista, simular));
     return 0;
 }
