@@ -243,7 +243,8 @@ TTipoErroBanco ClassificarErroBanco(const QString& textoDriver)
     if (tem(u"error reading data from the connection") || tem(u"error writing data to the connection") ||
         tem(u"error reading/writing data") || tem(u"connection shutdown") || tem(u"connection lost") ||
         tem(u"unable to complete network request") || tem(u"connection refused") ||
-        tem(u"failed to establish a connection") || tem(u"connection rejected") || tem(u"network error"))
+        tem(u"failed to establish a connection") || tem(u"connection rejected") || tem(u"network error") ||
+        tem(u"error occurred during login"))
         return TTipoErroBanco::ConexaoPerdida;
     if (tem(u"lock time-out") || tem(u"lock conflict on no wait"))
         return TTipoErroBanco::Bloqueio;
