@@ -296,7 +296,11 @@ TEST_P(UsoPaginas, AFailedDeleteKeepsTheDetailSelectedAndEditable)
         "DB_ZIVOVERO",
         "CREATE TRIGGER T_USO_BLOQUEIO FOR DETALHE BEFORE DELETE AS BEGIN EXCEPTION E_USO_BLOQUEADO; END");
     Mensagens::ResponderProxima(true);
-    EXPECT_ANY_THROW(p->btDetalheExcluirClick());
+    p->btDetalheExcluirClick();
+    // Told why, in place; the detail is still there and selected.
+    EXPECT_TRUE(Mensagens::UltimaMensagem().contains(u"bloqueado"_s))
+        << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM DETALHE WHERE COD_DT = :P0", {cod}).toInt(), 1);
     EXPECT_EQ(p->SelectedDetail(), tile);
     C<QLineEdit>("edtDetalheDescricao")->setText(QString());
     QTest::keyClicks(C<QLineEdit>("edtDetalheDescricao"), u"Sola"_s);
