@@ -45,15 +45,22 @@ QString Atualizar(QSqlDatabase& db, const TTabela& T, const QString& Set, const 
         sql += u" AND %1 = :VERSAO_"_s.arg(Versao(T.Carimbo));
         p.append({u":VERSAO_"_s, Versao_});
     }
-    if (Executar(db, sql, p) == 0) {
-        if (!VersaoAtual(db, T, Chave))
-            throw TErroBanco(T.Removido, TTipoErroBanco::Removido);
-        throw TErroBanco(T.Alterado, TTipoErroBanco::Alterado);
-    }
-    const std::optional<QString> nova = VersaoAtual(db, T, Chave);
-    if (!nova)
+    // The new stamp comes back with the update itself: no second round trip to a server. Firebird
+    // answers NULL when no row was changed (the trigger never leaves an updated row without one).
+    sql += u" RETURNING CAST(%1 AS VARCHAR(30))"_s.arg(T.Carimbo);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    TKvConnection::Verificar(q, q.prepare(sql));
+    for (const auto& par : p)
+        q.bindValue(par.first, par.second);
+    const bool linha = TKvConnection::Executar(q, true);
+    const QVariant nova = linha ? q.value(0) : QVariant();
+    q.finish();
+    if (!nova.isNull() && nova.isValid())
+        return nova.toString();
+    if (!VersaoAtual(db, T, Chave))
         throw TErroBanco(T.Removido, TTipoErroBanco::Removido);
-    return *nova;
+    throw TErroBanco(T.Alterado, TTipoErroBanco::Alterado);
 }
 
 void ExigirPai(QSqlDatabase& db, const QString& Tabela, const QString& Where, const TParametros& Parametros,
