@@ -14,6 +14,7 @@
 
 #include "Fixture.h"
 #include "Galeria.h"
+#include "OutroCliente.h"
 #include "uCaixa.h"
 #include "uKvButton.h"
 #include "uPaginaCaixas.h"
@@ -22,46 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Another client holding an uncommitted update (its rows stay locked) until released.
-class Segurador {
-public:
-    Segurador(const QString& local, const QString& senha)
-        : FNome(u"segurador_"_s + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QIBASE"_s, FNome);
-        db.setDatabaseName(local);
-        db.setUserName(u"SYSDBA"_s);
-        db.setPassword(senha);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~Segurador()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(FNome, false);
-            if (db.isOpen()) {
-                db.rollback();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(FNome);
-    }
-    void Segurar(const QString& sql)
-    {
-        QSqlDatabase db = QSqlDatabase::database(FNome, false);
-        ASSERT_TRUE(db.transaction());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-    void Soltar(bool gravar = false)
-    {
-        QSqlDatabase db = QSqlDatabase::database(FNome, false);
-        gravar ? db.commit() : db.rollback();
-    }
-
-private:
-    QString FNome;
-};
 
 // What the other client does before this window acts.
 enum class Outro { RemoveCaixa, RemoveGrade, MudaQuantidade, MudaDescricao, SeguraCaixa, SeguraNumero };
@@ -183,7 +144,7 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, QString::fromUtf8(texto));
     }
-    void Fazer(Outro o, Segurador& segurador)
+    void Fazer(Outro o, Teste::TOutroCliente& segurador)
     {
         switch (o) {
         case Outro::RemoveCaixa:
@@ -313,7 +274,7 @@ TEST_F(CaixasConcorrencia, WritesTellWhatAnotherUserDidAndLeaveNoOrphanOrSilentL
         ASSERT_NO_FATAL_FAILURE(Mostrar());
         Mensagens::LimparMostradas();
         {
-            Segurador segurador(erp, Teste::SenhaServidor());
+            Teste::TOutroCliente segurador(erp, Teste::SenhaServidor());
             Fazer(c.outro, segurador);
             Fazer(c.acao);
             // The other side's transaction ends before the checks read.
@@ -393,7 +354,7 @@ TEST_F(CaixasConcorrencia, AValueAnotherUserChangedIsKeptOrShownAsTheUserChooses
         Semear();
         ASSERT_NO_FATAL_FAILURE(Mostrar());
         Mensagens::LimparMostradas();
-        Segurador nenhum(erp, Teste::SenhaServidor());
+        Teste::TOutroCliente nenhum(erp, Teste::SenhaServidor());
         Fazer(c.outro, nenhum);
         Mensagens::ResponderProxima(c.manter);
         Fazer(c.acao);
@@ -493,7 +454,7 @@ TEST_F(CaixasConcorrencia, AWriteThatWaitedForAnotherUsersShortOneGoesThroughAft
     TKvConnection::setEsperaBloqueio(10000);
     std::promise<void> segurando;
     std::thread b([&segurando, local = erp, senha = Teste::SenhaServidor()] {
-        Segurador s(local, senha);
+        Teste::TOutroCliente s(local, senha);
         s.Segurar(u"UPDATE PADRONIZ_GRADE SET DESCRICAO_PG='DE B' WHERE COD_PG=1"_s);
         segurando.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include "Fixture.h"
+#include "OutroCliente.h"
 #include "Galeria.h"
 #include "uAcoes.h"
 #include "uDetalheInfo.h"
@@ -25,35 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// B holding a row: an update left uncommitted on a connection of its own.
-class Bloqueio {
-public:
-    Bloqueio(const QString& local, const QString& senha, const QString& sql)
-        : FNome(u"b_"_s + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QIBASE"_s, FNome);
-        db.setDatabaseName(local);
-        db.setUserName(u"SYSDBA"_s);
-        db.setPassword(senha);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        EXPECT_TRUE(db.transaction());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-    ~Bloqueio()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(FNome, false);
-            db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(FNome);
-    }
-
-private:
-    QString FNome;
-};
-
 class DoisUsuarios : public Galeria {
 protected:
     void SetUp() override
@@ -81,9 +53,11 @@ protected:
     }
     // B: one statement, committed.
     void B(const char* sql, const QVariantList& p = {}) { Executar("DB_ZIVOVERO", sql, p); }
-    std::unique_ptr<Bloqueio> Segurar(const char* sql)
+    std::unique_ptr<Teste::TOutroCliente> Segurar(const char* sql)
     {
-        return std::make_unique<Bloqueio>(Catalogo(), Teste::SenhaServidor(), QString::fromUtf8(sql));
+        auto b = std::make_unique<Teste::TOutroCliente>(Catalogo(), Teste::SenhaServidor());
+        b->Segurar(QString::fromUtf8(sql));
+        return b;
     }
     void Pagina(int i)
     {
@@ -148,7 +122,7 @@ TEST_F(DoisUsuarios, DetailDescriptionOnARowRemovedChangedOrHeldByTheOther)
         B("DELETE FROM DETALHE WHERE COD_DT = 901");
         Detalhe(901);
         Abrir(901);
-        std::unique_ptr<Bloqueio> b;
+        std::unique_ptr<Teste::TOutroCliente> b;
         if (c.segura)
             b = Segurar(c.b);
         else

@@ -10,52 +10,13 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "OutroCliente.h"
 #include "uProxyTcp.h"
 
 using namespace Qt::Literals::StringLiterals;
 using Teste::Modo;
 
 namespace {
-// Another client: a connection of its own that holds an uncommitted update until released.
-class Outro {
-public:
-    Outro(const QString& local, const QString& senha)
-        : FNome(u"outro_"_s + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QIBASE"_s, FNome);
-        db.setDatabaseName(local);
-        db.setUserName(u"SYSDBA"_s);
-        db.setPassword(senha);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~Outro()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(FNome, false);
-            if (db.isOpen()) {
-                db.rollback();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(FNome);
-    }
-    void Segurar(const QString& sql)
-    {
-        QSqlDatabase db = QSqlDatabase::database(FNome, false);
-        ASSERT_TRUE(db.transaction());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-    void Soltar(bool gravar)
-    {
-        QSqlDatabase db = QSqlDatabase::database(FNome, false);
-        gravar ? db.commit() : db.rollback();
-    }
-
-private:
-    QString FNome;
-};
-
 class Concorrencia : public ::testing::TestWithParam<Modo> {
 protected:
     void SetUp() override
@@ -87,7 +48,7 @@ protected:
 
 TEST_P(Concorrencia, AWriteWaitsForAHeldRowOnlyUntilTheLimitAndSaysWhy)
 {
-    Outro b(local, Teste::Senha(GetParam()));
+    Teste::TOutroCliente b(local, Teste::Senha(GetParam()));
     b.Segurar(u"UPDATE T SET V = 'de B' WHERE ID = 1"_s);
     QElapsedTimer t;
     t.start();
@@ -111,7 +72,7 @@ TEST_P(Concorrencia, AWriteWaitsForAHeldRowOnlyUntilTheLimitAndSaysWhy)
 TEST_P(Concorrencia, ACancelRequestEndsAWaitAtOnceAndOnlyThatOne)
 {
     TKvConnection::setEsperaBloqueio(60000);
-    Outro b(local, Teste::Senha(GetParam()));
+    Teste::TOutroCliente b(local, Teste::Senha(GetParam()));
     b.Segurar(u"UPDATE T SET V = 'de B' WHERE ID = 1"_s);
     std::thread sinal([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));

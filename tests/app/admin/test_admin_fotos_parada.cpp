@@ -17,6 +17,7 @@
 #include <csignal>
 #include <memory>
 
+#include "OutroCliente.h"
 #include "uBanco.h"
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -81,39 +82,6 @@ public:
 private:
     QProcess FProcesso;
     QByteArray FSaida;
-};
-
-// Another client holding an uncommitted update until it goes.
-class TOutraConexao {
-public:
-    TOutraConexao(const QString& local, const QString& senha)
-        : FNome(u"outra_"_s + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QIBASE"_s, FNome);
-        db.setDatabaseName(local);
-        db.setUserName(u"SYSDBA"_s);
-        db.setPassword(senha);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~TOutraConexao()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(FNome, false);
-            db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(FNome);
-    }
-    void Segurar(const QString& sql)
-    {
-        QSqlDatabase db = QSqlDatabase::database(FNome, false);
-        ASSERT_TRUE(db.transaction());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-
-private:
-    QString FNome;
 };
 
 // A private Firebird server of this test alone (scripts/fbserver.sh), stopped at the end.
@@ -278,7 +246,7 @@ TEST_F(AdminFotosParada, VarianteBloqueadaFicaNaSuaLinhaEOSinalNaoEsperaOBloquei
         GTEST_SKIP() << "sem servidor de teste (GALVORA_TEST_SERVER)";
     Preparar(5, {1200, 900}, servidor + u':', qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD"));
     const QString catalogo = Local("DB_ZIVOVERO");
-    TOutraConexao outra(catalogo, senha);
+    Teste::TOutroCliente outra(catalogo, senha);
     outra.Segurar(u"UPDATE PADRONIZ_PRODUTO SET RESOLUCAO_PP = 2 WHERE PADRONIZ_PP = '03'"_s);
 
     {
