@@ -6,7 +6,7 @@
 # cache that survives between runs:
 #
 #   $GALVORA_WINDOWS_CACHE (default ~/.cache/galvora-windows)
-#     src/               Debian source packages (apt-get source) of qt6-base, qt6-svg,
+#     src/               Debian source packages (apt-get source) of qt6-base,
 #                        qt6-shadertools and qt6-multimedia
 #     build/<stage>/     Ninja build trees
 #     qt-6.4.2-mingw/    install prefix of the cross-built Qt
@@ -316,17 +316,6 @@ stage_qtbase() {
   say "<< $name: pronto"
 }
 
-stage_qtsvg() {
-  local name=qtsvg src opts=()
-  if is_done $name; then say "= $name: já feito"; return 0; fi
-  say ">> $name: início (log: $LOG_DIR/$name.log)"
-  src="$(fetch_source qt6-svg)" || fail_stage $name
-  mapfile -t opts < <(module_qt_options)
-  qt_stage $name "$src" "${opts[@]}" || fail_stage $name
-  mark_done $name
-  say "<< $name: pronto"
-}
-
 # Qt Shader Tools for Windows: Qt Multimedia needs the library at configure time (the shaders
 # themselves are baked by the host's qsb). Only used by the stage below; returns non-zero on
 # failure.
@@ -405,7 +394,8 @@ main() {
   say "<< pacotes: pronto"
   stage_fbclient
   stage_qtbase
-  stage_qtsvg
+  # No Qt SVG: the program's drawings are rendered to PNG when it is built (resources/), so
+  # nothing reads an SVG at run time (and Debian's mirror serves no 6.4.2 source of it).
   stage_qtmultimedia
   build_galvora
   say "Qt $QT_VERSION para Windows em $PREFIX"

@@ -22,7 +22,7 @@ else
   echo "build-windows.sh: parado"
 fi
 
-for stage in qtbase qtsvg qtshadertools qtmultimedia; do
+for stage in qtbase qtshadertools qtmultimedia; do
   log="$CACHE/logs/$stage.log"
   [ -e "$log" ] || continue
   [ -e "$CACHE/stamps/$stage.done" ] && continue
