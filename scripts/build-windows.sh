@@ -349,7 +349,13 @@ stage_qtmultimedia() {
   say ">> $name: início (log: $LOG_DIR/$name.log)"
   if src="$(fetch_source qt6-multimedia)"; then
     mapfile -t opts < <(module_qt_options)
+    # Qt's FindWMF asks for Mf, Mfuuid, Mfplat, Mfcore and Propsys as Windows spells them;
+    # mingw-w64 ships them in lower case, which a case-sensitive file system does not match.
+    local lib=/usr/$TRIPLE/lib
     opts+=(
+      -DWMF_MF_LIBRARY=$lib/libmf.a -DWMF_MFUUID_LIBRARY=$lib/libmfuuid.a
+      -DWMF_MFPLAT_LIBRARY=$lib/libmfplat.a -DWMF_MFCORE_LIBRARY=$lib/libmfcore.a
+      -DWMF_PROPSYS_LIBRARY=$lib/libpropsys.a
       -DFEATURE_wmf=ON
       -DFEATURE_gstreamer=OFF -DFEATURE_ffmpeg=OFF -DFEATURE_pulseaudio=OFF -DFEATURE_alsa=OFF
       -DFEATURE_spatialaudio=OFF -DFEATURE_spatialaudio_quick3d=OFF
