@@ -330,6 +330,21 @@ stage_qtshadertools() {
   say "<< $name: pronto"
 }
 
+# Windows headers are named without regard to case there (<Mferror.h>); mingw-w64 ships them in
+# lower case. For every such include of a source tree, a header of that spelling in DEST that
+# includes the real one.
+mingw_case_shims() {
+  local src="$1" dest="$2" inc=/usr/$TRIPLE/include name lower
+  mkdir -p "$dest"
+  grep -rhoE '#include <[A-Za-z0-9_]+\.h>' "$src" | sed -E 's/#include <(.*)>/\1/' | sort -u |
+    while read -r name; do
+      lower="${name,,}"
+      if [ "$name" != "$lower" ] && [ ! -e "$inc/$name" ] && [ -e "$inc/$lower" ]; then
+        printf '#pragma once\n#include <%s>\n' "$lower" > "$dest/$name"
+      fi
+    done
+}
+
 # Qt Multimedia with the Windows Media Foundation backend. Galvora can live without it, so a
 # failure here (or in Qt Shader Tools, which it needs) is written down in qtmultimedia.FAILED
 # and the rest goes on.
@@ -351,8 +366,10 @@ stage_qtmultimedia() {
     mapfile -t opts < <(module_qt_options)
     # Qt's FindWMF asks for Mf, Mfuuid, Mfplat, Mfcore and Propsys as Windows spells them;
     # mingw-w64 ships them in lower case, which a case-sensitive file system does not match.
-    local lib=/usr/$TRIPLE/lib
+    local lib=/usr/$TRIPLE/lib shims="$CACHE/mingw-case/include"
+    mingw_case_shims "$src" "$shims"
     opts+=(
+      -DCMAKE_CXX_FLAGS="-I$shims" -DCMAKE_C_FLAGS="-I$shims"
       -DWMF_MF_LIBRARY=$lib/libmf.a -DWMF_MFUUID_LIBRARY=$lib/libmfuuid.a
       -DWMF_MFPLAT_LIBRARY=$lib/libmfplat.a -DWMF_MFCORE_LIBRARY=$lib/libmfcore.a
       -DWMF_PROPSYS_LIBRARY=$lib/libpropsys.a
