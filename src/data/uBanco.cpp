@@ -1,21 +1,16 @@
 #include "uBanco.h"
 
+#include "uVigiaBanco.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QThread>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <csignal>
-#include <signal.h>
 #include <ibase.h>
 
 namespace {
@@ -57,145 +52,10 @@ QSqlRecord semBrancosDeChar(QSqlRecord r)
     return r;
 }
 
-std::atomic<bool> gParada{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-std::atomic<unsigned> gCancelamentos{0};  // CancelarEmCurso calls so far
-static_assert(std::atomic<unsigned>::is_always_lock_free);
-std::atomic<int> gEsperaBloqueio{0};
-constexpr int EsperaBloqueioPadrao = 5000;
-Firebird::TAoSinal gAoSinal = nullptr;
-
-// A statement running now, as the watchdog sees it.
-struct TEmCurso {
-    isc_db_handle Banco = 0;
-    bool ComLimite = false;
-    std::chrono::steady_clock::time_point Limite;
-    unsigned Cancelamentos = 0;  // gCancelamentos when it started
-    TTipoErroBanco Cancelado = TTipoErroBanco::Outro;
-};
-
-// Ends waits nobody would sit through. Firebird 3 gives Qt's driver no way to put a lock
-// time-out into its transactions, so a thread of its own cancels (fb_cancel_operation, made to
-// be called from another thread) a statement that writes once it has waited longer than the
-// limit, and every statement running when the program is asked to stop. It wakes only while
-// statements run.
-class TVigia {
-public:
-    static TVigia& Instancia()
-    {
-        static TVigia v;
-        return v;
-    }
-    void Entrar(TEmCurso* op)
-    {
-        std::lock_guard l(FTrava);
-        FEmCurso.push_back(op);
-        if (!FThread.joinable())
-            FThread = std::thread([this] { Vigiar(); });
-        FSinal.notify_one();
-    }
-    void Sair(TEmCurso* op)
-    {
-        std::lock_guard l(FTrava);
-        FEmCurso.remove(op);
-    }
-    ~TVigia()
-    {
-        {
-            std::lock_guard l(FTrava);
-            FFim = true;
-            FSinal.notify_one();
-        }
-        if (FThread.joinable())
-            FThread.join();
-    }
-
-private:
-    void Vigiar()
-    {
-        std::unique_lock l(FTrava);
-        while (!FFim) {
-            if (FEmCurso.empty()) {
-                FSinal.wait(l);
-                continue;
-            }
-            FSinal.wait_for(l, std::chrono::milliseconds(50));
-            const auto agora = std::chrono::steady_clock::now();
-            const bool parada = gParada.load();
-            const unsigned cancelamentos = gCancelamentos.load();
-            for (TEmCurso* op : FEmCurso) {
-                if (op->Cancelado != TTipoErroBanco::Outro)
-                    continue;
-                if (parada || op->Cancelamentos != cancelamentos)
-                    op->Cancelado = TTipoErroBanco::Interrompido;
-                else if (op->ComLimite && agora >= op->Limite)
-                    op->Cancelado = TTipoErroBanco::Bloqueio;
-                else
-                    continue;
-                ISC_STATUS_ARRAY status{};
-                fb_cancel_operation(status, &op->Banco, fb_cancel_raise);
-            }
-        }
-    }
-    std::mutex FTrava;
-    std::condition_variable FSinal;
-    std::list<TEmCurso*> FEmCurso;
-    std::thread FThread;
-    bool FFim = false;
-};
-
-isc_db_handle HandleDe(const QSqlDriver* driver)
-{
-    const QVariant h = driver ? driver->handle() : QVariant();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-        return 0;
-    return *static_cast<const isc_db_handle*>(h.constData());
-}
-
-// One statement under the watchdog: registered while it runs.
-class TVigiado {
-public:
-    TVigiado(const QSqlDriver* driver, bool comLimite)
-    {
-        FOp.Banco = HandleDe(driver);
-        FOp.ComLimite = comLimite;
-        const int espera = gEsperaBloqueio.load();
-        FOp.Limite = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(espera > 0 ? espera : EsperaBloqueioPadrao);
-        FOp.Cancelamentos = gCancelamentos.load();
-        if (FOp.Banco)
-            TVigia::Instancia().Entrar(&FOp);
-    }
-    ~TVigiado() { Sair(); }
-    // Why the watchdog cancelled it (Outro: it did not); after the statement returned.
-    TTipoErroBanco Sair()
-    {
-        if (FOp.Banco && !FSaiu)
-            TVigia::Instancia().Sair(&FOp);
-        FSaiu = true;
-        return FOp.Cancelado;
-    }
-    TVigiado(const TVigiado&) = delete;
-    TVigiado& operator=(const TVigiado&) = delete;
-
-private:
-    TEmCurso FOp;
-    bool FSaiu = false;
-};
-
-// Whether a statement may wait for another transaction's row lock: anything but a plain SELECT.
-bool PodeEsperarBloqueio(const QString& sql)
-{
-    const QString t = sql.trimmed();
-    const bool consulta = t.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ||
-                          t.startsWith(QStringLiteral("WITH"), Qt::CaseInsensitive);
-    return !consulta || t.contains(QStringLiteral("WITH LOCK"), Qt::CaseInsensitive);
-}
-
 // Runs q (prepared) under the watchdog; throws the classified error when it fails.
 void executarVigiado(QSqlQuery& q, const QSqlDatabase& db, bool comLimite, const QString* texto = nullptr)
 {
-    TVigiado vigiado(db.driver(), comLimite);
+    Vigia::TVigiado vigiado(db.driver(), comLimite);
     const bool ok = texto ? q.exec(*texto) : q.exec();
     const TTipoErroBanco cancelado = vigiado.Sair();
     if (!ok)
@@ -216,92 +76,9 @@ std::mutex& AberturaDe(const QString& banco)
     return *m;
 }
 
-void verificarParada()
-{
-    if (gParada.load())
-        throw TErroBanco(QStringLiteral("Operação interrompida."), TTipoErroBanco::Interrompido);
-}
-
 TErroBanco erroDe(const QSqlError& e) { return TErroBanco::DoDriver(textoDriver(e)); }
 
 }  // namespace
-
-TErroBanco::TErroBanco(const QString& msg, TTipoErroBanco tipo, const QString& detalhe)
-    : std::runtime_error(
-          (detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe).toStdString()),
-      FTitulo(msg), FDetalhe(detalhe), FTipo(tipo)
-{
-    FMensagem = detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe;
-}
-
-TTipoErroBanco ClassificarErroBanco(const QString& textoDriver)
-{
-    const QString t = textoDriver.toLower();
-    auto tem = [&](const char16_t* s) { return t.contains(QStringView(s)); };
-    if (tem(u"shutdown") && (tem(u"database") || tem(u"shut down")) && !tem(u"connection shutdown"))
-        return TTipoErroBanco::BancoDesligado;
-    if (tem(u"error reading data from the connection") || tem(u"error writing data to the connection") ||
-        tem(u"error reading/writing data") || tem(u"connection shutdown") || tem(u"connection lost") ||
-        tem(u"unable to complete network request") || tem(u"connection refused") ||
-        tem(u"failed to establish a connection") || tem(u"connection rejected") || tem(u"network error") ||
-        tem(u"error occurred during login"))
-        return TTipoErroBanco::ConexaoPerdida;
-    if (tem(u"lock time-out") || tem(u"lock conflict on no wait"))
-        return TTipoErroBanco::Bloqueio;
-    if (tem(u"deadlock") || tem(u"update conflicts with concurrent update"))
-        return TTipoErroBanco::Conflito;
-    if (tem(u"violation of primary or unique key"))
-        return TTipoErroBanco::Duplicado;
-    if (tem(u"violation of foreign key"))
-        return TTipoErroBanco::ChaveEstrangeira;
-    if (tem(u"operation was cancelled"))
-        return TTipoErroBanco::Interrompido;
-    return TTipoErroBanco::Outro;
-}
-
-TErroBanco TErroBanco::DoDriver(const QString& texto, TTipoErroBanco cancelado)
-{
-    TTipoErroBanco tipo = ClassificarErroBanco(texto);
-    if (tipo == TTipoErroBanco::Interrompido && cancelado != TTipoErroBanco::Outro)
-        tipo = cancelado;
-    switch (tipo) {
-    case TTipoErroBanco::ConexaoPerdida:
-        return TErroBanco(
-            QStringLiteral("A conexão com o servidor do banco de dados foi perdida ou não pôde ser "
-                           "aberta. Verifique a rede e se o servidor está ligado; a próxima ação "
-                           "conecta de novo, sem fechar o programa."),
-            tipo, texto);
-    case TTipoErroBanco::BancoDesligado:
-        return TErroBanco(
-            QStringLiteral("O banco de dados está desligado no servidor (manutenção). Tente de novo "
-                           "mais tarde ou fale com o administrador."),
-            tipo, texto);
-    case TTipoErroBanco::Bloqueio:
-        return TErroBanco(
-            QStringLiteral("O registro está sendo alterado por outro usuário neste momento. Aguarde "
-                           "alguns segundos e tente de novo."),
-            tipo, texto);
-    case TTipoErroBanco::Conflito:
-        return TErroBanco(
-            QStringLiteral("Outro usuário alterou o mesmo registro ao mesmo tempo e a alteração não "
-                           "foi gravada. Tente de novo."),
-            tipo, texto);
-    case TTipoErroBanco::Duplicado:
-        return TErroBanco(
-            QStringLiteral("Já existe um registro com esta chave, talvez gravado por outro usuário. "
-                           "Atualize a tela e tente de novo."),
-            tipo, texto);
-    case TTipoErroBanco::ChaveEstrangeira:
-        return TErroBanco(
-            QStringLiteral("O registro depende de outro que não existe mais, ou outro registro ainda "
-                           "depende dele. Atualize a tela e tente de novo."),
-            tipo, texto);
-    case TTipoErroBanco::Interrompido:
-        return TErroBanco(QStringLiteral("Operação interrompida."), tipo, texto);
-    default:
-        return TErroBanco(texto);
-    }
-}
 
 // Runs fn inside a transaction; rolls back and throws when anything fails, including the commit.
 // Inside another one it joins it: the outer one commits or rolls back.
@@ -309,7 +86,7 @@ TErroBanco TErroBanco::DoDriver(const QString& texto, TTipoErroBanco cancelado)
 // that the next statement opens it again instead of failing for as long as the program runs.
 template <typename F> void emTransacao(TKvConnection* c, F fn)
 {
-    verificarParada();
+    Vigia::VerificarParada();
     c->Garantir();
     QSqlDatabase db = c->Banco();
     if (c->FProfundidade > 0) {
@@ -408,7 +185,7 @@ void TKvConnection::Open()
 {
     if (Connected() || FAbrindo)
         return;
-    verificarParada();
+    Vigia::VerificarParada();
     FAbrindo = true;
     try {
         if (BeforeConnect)
@@ -497,7 +274,7 @@ void TKvConnection::Verificar(const QSqlQuery& q, bool ok)
 
 bool TKvConnection::Executar(QSqlQuery& q, bool PrimeiraLinha)
 {
-    TVigiado vigiado(q.driver(), PodeEsperarBloqueio(q.lastQuery()));
+    Vigia::TVigiado vigiado(q.driver(), Vigia::PodeEsperarBloqueio(q.lastQuery()));
     bool ok = q.exec();
     bool linha = false;
     if (ok && PrimeiraLinha) {
@@ -556,7 +333,7 @@ void TKvQuery::Executar(const std::function<void(QSqlQuery&)>& linhas)
         for (const auto& p : FParams)
             q.bindValue(p.first, p.second);
         // The rows are fetched under the watchdog too: a read WITH LOCK waits as it fetches.
-        TVigiado vigiado(db.driver(), PodeEsperarBloqueio(SQL));
+        Vigia::TVigiado vigiado(db.driver(), Vigia::PodeEsperarBloqueio(SQL));
         if (!q.exec())
             throw TErroBanco::DoDriver(textoDriver(q.lastError()), vigiado.Sair());
         linhas(q);
@@ -658,17 +435,6 @@ QByteArray TKvQuery::AsBytes(const QString& nome) const
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
-void TKvConnection::setEsperaBloqueio(int Milissegundos)
-{
-    gEsperaBloqueio.store(std::max(0, Milissegundos));
-}
-
-int TKvConnection::EsperaBloqueio()
-{
-    const int espera = gEsperaBloqueio.load();
-    return espera > 0 ? espera : EsperaBloqueioPadrao;
-}
-
 int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento)
 {
     TKvQuery q(&Conexao,
@@ -680,42 +446,6 @@ int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento)
 }
 
 namespace Firebird {
-namespace {
-void tratarSinal(int sinal)
-{
-    if (gAoSinal)
-        gAoSinal(sinal);
-}
-
-// The client library asks before it shuts down on a signal: the answer is no, and the program
-// ends its own way.
-int confirmarEncerramento(const int motivo, const int, void*)
-{
-    if (motivo != fb_shutrsn_signal)
-        return 0;
-    tratarSinal(SIGTERM);
-    return 1;
-}
-}  // namespace
-
-void AssumirSinais(TAoSinal aoSinal)
-{
-    gAoSinal = aoSinal;
-    // Installed before the client library sets up its own handling, which then calls this one too.
-    struct sigaction acao {};
-    acao.sa_handler = tratarSinal;
-    sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &acao, nullptr);
-    sigaction(SIGTERM, &acao, nullptr);
-    ISC_STATUS_ARRAY status{};
-    fb_shutdown_callback(status, confirmarEncerramento, fb_shut_confirmation, nullptr);
-}
-
-void PedirParada() { gParada.store(true); }
-void CancelarEmCurso() { gCancelamentos.fetch_add(1); }
-bool ParadaPedida() { return gParada.load(); }
-
 void CriarBanco(const QString& local, const QString& usuario, const QString& senha)
 {
     auto q = [](QString s) { return s.replace(u'\'', QStringLiteral("''")); };

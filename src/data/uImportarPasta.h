@@ -149,5 +149,8 @@ bool Colocavel(TResultado Resultado);
 // bidirectional overrides, line separators) as escapes (\n, \r, \t, \x1b, \u202e), and the
 // backslash doubled so that an escape cannot be faked.
 QString Visivel(const QString& Texto);
+// A byte of a name that is not UTF-8 is kept as a lone surrogate U+DC80..U+DCFF, so the entry
+// can still be listed and shown (Visivel prints it as \xHH); it cannot be opened by that name.
+bool ByteBruto(QChar c);
 
 }  // namespace ImportarPasta
