@@ -5,9 +5,8 @@
 TErroBanco::TErroBanco(const QString& msg, TTipoErroBanco tipo, const QString& detalhe)
     : std::runtime_error(
           (detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe).toStdString()),
-      FTitulo(msg), FDetalhe(detalhe), FTipo(tipo)
+      FTitulo(msg), FDetalhe(detalhe), FMensagem(QString::fromStdString(what())), FTipo(tipo)
 {
-    FMensagem = detalhe.isEmpty() ? msg : msg + QStringLiteral("\n\nDetalhes: ") + detalhe;
 }
 
 TTipoErroBanco ClassificarErroBanco(const QString& textoDriver)
