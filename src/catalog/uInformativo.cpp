@@ -198,8 +198,12 @@ bool TKvPopupInformacao::eventFilter(QObject* o, QEvent* e)
     // dialog opened meanwhile) and on the marker itself do not.
     if (e->type() == QEvent::MouseButtonPress && FAberto && o->isWidgetType()) {
         auto* w = static_cast<QWidget*>(o);
+        // A hidden marker is pressed through its parent, which draws it.
+        const bool noMarcador =
+            FOwner->isHidden() && w == FOwner->parentWidget() &&
+            FOwner->geometry().contains(static_cast<QMouseEvent*>(e)->position().toPoint());
         if (w->window() == window() && w != this && !isAncestorOf(w) && w != FOwner &&
-            !FOwner->isAncestorOf(w))
+            !FOwner->isAncestorOf(w) && !noMarcador)
             Hide();
     }
     return false;
@@ -211,8 +215,15 @@ TKvInformativo::TKvInformativo(QWidget* parent) : QWidget(parent), FInformation(
 {
     setObjectName(u"informativo"_s);
     setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
     SetSize(FSize);
+}
+
+void TKvInformativo::showEvent(QShowEvent* e)
+{
+    // Only a shown marker needs a cursor of its own (the picture shows it over hidden ones).
+    QWidget::showEvent(e);
+    if (!testAttribute(Qt::WA_SetCursor))
+        setCursor(Qt::PointingHandCursor);
 }
 
 TKvInformativo::~TKvInformativo() { delete FPopup.data(); }
@@ -222,8 +233,22 @@ QImage TKvInformativo::Marcador() const { return MarcadorCompartilhado(FColor); 
 void TKvInformativo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QSize tamanho = size() * devicePixelRatioF();
-    p.drawImage(rect(), MarcadorCompartilhado(FColor, tamanho));
+    p.translate(-pos());
+    Pintar(p);
+}
+
+void TKvInformativo::Pintar(QPainter& p) const
+{
+    const QRect r = geometry();
+    p.drawImage(r, MarcadorCompartilhado(FColor, r.size() * p.device()->devicePixelRatioF()));
+}
+
+void TKvInformativo::Repintar(const QRect& Antes)
+{
+    if (!isHidden())
+        update();
+    else if (QWidget* pai = parentWidget())
+        pai->update(Antes.united(geometry()));
 }
 
 void TKvInformativo::setBoxWidth(double Value) { FBoxWidth = Limitar(Value, 18, TamanhoImagem.width(), 250); }
@@ -248,7 +273,15 @@ void TKvInformativo::AplicarGeometria()
                    Limitar(FBounds.width(), 0, Limite, 1), Limitar(FBounds.height(), 0, Limite, 1));
     // Edges rounded, not the size: a marker that ends at the picture's edge stays inside it.
     const int x = qRound(b.left()), y = qRound(b.top());
-    setGeometry(QRect(x, y, qMax(1, qRound(b.right()) - x), qMax(1, qRound(b.bottom()) - y)));
+    const QRect antes = geometry();
+    const QRect depois(x, y, qMax(1, qRound(b.right()) - x), qMax(1, qRound(b.bottom()) - y));
+    if (depois == antes)
+        return;
+    setGeometry(depois);
+    Repintar(antes);
+    // An open box follows its marker (the picture was resized or the marker dragged).
+    if (FPopup && FPopup->Aberto())
+        AbrirPopup();
 }
 
 void TKvInformativo::SetImagePosX(double x)
@@ -292,7 +325,7 @@ void TKvInformativo::SetZoomFactor(double z)
 void TKvInformativo::SetColor(quint32 c)
 {
     FColor = c;
-    update();
+    Repintar(geometry());
 }
 
 void TKvInformativo::RestorePosition()
@@ -351,14 +384,6 @@ void TKvInformativo::HideInformation()
 {
     if (FPopup)
         FPopup->Hide();
-}
-
-void TKvInformativo::moveEvent(QMoveEvent* e)
-{
-    QWidget::moveEvent(e);
-    // An open box follows its marker (the picture was resized or the marker dragged).
-    if (FPopup && FPopup->Aberto())
-        AbrirPopup();
 }
 
 void TKvInformativo::mousePressEvent(QMouseEvent* e)

@@ -9,7 +9,11 @@
 // window closes it. It is made when first opened: a detail may carry thousands of callouts.
 //
 // A marker paints itself from a picture shared by every marker of the same colour and size
-// (MarcadorCompartilhado). Stored geometry is held to the standard picture and sizes to
+// (MarcadorCompartilhado). On the details page the markers are not shown as widgets: a detail
+// may bring thousands, and Qt weighs every visible sibling against all the others when it
+// paints. There they stay hidden and the picture draws them all in one pass (Pintar), and the
+// callout panel hands each marker the presses that fall on it; a hidden marker asks its parent
+// to repaint where it was and where it goes. Stored geometry is held to the standard picture and sizes to
 // TamanhoMinimo..TamanhoMaximo before anything is turned into pixels, so rows written by other
 // programs never place a marker out of reach.
 #include <QPointF>
@@ -99,6 +103,8 @@ public:
     QRectF Bounds() const { return FBounds; }
     // Places the marker directly (the configuration dialog's preview).
     void setBounds(const QRectF& Value);
+    // Draws the marker at its place in its parent's coordinates (the parent paints the hidden ones).
+    void Pintar(QPainter& p) const;
 
     // x, y: drawn pixels from the picture's top-left corner; stored at standard scale.
     void SetImagePosX(double x);
@@ -125,11 +131,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void AplicarGeometria();
+    // Repaints the marker where it is drawn: itself when shown, else that part of its parent.
+    void Repintar(const QRect& Antes);
     bool AbrirPopup();
 
     QPointF FStartPos;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +62,12 @@ TPainelInformativos::TPainelInformativos(TdmGlobal& Global, TKvImage* img, QWidg
 
     imgDetalhe->setMouseTracking(true);
     imgDetalhe->installEventFilter(this);
+    // The markers are drawn by the picture, in one pass, over what needs painting.
+    imgDetalhe->PintarSobre = [this](QPainter& p, const QRect& Area) {
+        for (const TKvInformativo* info : Informativos())
+            if (info->isHidden() && info->geometry().intersects(Area))
+                info->Pintar(p);
+    };
     connect(imgDetalhe, &TKvImage::OnChange, this, [this] { imgDetalheChange(); });
 }
 
@@ -95,6 +102,17 @@ QList<TKvInformativo*> TPainelInformativos::Informativos() const
         if (TKvInformativo* info = DoItem(listInformacoes->item(i)))
             r.append(info);
     return r;
+}
+
+TKvInformativo* TPainelInformativos::InformativoEm(QPointF Pos) const
+{
+    // The last drawn is on top.
+    const QList<TKvInformativo*> lista = Informativos();
+    const QPoint p = Pos.toPoint();
+    for (auto i = lista.crbegin(); i != lista.crend(); ++i)
+        if ((*i)->isHidden() && (*i)->geometry().contains(p))
+            return *i;
+    return nullptr;
 }
 
 int TPainelInformativos::Linha(TKvInformativo* Info) const
@@ -141,7 +159,8 @@ TKvInformativo* TPainelInformativos::CriarInformativo(int Codigo, int Alinhament
     info->setBoxHeight(AlturaCaixa);
     info->setFontSize(FontSize);
     Conectar(info);
-    info->show();
+    // Drawn by the picture (also when the picture is shown later, which would show its children).
+    info->setVisible(false);
     auto* item = new QListWidgetItem(Titulo, listInformacoes);
     item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(info));
     return info;
@@ -154,19 +173,12 @@ void TPainelInformativos::MostrarInformativos(int Detalhe)
 
 void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInformativoDados>& linhas)
 {
-    // Thousands of markers may come at once: the list is repainted once at the end. (Not the
-    // picture: turning its updates back on would mark every marker for repainting on its own,
-    // and each marker so marked is weighed against all its siblings.)
+    // Thousands of callouts may come at once: the list and the picture are repainted once, at
+    // the end.
     const bool listaAtiva = listInformacoes->updatesEnabled();
     listInformacoes->setUpdatesEnabled(false);
-    // Markers shown on a visible picture are each marked for repainting, and each one so marked
-    // is weighed against all its siblings when the window paints: made while the picture is
-    // hidden, they are painted with it, once.
-    // (Not while the focus is in it: hiding would move the focus.)
-    const QWidget* foco = QApplication::focusWidget();
-    const bool imagemVisivel = imgDetalhe->isVisible();
-    if (imagemVisivel && linhas.size() > 1 && foco != imgDetalhe && !imgDetalhe->isAncestorOf(foco))
-        imgDetalhe->setVisible(false);
+    const bool imagemAtiva = imgDetalhe->updatesEnabled();
+    imgDetalhe->setUpdatesEnabled(false);
     LimparInformativos();
     const double z = FatorZoomDetalhe();
     for (const Informativos::TInformativoDados& d : linhas)
@@ -175,8 +187,8 @@ void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInforma
         CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
                          d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
     listInformacoes->setUpdatesEnabled(listaAtiva);
-    if (imagemVisivel && imgDetalhe->isHidden())
-        imgDetalhe->setVisible(true);
+    imgDetalhe->setUpdatesEnabled(imagemAtiva);
+    imgDetalhe->update();
 }
 
 void TPainelInformativos::AtualizarDetalheInfo(QObject* Info)
@@ -245,10 +257,14 @@ void TPainelInformativos::imgDetalheChange()
 {
     const double z = FatorZoomDetalhe();
     const QPointF origem = imgDetalhe->ImageRect().topLeft();
+    // Every marker moves: the picture is repainted once, not once per marker.
+    const bool imagemAtiva = imgDetalhe->updatesEnabled();
+    imgDetalhe->setUpdatesEnabled(false);
     for (TKvInformativo* info : Informativos()) {
         info->SetZoomFactor(z);
         info->SetImageSize(origem);
     }
+    imgDetalhe->setUpdatesEnabled(imagemAtiva);
 }
 
 QPointF TPainelInformativos::PosicaoLivre(QPointF Centro, double Tamanho) const
@@ -404,8 +420,24 @@ bool TPainelInformativos::eventFilter(QObject* o, QEvent* e)
             // The picture's rectangle follows the new size now, not at the next paint, so the
             // markers move with it before anything is drawn.
             imgDetalhe->UpdateBitmap();
+        } else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            // A press on a marker is the marker's; the picture keeps the mouse until the release.
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (TKvInformativo* info = InformativoEm(m->position())) {
+                const QPointF p = m->position() - info->geometry().topLeft();
+                QMouseEvent paraMarcador(m->type(), p, m->scenePosition(), m->globalPosition(), m->button(),
+                                         m->buttons(), m->modifiers(), m->pointingDevice());
+                QCoreApplication::sendEvent(info, &paraMarcador);
+                return true;
+            }
         } else if (e->type() == QEvent::MouseMove) {
             auto* m = static_cast<QMouseEvent*>(e);
+            if (m->buttons() == Qt::NoButton) {
+                if (InformativoEm(m->position()))
+                    imgDetalhe->setCursor(Qt::PointingHandCursor);
+                else
+                    imgDetalhe->unsetCursor();
+            }
             DetalheMouseMove(imgDetalhe, m->buttons(), m->position());
         } else if (e->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(e);

@@ -78,6 +78,8 @@ private:
     void Armazenar();
     void Conectar(TKvInformativo* Info);
     int Linha(TKvInformativo* Info) const;
+    // The marker drawn at Pos (the picture's coordinates), the topmost; null when none.
+    TKvInformativo* InformativoEm(QPointF Pos) const;
 
     TdmGlobal& FGlobal;
     TKvImage* imgDetalhe;

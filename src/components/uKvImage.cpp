@@ -375,7 +375,7 @@ const QImage& TKvImage::SourceFor(const QSizeF& alvo)
     return *atual;
 }
 
-void TKvImage::paintEvent(QPaintEvent*)
+void TKvImage::paintEvent(QPaintEvent* e)
 {
     const QSize B = BitmapSize();
     if (B.width() == 0)
@@ -426,6 +426,10 @@ void TKvImage::paintEvent(QPaintEvent*)
             for (const QPainterPath& c : FFilterConfig->Paths)
                 p.drawPath(c);
         }
+    }
+    if (PintarSobre) {
+        p.setOpacity(1);
+        PintarSobre(p, e->rect());
     }
 }
 

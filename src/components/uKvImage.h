@@ -11,8 +11,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <vector>
+
+class QPainter;
 
 class QIODevice;
 class QGestureEvent;
@@ -124,6 +127,10 @@ public:
     bool DoGesture(const TKvGestureInfo& EventInfo);
     virtual void UpdateImageList();
     virtual void BitmapUpdated();
+
+    // Drawn over the picture at the end of every paint, in the control's coordinates: what an
+    // owner lays on the picture in numbers too large for a widget each (markers, for example).
+    std::function<void(QPainter&, const QRect& Area)> PintarSobre;
 
     // The fit rectangles (exposed for owners that lay out before painting).
     static QRectF FitRectPaint(double W, double H, float Zoom, int bw, int bh, TKvImageAlignment Align);

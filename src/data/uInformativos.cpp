@@ -33,12 +33,18 @@ int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros
     return afetadas;
 }
 
-// The text is read as bytes (a cast to a binary BLOB) so that rows the old program wrote in
-// Windows-1252 are not mangled by the connection's character set.
+// The text is read as bytes so that rows the old program wrote in Windows-1252 are not mangled by
+// the connection's character set. A short text comes inside the row (a BLOB costs a cast and a
+// round trip of its own per row, and a detail may carry thousands): its bytes taken one for one
+// as Latin-1 characters, which every byte is and which turn back into the same bytes here. A long
+// one comes as a binary BLOB.
 const QString SelecaoInformativo =
     u"SELECT COD_IF, DETALHE_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, POSX_IF, POSY_IF, CAIXA_LARGURA_IF, "
-    "CAIXA_ALTURA_IF, TAMANHO_IF, CAST(TEXTO_IF AS BLOB SUB_TYPE 0) AS TEXTO_IF, TITULO_IF, ALINHAMENTO_IF, "
-    "FONT_SIZE_IF, "_s +
+    "CAIXA_ALTURA_IF, TAMANHO_IF, "
+    "CASE WHEN OCTET_LENGTH(TEXTO_IF) <= 2000 THEN CAST(CAST(TEXTO_IF AS VARCHAR(2000) CHARACTER SET OCTETS) "
+    "AS VARCHAR(2000) CHARACTER SET ISO8859_1) END AS TEXTO_CURTO_IF, "
+    "CASE WHEN OCTET_LENGTH(TEXTO_IF) > 2000 THEN CAST(TEXTO_IF AS BLOB SUB_TYPE 0) END AS TEXTO_IF, "
+    "TITULO_IF, ALINHAMENTO_IF, FONT_SIZE_IF, "_s +
     Concorrencia::Versao(u"DT_ALTER_IF"_s) + u" AS VERSAO_IF FROM DETALHE_INFORMATIVO "_s;
 
 const Concorrencia::TTabela TabelaInformativo{
@@ -70,7 +76,9 @@ Informativos::TInformativoDados DoRegistro(const QSqlRecord& r)
     d.CaixaLargura = real("CAIXA_LARGURA_IF", d.CaixaLargura);
     d.CaixaAltura = real("CAIXA_ALTURA_IF", d.CaixaAltura);
     d.Tamanho = real("TAMANHO_IF", d.Tamanho);
-    d.Texto = Informativos::DecodificarTexto(r.value(u"TEXTO_IF"_s).toByteArray());
+    const QVariant curto = r.value(u"TEXTO_CURTO_IF"_s);
+    d.Texto = Informativos::DecodificarTexto(curto.isNull() ? r.value(u"TEXTO_IF"_s).toByteArray()
+                                                            : curto.toString().toLatin1());
     d.Titulo = r.value(u"TITULO_IF"_s).toString();
     d.Alinhamento = inteiro("ALINHAMENTO_IF", 0);
     d.FontSize = inteiro("FONT_SIZE_IF", d.FontSize);

@@ -223,6 +223,46 @@ TEST_F(Informativos, CalloutsOfAnotherProgramAreDrawnWhereAndHowTheyWereStored)
     EXPECT_EQ(Lista()->count(), 0);
 }
 
+TEST_F(Informativos, TextsOfEveryLengthAndEncodingAreReadAsWritten)
+{
+    // Short texts come inside the row, long ones as a BLOB; either way Windows-1252 bytes of the
+    // old program and UTF-8 ones read the same. (The old program's column has no character set.)
+    modulos->Global.sqlConn->ExecutarTexto(u"ALTER TABLE DETALHE_INFORMATIVO DROP TEXTO_IF"_s);
+    modulos->Global.sqlConn->ExecutarTexto(
+        u"ALTER TABLE DETALHE_INFORMATIVO ADD TEXTO_IF BLOB SUB_TYPE 1 SEGMENT SIZE 16384 CHARACTER SET NONE"_s);
+    const QByteArray longo = QByteArray(2500, 'x') + "\xE7";
+    const QByteArray limite = QByteArray(1999, 'y') + "\xE7";
+    const struct {
+        QByteArray bytes;
+        QString esperado;
+    } casos[] = {
+        {QByteArray("Costura refor\xE7"
+                    "ada"),
+         u"Costura reforçada"_s},
+        {QByteArray("Palmilha anat\xC3\xB4mica"), u"Palmilha anatômica"_s},
+        {limite, QString(1999, u'y') + u"ç"_s},
+        {QByteArray(2000, 'z'), QString(2000, u'z')},
+        {longo, QString(2500, u'x') + u"ç"_s},
+        {QByteArray("\x00\x01\xFF", 3), QString::fromLatin1("\x00\x01\xFF", 3)},
+        {QByteArray(""), QString()},
+    };
+    int codigo = 200;
+    for (const auto& c : casos)
+        Executar(
+            QStringLiteral("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, TEXTO_IF) VALUES (%1, 12, "
+                           ":P0)")
+                .arg(codigo++)
+                .toUtf8()
+                .constData(),
+            {c.bytes});
+    Executar("INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF) VALUES (300, 12)");
+    const auto lidos = ::Informativos::Ler(modulos->Global, 12);
+    ASSERT_EQ(lidos.size(), int(std::size(casos)) + 1);
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(lidos[qsizetype(i)].Texto, casos[i].esperado) << i;
+    EXPECT_TRUE(lidos.last().Texto.isEmpty());
+}
+
 TEST_F(Informativos, RowsOfAnotherProgramStayOnThePictureAtASaneSize)
 {
     // Geometry at the column's ends, sizes of nothing or of billions: every marker lands on the
@@ -303,6 +343,52 @@ TEST_F(Informativos, LeftClickOpensTheBoxAboveOrBelowByAlignment)
     // A press elsewhere in the window closes it.
     QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(590, 440));
     EXPECT_FALSE(info->Popup()->Aberto());
+}
+
+TEST_F(Informativos, ThePictureDrawsTheMarkersAndHandsThemTheirPresses)
+{
+    // Markers are not widgets on screen: the picture paints them and passes on what they get.
+    TKvInformativo* baixo = Adicionar();
+    TKvInformativo* cima = Adicionar();
+    cima->SetImagePosX(baixo->ImagePosX() / cima->ZoomFactor() + 4);
+    cima->SetImagePosY(baixo->ImagePosY() / cima->ZoomFactor());
+    cima->SetColor(0xFFFF0000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(baixo->isVisible());
+    const QImage tela = img->grab().toImage();
+    const QPoint centro = cima->geometry().center();
+    int vermelhos = 0;
+    for (int y = cima->geometry().top(); y <= cima->geometry().bottom(); ++y)
+        for (int x = cima->geometry().left(); x <= cima->geometry().right(); ++x)
+            vermelhos += qRed(tela.pixel(x, y)) > 200 && qGreen(tela.pixel(x, y)) < 60;
+    EXPECT_GT(vermelhos, cima->width() * cima->height() / 4);
+
+    // The pointer shows a hand over a marker only.
+    Mouse(img, QEvent::MouseMove, centro, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(img->cursor().shape(), Qt::PointingHandCursor);
+    Mouse(img, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(img->cursor().shape(), Qt::PointingHandCursor);
+
+    // A left click on the picture where two overlap opens the top one's box, and keeps it open.
+    QTest::mouseClick(img, Qt::LeftButton, {}, centro);
+    ASSERT_TRUE(cima->Popup() && cima->Popup()->Aberto());
+    EXPECT_EQ(baixo->Popup(), nullptr);
+    QTest::mouseClick(img, Qt::LeftButton, {}, centro);
+    EXPECT_TRUE(cima->Popup()->Aberto());
+    QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(cima->Popup()->Aberto());
+
+    // A right-button drag begun on the picture moves that marker and stores it on release.
+    const QPointF antes = cima->Bounds().topLeft();
+    Mouse(img, QEvent::MouseButtonPress, centro, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(painel->Mover(), cima);
+    Mouse(img, QEvent::MouseMove, centro + QPoint(30, 20), Qt::NoButton, Qt::RightButton);
+    Mouse(img, QEvent::MouseButtonRelease, centro + QPoint(30, 20), Qt::RightButton, Qt::NoButton);
+    // (The press is in whole pixels, the marker's place is not.)
+    EXPECT_NEAR(cima->Bounds().left(), antes.x() + 30, 0.5);
+    EXPECT_NEAR(cima->Bounds().top(), antes.y() + 20, 0.5);
+    EXPECT_EQ(Linha(u"POSX_IF"_s, cima->Codigo()).toDouble(), cima->ImagePosX());
+    EXPECT_EQ(painel->Mover(), nullptr);
 }
 
 TEST_F(Informativos, RightButtonDragStoresOnReleaseOrOnTheNextMoveWithoutTheButton)
