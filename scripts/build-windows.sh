@@ -50,7 +50,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   # Host shader baker (qsb) and its CMake package: Qt Multimedia bakes its shaders at build time.
   qt6-shadertools-dev
-  wine wine64
+  wine wine64 zip
 )
 
 LOW=(nice -n 19)
@@ -406,10 +406,53 @@ stage_qtmultimedia() {
 # Stage: Galvora itself, with this Qt, packed as dist/Galvora-windows-x64.zip.
 
 build_galvora() {
-  # TODO: configure Galvora with the toolchain above, copy the Qt DLLs and plug-ins plus the
-  # mingw runtime next to Galvora.exe, and pack dist/Galvora-windows-x64.zip.
-  say "== galvora: a fazer"
-  return 0
+  local bdir="$BUILD_DIR/galvora" log="$LOG_DIR/galvora.log" pacote="$BUILD_DIR/galvora-pacote"
+  if [ -e "$CACHE/qtmultimedia.FAILED" ]; then
+    say "<< galvora: o programa toca vídeos e precisa do Qt Multimedia, que não compilou"
+    return 1
+  fi
+  say ">> galvora: início (log: $log)"
+  # The Firebird client: headers and the import library made above; fbclient.dll is the one the
+  # workstation already has.
+  if ! "${LOW[@]}" cmake -G Ninja -S "$ROOT" -B "$bdir" \
+      -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+      -DCMAKE_BUILD_TYPE=Release \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_CMAKE_DIR" \
+      -DGALVORA_TESTS=OFF \
+      -DCMAKE_CXX_FLAGS="-I$FB_DIR/include" \
+      -DCMAKE_EXE_LINKER_FLAGS="-L$FB_DIR/lib" \
+      > "$log" 2>&1; then
+    say "<< galvora: a configuração falhou (ver $log)"
+    return 1
+  fi
+  if ! "${LOW[@]}" ninja -C "$bdir" -j "$JOBS" Galvora galvora-admin SornelLauncher >> "$log" 2>&1; then
+    say "<< galvora: a compilação falhou (ver $log)"
+    return 1
+  fi
+  # What windeployqt would copy: Qt's DLLs, the plug-ins the program loads, the mingw runtime.
+  rm -rf "$pacote"
+  mkdir -p "$pacote"/{platforms,imageformats,sqldrivers,multimedia,styles,tls}
+  cp "$bdir"/bin/{Galvora,galvora-admin,SornelLauncher}.exe "$pacote"/
+  local dll
+  for dll in Core Gui Widgets Sql Network Multimedia MultimediaWidgets; do
+    cp "$PREFIX/bin/Qt6$dll.dll" "$pacote"/
+  done
+  cp "$PREFIX"/plugins/platforms/{qwindows,qoffscreen,qminimal}.dll "$pacote/platforms/"
+  cp "$PREFIX"/plugins/imageformats/*.dll "$pacote/imageformats/"
+  cp "$PREFIX/plugins/sqldrivers/qsqlibase.dll" "$pacote/sqldrivers/"
+  cp "$PREFIX"/plugins/multimedia/*.dll "$pacote/multimedia/"
+  cp "$PREFIX"/plugins/styles/*.dll "$pacote/styles/" 2>/dev/null || true
+  cp "$PREFIX"/plugins/tls/*.dll "$pacote/tls/" 2>/dev/null || true
+  for dll in libwinpthread-1.dll; do
+    cp "/usr/$TRIPLE/lib/$dll" "$pacote"/
+  done
+  for dll in libgcc_s_seh-1.dll libstdc++-6.dll; do
+    cp "/usr/lib/gcc/$TRIPLE/12-posix/$dll" "$pacote"/
+  done
+  mkdir -p "$ROOT/dist"
+  rm -f "$ROOT/dist/Galvora-windows-x64.zip"
+  (cd "$pacote" && zip -qr "$ROOT/dist/Galvora-windows-x64.zip" .)
+  say "<< galvora: pronto (dist/Galvora-windows-x64.zip)"
 }
 
 main() {

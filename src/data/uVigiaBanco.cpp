@@ -177,12 +177,18 @@ void AssumirSinais(TAoSinal aoSinal)
 {
     gAoSinal = aoSinal;
     // Installed before the client library sets up its own handling, which then calls this one too.
+#ifdef Q_OS_WIN
+    // Windows knows only the C runtime's signals: Ctrl+C in a console, and SIGTERM raised inside.
+    std::signal(SIGINT, tratarSinal);
+    std::signal(SIGTERM, tratarSinal);
+#else
     struct sigaction acao {};
     acao.sa_handler = tratarSinal;
     sigemptyset(&acao.sa_mask);
     acao.sa_flags = SA_RESTART;
     sigaction(SIGINT, &acao, nullptr);
     sigaction(SIGTERM, &acao, nullptr);
+#endif
     ISC_STATUS_ARRAY status{};
     fb_shutdown_callback(status, confirmarEncerramento, fb_shut_confirmation, nullptr);
 }
