@@ -405,6 +405,44 @@ stage_qtmultimedia() {
 # ---------------------------------------------------------------------------------------------
 # Stage: Galvora itself, with this Qt, packed as dist/Galvora-windows-x64.zip.
 
+# ---------------------------------------------------------------------------------------------
+# Stage: what Galvora needs besides Qt and the Firebird client. TurboJPEG (reduced JPEG decoding)
+# from Debian's libjpeg-turbo source, static; nlohmann-json is headers only, taken from the host
+# through a folder of its own so that the host's /usr/include never shadows mingw's headers.
+
+DEPS="$CACHE/deps"
+
+stage_deps() {
+  local name=turbojpeg log="$LOG_DIR/turbojpeg.log" src
+  mkdir -p "$DEPS/include" "$DEPS/lib/cmake/nlohmann_json"
+  ln -sfn /usr/include/nlohmann "$DEPS/include/nlohmann"
+  cat > "$DEPS/lib/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" <<'CFG'
+set(nlohmann_json_VERSION 3.11.2)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include")
+endif()
+CFG
+  printf 'set(PACKAGE_VERSION 3.11.2)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n' \
+    > "$DEPS/lib/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake"
+  if is_done $name; then say "= $name: já feito"; return 0; fi
+  say ">> $name: início (log: $log)"
+  src="$(find "$SRC_DIR" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | sort | tail -n 1)"
+  if [ -z "$src" ]; then
+    (cd "$SRC_DIR" && low "$log" apt-get source -q libjpeg-turbo) || { say "<< $name: apt-get source falhou"; return 1; }
+    src="$(find "$SRC_DIR" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | sort | tail -n 1)"
+  fi
+  local bdir="$BUILD_DIR/$name"
+  rm -rf "$bdir"
+  low "$log" cmake -G Ninja -S "$src" -B "$bdir" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_SIMD=OFF &&
+    low "$log" ninja -C "$bdir" -j "$JOBS" install || { say "<< $name: FALHOU (ver $log)"; return 1; }
+  mark_done $name
+  say "<< $name: pronto"
+}
+
 build_galvora() {
   local bdir="$BUILD_DIR/galvora" log="$LOG_DIR/galvora.log" pacote="$BUILD_DIR/galvora-pacote"
   if [ -e "$CACHE/qtmultimedia.FAILED" ]; then
@@ -414,13 +452,17 @@ build_galvora() {
   say ">> galvora: início (log: $log)"
   # The Firebird client: headers and the import library made above; fbclient.dll is the one the
   # workstation already has.
-  if ! "${LOW[@]}" cmake -G Ninja -S "$ROOT" -B "$bdir" \
+  stage_deps || return 1
+  # pkg-config looks only at the Windows side's own .pc files.
+  if ! PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
+      "${LOW[@]}" cmake -G Ninja -S "$ROOT" -B "$bdir" \
       -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DCMAKE_BUILD_TYPE=Release \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_CMAKE_DIR" \
       -DGALVORA_TESTS=OFF \
       -DCMAKE_CXX_FLAGS="-I$FB_DIR/include" \
       -DCMAKE_EXE_LINKER_FLAGS="-L$FB_DIR/lib" \
+      -DCMAKE_PREFIX_PATH="$DEPS" -Dnlohmann_json_DIR="$DEPS/lib/cmake/nlohmann_json" \
       > "$log" 2>&1; then
     say "<< galvora: a configuração falhou (ver $log)"
     return 1

@@ -31,6 +31,7 @@ set(CMAKE_FIND_ROOT_PATH
   /usr/${GALVORA_MINGW_TRIPLE}
   ${GALVORA_WINDOWS_CACHE}/qt-6.4.2-mingw
   ${GALVORA_WINDOWS_CACHE}/firebird
+  ${GALVORA_WINDOWS_CACHE}/deps
 )
 
 # Build-time programs come from the host; libraries, headers and CMake packages only from the
