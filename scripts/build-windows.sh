@@ -343,12 +343,15 @@ mingw_case_shims() {
         printf '#pragma once\n#include <%s>\n' "$lower" > "$dest/$name"
       fi
     done
-  # Qt's own headers named with capitals in quotes ("QUrl.h"), which only a case-insensitive
-  # file system finds: the Qt Core header of that name in lower case.
-  grep -rhoE '#include "Q[A-Za-z]+\.h"' "$src" | sed -E 's/#include "(.*)"/\1/' | sort -u |
+  # The same names in quotes ("Mfidl.h"), and Qt's own headers spelt so ("QUrl.h"): the mingw
+  # header, or the Qt Core one, of that name in lower case.
+  grep -rhoE '#include "[A-Z][A-Za-z0-9_]*\.h"' "$src" | sed -E 's/#include "(.*)"/\1/' | sort -u |
     while read -r name; do
       lower="${name,,}"
-      if [ -e "$PREFIX/include/QtCore/$lower" ]; then
+      if [ -e "$dest/$name" ] || [ "$name" = "$lower" ]; then continue; fi
+      if [ -e "$inc/$lower" ]; then
+        printf '#pragma once\n#include <%s>\n' "$lower" > "$dest/$name"
+      elif [ -e "$PREFIX/include/QtCore/$lower" ]; then
         printf '#pragma once\n#include <QtCore/%s>\n' "$lower" > "$dest/$name"
       fi
     done
