@@ -462,7 +462,7 @@ build_galvora() {
       -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DCMAKE_BUILD_TYPE=Release \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_CMAKE_DIR" \
-      -DGALVORA_TESTS=OFF \
+      -DGALVORA_TESTS=OFF -DGALVORA_TOOLS=OFF \
       -DCMAKE_CXX_FLAGS="-I$FB_DIR/include" \
       -DCMAKE_EXE_LINKER_FLAGS="-L$FB_DIR/lib" \
       -DCMAKE_PREFIX_PATH="$DEPS" -Dnlohmann_json_DIR="$DEPS/lib/cmake/nlohmann_json" \
