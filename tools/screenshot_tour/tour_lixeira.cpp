@@ -12,7 +12,6 @@
 #include "uFrmLixeira.h"
 #include "uItemGaleria.h"
 #include "uMarketing.h"
-#include "uPaginaDetalhes.h"
 #include "uPrincipal.h"
 #include "uSelecao.h"
 #include "uTabButton.h"
@@ -40,16 +39,18 @@ QWidget* JanelaComBarra(QSize Tamanho)
     g->showNormal();
     g->resize(Tamanho);
     g->SelecionarPagina(g->findChild<TTabButton*>(u"btPagina%1"_s.arg(1)));
-    auto* p = g->findChild<TPaginaDetalhes*>();
-    for (TItemGaleria* ref : g->Faixa()->ReferenciasVisiveis()) {
-        g->Faixa()->SelecionarReferencia(ref);
-        if (p->Detalhes().size() >= 2)
-            break;
-    }
-    if (!p->Detalhes().isEmpty()) {
-        Catalogo::ExcluirDetalhe(*d.global, p->Detalhes().first()->KeyValue().toInt());
-        g->Selecao()->RecarregarReferencia();
-    }
+    // A detail of the selected variant, just removed.
+    TItemGaleria* ref = g->Faixa()->RefList().value(2);
+    if (!ref)
+        return g;
+    g->Faixa()->SelecionarReferencia(ref);
+    TItemGaleria* var = g->Selecao()->Padronizacao();
+    if (!var)
+        return g;
+    const int cod = Catalogo::InserirDetalhe(*d.global, ref->Reference(), var->KeyValue(),
+                                             u"Palmilha em destaque"_s, u"I"_s, u"N"_s);
+    Catalogo::ExcluirDetalhe(*d.global, cod);
+    g->Selecao()->RecarregarReferencia();
     return g;
 }
 }  // namespace
@@ -62,10 +63,16 @@ static RegistrarJanela rBarraPequena("lixeira_desfazer_1024x768", [] { return Ja
 static RegistrarJanela rJanela("lixeira_janela", [] {
     TDemoTour& d = Demo();
     // One removal of each kind the demo has, as people make them.
-    TKvQuery detalhes(d.global->sqlConn, u"SELECT FIRST 2 COD_DT FROM DETALHE ORDER BY COD_DT DESC"_s);
-    detalhes.Open();
-    for (const QSqlRecord& r : detalhes.Linhas())
-        Catalogo::ExcluirDetalhe(*d.global, r.value(0).toInt());
+    // Who removed them: nobody logs in here, so the system's account names the person.
+    qputenv("USER", "ANA");
+    TKvQuery var(d.global->sqlConn,
+                 u"SELECT FIRST 1 PRODUTO_PP, PADRONIZ_PP FROM PADRONIZ_PRODUTO ORDER BY COD_PP"_s);
+    var.Open();
+    if (!var.IsEmpty())
+        Catalogo::ExcluirDetalhe(*d.global,
+                                 Catalogo::InserirDetalhe(*d.global, var.AsString(u"PRODUTO_PP"_s),
+                                                          var.AsString(u"PADRONIZ_PP"_s),
+                                                          u"Solado antiderrapante"_s, u"I"_s, u"N"_s));
     TKvQuery marketing(d.global->sqlConn, u"SELECT FIRST 1 COD_MK FROM MARKETING"_s);
     marketing.Open();
     if (!marketing.IsEmpty())
