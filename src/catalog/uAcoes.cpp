@@ -42,6 +42,7 @@ TAcoes::TAcoes(QWidget* Janela) : QObject(Janela)
         {TAcao::acDetalhe360, u"acDetalhe360"_s, u"Imagem 360º"_s, 6},
         {TAcao::acMarketingImagem, u"acMarketingImagem"_s, u"Imagem"_s, 4},
         {TAcao::acMarketingVideo, u"acMarketingVideo"_s, u"Video"_s, 5},
+        {TAcao::acLixeira, u"acLixeira"_s, u"Lixeira..."_s, -1},
     };
     for (const auto& a : acoes) {
         auto* ac = new QAction(a.texto, this);
@@ -62,7 +63,7 @@ TAcoes::TAcoes(QWidget* Janela) : QObject(Janela)
     } menus[] = {
         {TMenuAcoes::popupExcluir,
          u"popupExcluir"_s,
-         {TAcao::acExcluirProduto, TAcao::acExcluirProdutoLinha}},
+         {TAcao::acExcluirProduto, TAcao::acExcluirProdutoLinha, TAcao::acLixeira}},
         {TMenuAcoes::popupDetalhes,
          u"popupDetalhes"_s,
          {TAcao::acDetalheImagem, TAcao::acDetalheVideo, TAcao::acDetalhe360}},

@@ -34,6 +34,7 @@ enum class TAcao {
     acDetalhe360,
     acMarketingImagem,
     acMarketingVideo,
+    acLixeira,
     Quantidade
 };
 

@@ -87,10 +87,10 @@ void TFaixaReferencias::acExcluirProdutoExecute()
     CriarAbasProduto(aba);
 }
 
-void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos)
+void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos, const QString& Origem)
 {
     try {
-        Catalogo::ExcluirProdutos(*FGlobal, Codigos);
+        Catalogo::ExcluirProdutos(*FGlobal, Codigos, Origem);
     } catch (const TErroBanco& e) {
         // Held by someone else (or the server went away): nothing was removed, the strip stays.
         ReagirFalhaGravacao(e, this);
@@ -118,6 +118,6 @@ void TFaixaReferencias::acExcluirProdutoLinhaExecute()
     if (dialogo.Cancel())
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
-    ExcluirReferencias(dialogo.SelecionadosLista());
+    ExcluirReferencias(dialogo.SelecionadosLista(), u"Referências fora de linha"_s);
     CriarAbasProduto(aba);
 }

@@ -6,6 +6,7 @@
 #include "uDmGLobal.h"
 #include "uFaixaReferencias.h"
 #include "uFormas.h"
+#include "uFrmLixeira.h"
 #include "uKvImage.h"
 #include "uPaginaCaixas.h"
 #include "uPaginaDetalhes.h"
@@ -72,6 +73,7 @@ TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, std::unique_ptr
     FAcoes = new TAcoes(this);
     CriarComponentes();
     FormCreate();
+    Lixeira::InstalarLixeira(this, FGlobal, FExterno);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Novo) {
         if (Novo && Novo->window() == this)
             FLastFocus = Novo;

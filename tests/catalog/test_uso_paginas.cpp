@@ -442,7 +442,7 @@ TEST_P(UsoPaginas, TheToolColumnShowsAllItsButtons)
 {
     auto* coluna = C<QWidget>("rectTools");
     const QRect r(coluna->mapTo(&*janela, QPoint(0, 0)), coluna->size());
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto* b = Teste::Controle<TButtonGallery>(&*janela, u"btGaleria%1"_s.arg(i));
         ASSERT_TRUE(b);
         EXPECT_TRUE(b->isVisible());

@@ -4,6 +4,8 @@
 //   galvora-admin upgrade DIR   applies the pending schema scripts as the program does at start
 //   galvora-admin photos DIR FOLDER [--dry-run]
 //                               places a shoot folder's photos on the variants named by the files
+//   galvora-admin trash DIR [--restore ID] [--purge DAYS]
+//                               lists, restores or purges the removals kept in the trash
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <cstdio>
 
 #include "uBanco.h"
+#include "uCmdTrash.h"
 #include "uDMExterno.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
@@ -31,7 +34,9 @@ int uso()
                  "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
                  "  galvora-admin photos DIR PASTA [--dry-run]\n"
                  "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
-                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n");
+                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
+                 "  galvora-admin trash DIR [--restore ID] [--purge DIAS]\n"
+                 "                              lista, restaura ou esvazia a lixeira\n");
     return 2;
 }
 
@@ -250,6 +255,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
         return photos(args.mid(2));
+    if (args.size() >= 2 && args[1] == u"trash"_s)
+        return ComandoTrash(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];
