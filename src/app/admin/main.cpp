@@ -4,6 +4,8 @@
 //   galvora-admin upgrade DIR   applies the pending schema scripts as the program does at start
 //   galvora-admin photos DIR FOLDER [--dry-run]
 //                               places a shoot folder's photos on the variants named by the files
+//   galvora-admin coverage DIR [--csv FILE] [--missing]
+//                               the catalogue's coverage per group, and its lines as CSV
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <cstdio>
 
 #include "uBanco.h"
+#include "uCmdCoverage.h"
 #include "uDMExterno.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
@@ -24,14 +27,18 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 int uso()
 {
-    std::fprintf(stderr,
-                 "Uso:\n"
-                 "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
-                 "  galvora-admin demo DIR      como init, com dados de demonstração\n"
-                 "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
-                 "  galvora-admin photos DIR PASTA [--dry-run]\n"
-                 "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
-                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n");
+    std::fprintf(
+        stderr,
+        "Uso:\n"
+        "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
+        "  galvora-admin demo DIR      como init, com dados de demonstração\n"
+        "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
+        "  galvora-admin photos DIR PASTA [--dry-run]\n"
+        "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
+        "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
+        "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
+        "                              cobertura do catálogo por grupo; --csv grava as padronizações\n"
+        "                              (--missing: só as incompletas)\n");
     return 2;
 }
 
@@ -250,6 +257,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
         return photos(args.mid(2));
+    if (args.size() >= 2 && args[1] == QStringLiteral("coverage"))
+        return coverage(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];
