@@ -18,6 +18,9 @@
 #include "uPaginaCobertura.h"
 #include "uTabButton.h"
 
+// Texts read as text in the failures.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 class CoberturaPagina : public Galeria, public ::testing::WithParamInterface<QSize> {
 protected:
@@ -39,8 +42,8 @@ protected:
         for (int i = 1; i <= 25; ++i)
             Executar(
                 "DB_ZIVOVERO",
-                "INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, IMAGEM) VALUES (:P0, 9002, 1, :P0, 'q')",
-                {9000 + i});
+                "INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, IMAGEM) VALUES (:P0, 9002, 1, :P1, 'q')",
+                {9000 + i, i});
         for (auto [pad, cor] : {std::pair{"A", "Azul"}, {"B", "Vermelho; claro"}, {"C", "Branco \"neve\""}})
             Executar("DB",
                      "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, DESC_PP) VALUES ('P01', :P0, :P1)",
@@ -93,6 +96,8 @@ protected:
         grade->scrollTo(i);
         const QRect r = grade->visualRect(i);
         ASSERT_TRUE(grade->viewport()->rect().contains(r.center()));
+        // The press of a double click, then the double click itself, as a mouse sends them.
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
     }
     TPaginaCobertura* pagina = nullptr;
