@@ -68,7 +68,8 @@ QString Percentual(int completas, int total)
 // orders the lines within each group; the groups keep their order.
 class TModeloCobertura : public QAbstractItemModel {
 public:
-    static constexpr int RolePercentual = Qt::UserRole + 10;
+    static constexpr int RolePercentual = Qt::UserRole + 10, RoleCompletas = Qt::UserRole + 11,
+                         RoleVariantes = Qt::UserRole + 12;
     struct TGrupoVisivel {
         QString Descricao;
         int Variantes = 0, Completas = 0;  // of the whole group, whatever the filters
@@ -137,6 +138,12 @@ public:
                 return Percentual(g.Completas, g.Variantes);
             if (role == RolePercentual)
                 return g.Variantes ? int(qint64(g.Completas) * 100 / g.Variantes) : 0;
+            if (role == RoleCompletas)
+                return g.Completas;
+            if (role == RoleVariantes)
+                return g.Variantes;
+            if (role == Qt::ToolTipRole)
+                return u"%1: %2"_s.arg(g.Descricao, Percentual(g.Completas, g.Variantes));
             if (role == Qt::FontRole) {
                 QFont f;
                 f.setBold(true);
@@ -260,8 +267,14 @@ public:
             p->setBrush(CorBarra);
             p->drawRoundedRect(cheio, 3, 3);
         }
+        // The whole sentence when it fits, the figures alone otherwise.
+        QString texto = i.data().toString();
+        if (o.fontMetrics.horizontalAdvance(texto) > r.width() - 8)
+            texto = u"%1/%2 · %3%"_s.arg(i.data(TModeloCobertura::RoleCompletas).toInt())
+                        .arg(i.data(TModeloCobertura::RoleVariantes).toInt())
+                        .arg(pct);
         p->setPen(Qt::black);
-        p->drawText(r, Qt::AlignCenter, i.data().toString());
+        p->drawText(r, Qt::AlignCenter, texto);
         p->restore();
     }
 };
@@ -357,7 +370,7 @@ void TPaginaCobertura::CriarComponentes()
     QHeaderView* h = grdCobertura->header();
     h->setStretchLastSection(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
-    const int larguras[NumColunas] = {150, 100, 240, 62, 78, 96, 62, 66, 72, 86};
+    const int larguras[NumColunas] = {120, 96, 240, 56, 74, 92, 56, 62, 64, 80};
     for (int i = 0; i < NumColunas; ++i)
         h->resizeSection(i, larguras[i]);
     h->setSectionResizeMode(colCor, QHeaderView::Stretch);
