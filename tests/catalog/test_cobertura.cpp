@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTreeView>
 
@@ -275,6 +278,26 @@ TEST_P(CoberturaPagina, ExportsTheFilteredTableAsCsvAndAShotList)
     imagens.start(u"pdfimages"_s, {u"-list"_s, pdf});
     ASSERT_TRUE(imagens.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(imagens.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
+}
+
+TEST_P(CoberturaPagina, RuleSetInTheWindowIsKeptNextToTheProgram)
+{
+    // Complete with a 360 of 25 frames only: every variant of P01 now, not P03's.
+    AoAbrir<QDialog>([](QDialog* d) {
+        Teste::Controle<QSpinBox>(d, "spnRegraFoto")->setValue(0);
+        Teste::Controle<QSpinBox>(d, "spnRegraDetalhes")->setValue(0);
+        d->accept();
+    });
+    C<QPushButton>("btCoberturaRegra")->click();
+    EXPECT_EQ(Tabela().first().toStdString(), "A-VERAO: 3 de 3 completas (100%)");
+    EXPECT_EQ(Cobertura::LerRegra(instalacao->Dir()), (Cobertura::TRegra{{0, 0, 0, 25, 0}}));
+    // Cancelled: nothing changes.
+    AoAbrir<QDialog>([](QDialog* d) {
+        Teste::Controle<QSpinBox>(d, "spnRegraGiro360")->setValue(3);
+        d->reject();
+    });
+    C<QPushButton>("btCoberturaRegra")->click();
+    EXPECT_EQ(Cobertura::LerRegra(instalacao->Dir()), (Cobertura::TRegra{{0, 0, 0, 25, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tamanhos, CoberturaPagina, ::testing::Values(QSize(1600, 1000), QSize(1024, 768)),
