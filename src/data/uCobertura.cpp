@@ -67,12 +67,13 @@ QString SqlVariantes(const QString& Filtro)
 const QString ColunasEscopo =
     u"%1 AS ESCOPO, %2 AS PROD, %3 AS PAD"_s.arg(Escopo, ProdutoDoEscopo, VarianteDoEscopo);
 
-// Image details and videos holding bytes, counted by scope, kind and shown or not.
+// Image details and videos holding bytes, and the 360s (only the hidden ones are used: the shown
+// ones count by their frames), by scope, kind and shown or not.
 QString SqlDetalhes(const QString& Filtro)
 {
     return u"SELECT ESCOPO, PROD, PAD, TIPO, VIS, COUNT(*) FROM (SELECT %1, D.TIPO_DT AS TIPO, "
-           "IIF(%2, 1, 0) AS VIS FROM DETALHE D WHERE D.TIPO_DT IN ('I', 'V') "
-           "AND D.IMAGEM_DT IS NOT NULL AND %3) GROUP BY ESCOPO, PROD, PAD, TIPO, VIS"_s.arg(
+           "IIF(%2, 1, 0) AS VIS FROM DETALHE D WHERE (D.TIPO_DT IN ('I', 'V') AND D.IMAGEM_DT IS NOT NULL "
+           "OR D.TIPO_DT = '3') AND %3) GROUP BY ESCOPO, PROD, PAD, TIPO, VIS"_s.arg(
                ColunasEscopo, Publicado(u"D.ENVIAR_ZIVOVERO_DT"_s), Filtro);
 }
 
@@ -86,16 +87,16 @@ QString SqlInformativos(const QString& Filtro)
                Filtro);
 }
 
-// The 360s: frames holding a picture (row 1, positions 1 to 25) of the fullest one, and how many.
+// The frames holding a picture (row 1, positions 1 to 25) of the fullest 360 shown. The frames are
+// counted per 360 in one pass, then joined to their detail by its key (DETALHE360 has no index on
+// DETALHE, so the detail must not drive).
 QString Sql360(const QString& Filtro)
 {
-    return u"SELECT ESCOPO, PROD, PAD, VIS, MAX(QUADROS), COUNT(*) FROM (SELECT D.COD_DT, %1, "
-           "IIF(%2, 1, 0) AS VIS, COUNT(DISTINCT F.COLUNA) AS QUADROS FROM DETALHE D "
-           "LEFT JOIN DETALHE360 F ON F.DETALHE = D.COD_DT AND F.LINHA = 1 AND F.COLUNA BETWEEN 1 AND 25 "
-           "AND F.IMAGEM IS NOT NULL WHERE D.TIPO_DT = '3' AND %3 "
-           "GROUP BY D.COD_DT, D.TODAS_PADRONIZACOES_DT, D.PROD_DT, D.PADRONIZ_DT, D.ENVIAR_ZIVOVERO_DT) "
-           "GROUP BY ESCOPO, PROD, PAD, VIS"_s.arg(ColunasEscopo, Publicado(u"D.ENVIAR_ZIVOVERO_DT"_s),
-                                                   Filtro);
+    return u"SELECT ESCOPO, PROD, PAD, MAX(QUADROS) FROM (SELECT %1, F.QUADROS FROM (SELECT DETALHE, "
+           "COUNT(DISTINCT COLUNA) AS QUADROS FROM DETALHE360 WHERE LINHA = 1 AND COLUNA BETWEEN 1 AND 25 "
+           "AND IMAGEM IS NOT NULL GROUP BY DETALHE) F JOIN DETALHE D ON D.COD_DT = F.DETALHE "
+           "WHERE D.TIPO_DT = '3' AND %2 AND %3) GROUP BY ESCOPO, PROD, PAD"_s.arg(
+               ColunasEscopo, Publicado(u"D.ENVIAR_ZIVOVERO_DT"_s), Filtro);
 }
 
 const QString SqlCores = u"SELECT PROD_PP, PADRONIZ_PP, DESC_PP FROM PADRONIZ_PRODUTO"_s;
@@ -253,7 +254,7 @@ void TCobertura::LerDetalhes(TKvConnection& Catalogo, const QString& Filtro, con
             return FProduto[SemBrancosFinais(prod)];
         return FProprios[Chave(SemBrancosFinais(prod), SemBrancosFinais(pad))];
     };
-    // Image details and videos that hold bytes.
+    // Image details and videos that hold bytes; the hidden 360s.
     TKvQuery d(&Catalogo, SqlDetalhes(Filtro));
     Ligar(d, Valores);
     d.Percorrer([&](const QStringList& c) {
@@ -263,7 +264,7 @@ void TCobertura::LerDetalhes(TKvConnection& Catalogo, const QString& Filtro, con
             k.Ocultos += n;
         else if (c[3] == u"I"_s)
             k.Detalhes += n;
-        else
+        else if (c[3] == u"V"_s)
             k.Videos += n;
     });
 
@@ -275,16 +276,12 @@ void TCobertura::LerDetalhes(TKvConnection& Catalogo, const QString& Filtro, con
         (c[3] == u"1"_s ? k.Informativos : k.Ocultos) += c[4].toInt();
     });
 
-    // The 360s: frames holding a picture (row 1, positions 1 to 25) of the fullest one shown; the
-    // hidden ones are counted apart, as details.
+    // The 360s shown: the frames of the fullest one.
     TKvQuery g(&Catalogo, Sql360(Filtro));
     Ligar(g, Valores);
     g.Percorrer([&](const QStringList& c) {
         TContagem& k = contagem(c[0], c[1], c[2]);
-        if (c[3] == u"1"_s)
-            k.Giro360 = std::max(k.Giro360, c[4].toInt());
-        else
-            k.Ocultos += c[5].toInt();
+        k.Giro360 = std::max(k.Giro360, c[3].toInt());
     });
 }
 

@@ -147,8 +147,6 @@ void Gerar(const QString& dir, const Esquema::TOpcoesInstalacao& opcoes, int n)
         }
         for (int k = 0; k < 3; ++k)
             Rodar(d, {++cod, Ref(k), u"01"_s, u"I"_s, u"I"_s, bytes, nulo});
-        QSqlQuery gen(db);
-        gen.exec(u"SELECT GEN_ID(DETALHE, %1) FROM RDB$DATABASE"_s.arg(cod + 1));
     });
 }
 
@@ -206,7 +204,7 @@ double Medir(const QString& titulo, const QString& dir, int n, int vezes)
             global.sqlConn->ExecutarTexto(
                 u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TODAS_PADRONIZACOES_DT, TIPO_DT, "
                 u"IMAGEM_DT) "
-                "VALUES (GEN_ID(DETALHE, 1), '%1', '04', 'N', 'V', 'x')"_s.arg(Ref(n / 2)));
+                "VALUES (99999999, '%1', '04', 'N', 'V', 'x')"_s.arg(Ref(n / 2)));
             atualizacao = Tempo([&] {
                 selecao.AnunciarAlteracao({Ref(n / 2)});
                 pagina->repaint();
@@ -260,6 +258,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TAplicacao app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int n = 5000, rtt = 1, vezes = 5;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--referencias"))

@@ -7,6 +7,7 @@
 #include "uServicos.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -386,22 +388,29 @@ void TPaginaCobertura::showEvent(QShowEvent* e)
 
 void TPaginaCobertura::Atualizar()
 {
-    try {
-        if (FTudo || !FCobertura.Calculada()) {
-            FCobertura.Calcular(*FGlobal->sqlConn, *FExterno->sqlConn);
-        } else {
-            if (TItemGaleria* ref = FSelecao->Referencia())
-                FPendentes.insert(ref->Reference());
-            if (!FPendentes.isEmpty())
-                FCobertura.Atualizar(*FGlobal->sqlConn, *FExterno->sqlConn, FPendentes.values());
+    QString erro;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restaurar = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        try {
+            if (FTudo || !FCobertura.Calculada()) {
+                FCobertura.Calcular(*FGlobal->sqlConn, *FExterno->sqlConn);
+            } else {
+                if (TItemGaleria* ref = FSelecao->Referencia())
+                    FPendentes.insert(ref->Reference());
+                if (!FPendentes.isEmpty())
+                    FCobertura.Atualizar(*FGlobal->sqlConn, *FExterno->sqlConn, FPendentes.values());
+            }
+            FTudo = false;
+            FPendentes.clear();
+        } catch (const std::exception& e) {
+            // What was read before stays on screen and the references stay pending: the next
+            // showing tries again.
+            erro = u"Não foi possível ler a cobertura do catálogo.\n\n%1"_s.arg(QString::fromUtf8(e.what()));
         }
-        FTudo = false;
-        FPendentes.clear();
-    } catch (const std::exception& e) {
-        // What was read before stays on screen; the next showing tries again.
-        Mensagens::Erro(
-            u"Não foi possível ler a cobertura do catálogo.\n\n%1"_s.arg(QString::fromUtf8(e.what())), this);
     }
+    if (!erro.isEmpty())
+        Mensagens::Erro(erro, this);
     Preencher();
 }
 
