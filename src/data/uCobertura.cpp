@@ -315,6 +315,10 @@ void TCobertura::LerCores(TKvConnection& Erp, const QStringList* Referencias)
 QList<TLinha> TCobertura::Linhas() const
 {
     QList<TLinha> r;
+    qsizetype total = 0;
+    for (const auto& l : FVariantes)
+        total += l.size();
+    r.reserve(total);
     for (auto i = FVariantes.cbegin(); i != FVariantes.cend(); ++i) {
         const TContagem produto = FProduto.value(i.key());
         for (const TVariante& v : *i) {

@@ -1,4 +1,4 @@
-// bench-coverage [--referencias N] [--rtt MS] [--vezes K]
+// bench-coverage [--referencias N] [--rtt MS] [--vezes K] [--embutido]
 // Generates an installation with N references (default 5,000) of 4 variants each in the catalog
 // and the ERP: photos on 3 of 4 variants, an image detail for the reference on half of them, one of
 // the variant's own on a third, callouts on those, a 360 on every fifth (one in four short of a
@@ -184,11 +184,13 @@ double Medir(const QString& titulo, const QString& dir, int n, int vezes)
     TdmExterno externo(&global);
     global.sqlConn->Open();
     externo.sqlConn->Open();
-    std::vector<double> brutos, paginas;
+    std::vector<double> brutos, paginas, calculos;
     double rss = 0, atualizacao = 0;
     int linhas = 0;
     for (int k = 0; k < vezes; ++k) {
         brutos.push_back(Bruto(global, externo));
+        Cobertura::TCobertura c;
+        calculos.push_back(Tempo([&] { c.Calcular(*global.sqlConn, *externo.sqlConn); }));
         TSelecao selecao;
         const double rss0 = RssKB();
         auto pagina = std::make_unique<TPaginaCobertura>(&selecao, &global, &externo);
@@ -219,6 +221,8 @@ double Medir(const QString& titulo, const QString& dir, int n, int vezes)
     }
     const double bruto = Mediana(brutos), pag = Mediana(paginas);
     std::printf("consultas brutas            %9.1f ms\n", bruto);
+    std::printf("leitura (uCobertura)        %9.1f ms  (%.2fx o bruto)\n", Mediana(calculos),
+                Mediana(calculos) / bruto);
     std::printf("página aberta e pintada     %9.1f ms  (%.2fx o bruto)\n", pag, pag / bruto);
     std::printf("atualização de 1 referência %9.1f ms  (%.0f%% da página inteira)\n", atualizacao,
                 100.0 * atualizacao / pag);
@@ -260,12 +264,15 @@ int main(int argc, char** argv)
     TAplicacao app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int n = 5000, rtt = 1, vezes = 5;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--referencias"))
+    bool soEmbutido = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--referencias") && i + 1 < argc)
             n = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--rtt"))
+        else if (!std::strcmp(argv[i], "--rtt") && i + 1 < argc)
             rtt = std::max(0, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--vezes"))
+        else if (!std::strcmp(argv[i], "--embutido"))
+            soEmbutido = true;
+        else if (!std::strcmp(argv[i], "--vezes") && i + 1 < argc)
             vezes = std::max(1, std::atoi(argv[i + 1]));
     }
     ServicosDeTeste servicos;
@@ -276,6 +283,10 @@ int main(int argc, char** argv)
         const QString embutido = QDir(tmp.path()).filePath(u"embutido"_s);
         std::printf("geração da base embutida   %9.0f ms\n", Tempo([&] { Gerar(embutido, {}, n); }));
         pior = std::max(pior, Medir(u"embutido"_s, embutido, n, vezes));
+        if (soEmbutido) {
+            std::printf("\nratio %.2f\n", pior);
+            return pior <= 1.3 ? 0 : 2;
+        }
 
         TServidorProprio proprio;
         uint16_t porta = 0;

@@ -224,6 +224,13 @@ private:
             }
         };
         for (TGrupoVisivel& g : FGrupos) {
+            // The lines come by reference and variant: that order needs no sorting.
+            if (FColuna == TPaginaCobertura::colReferencia) {
+                std::sort(g.Linhas.begin(), g.Linhas.end());
+                if (FOrdem == Qt::DescendingOrder)
+                    std::reverse(g.Linhas.begin(), g.Linhas.end());
+                continue;
+            }
             std::stable_sort(g.Linhas.begin(), g.Linhas.end(), [&](int a, int b) {
                 const QVariant x = chave(FLinhas[a]), y = chave(FLinhas[b]);
                 int r = 0;
@@ -414,33 +421,40 @@ void TPaginaCobertura::Atualizar()
     Preencher();
 }
 
-bool TPaginaCobertura::Passa(const TLinha& l) const
+TPaginaCobertura::TFiltro TPaginaCobertura::Filtro() const
 {
-    if (chkCoberturaIncompletas->isChecked() && l.Completo(FRegra))
+    return {chkCoberturaIncompletas->isChecked(), cbCoberturaFalta->currentIndex() - 1,
+            edtCoberturaTexto->text().trimmed()};
+}
+
+bool TPaginaCobertura::Passa(const TLinha& l, const TFiltro& f) const
+{
+    if (f.Incompletas && l.Completo(FRegra))
         return false;
-    if (const int k = cbCoberturaFalta->currentIndex(); k > 0 && !l.Falta(TTipo(k - 1), FRegra))
+    if (f.Falta >= 0 && !l.Falta(TTipo(f.Falta), FRegra))
         return false;
-    const QString t = edtCoberturaTexto->text().trimmed();
-    return t.isEmpty() || l.Referencia.contains(t, Qt::CaseInsensitive) ||
-           l.Padronizacao.contains(t, Qt::CaseInsensitive) || l.Cor.contains(t, Qt::CaseInsensitive);
+    return f.Texto.isEmpty() || l.Referencia.contains(f.Texto, Qt::CaseInsensitive) ||
+           l.Padronizacao.contains(f.Texto, Qt::CaseInsensitive) ||
+           l.Cor.contains(f.Texto, Qt::CaseInsensitive);
 }
 
 void TPaginaCobertura::Preencher()
 {
-    const QList<Cobertura::TGrupo> grupos =
+    QList<Cobertura::TGrupo> grupos =
         Cobertura::Agrupar(FCobertura.Linhas(), FCobertura.Classificacoes(),
                            Cobertura::TAgrupar(int(FSelecao->Agrupamento())), FRegra);
+    const TFiltro filtro = Filtro();
     QList<TLinha> linhas;
     QList<TModeloCobertura::TGrupoVisivel> visiveis;
     int total = 0, completas = 0;
-    for (const Cobertura::TGrupo& g : grupos) {
+    for (Cobertura::TGrupo& g : grupos) {
         total += int(g.Linhas.size());
         completas += g.Completas;
         TModeloCobertura::TGrupoVisivel v{g.Descricao, int(g.Linhas.size()), g.Completas, {}};
-        for (const TLinha& l : g.Linhas)
-            if (Passa(l)) {
+        for (TLinha& l : g.Linhas)
+            if (Passa(l, filtro)) {
                 v.Linhas << int(linhas.size());
-                linhas << l;
+                linhas << std::move(l);
             }
         if (!v.Linhas.isEmpty())
             visiveis << v;
@@ -454,8 +468,9 @@ void TPaginaCobertura::Preencher()
 QList<TLinha> TPaginaCobertura::LinhasFiltradas() const
 {
     QList<TLinha> r;
+    const TFiltro filtro = Filtro();
     for (const TLinha& l : FCobertura.Linhas())
-        if (Passa(l))
+        if (Passa(l, filtro))
             r << l;
     return r;
 }

@@ -67,7 +67,13 @@ protected:
 private:
     void CriarComponentes();
     void Preencher();
-    bool Passa(const Cobertura::TLinha& l) const;
+    struct TFiltro {
+        bool Incompletas = false;
+        int Falta = -1;  // a TTipo, or -1: any
+        QString Texto;
+    };
+    TFiltro Filtro() const;
+    bool Passa(const Cobertura::TLinha& l, const TFiltro& f) const;
     QString DescricaoFiltros() const;
 
     TSelecao* FSelecao;
