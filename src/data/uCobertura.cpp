@@ -191,6 +191,7 @@ void TCobertura::Atualizar(TKvConnection& Catalogo, TKvConnection& Erp, const QS
     refs.removeAll(QString());
     QMap<QString, QList<TVariante>> variantes;
     TCobertura parcial;
+    bool todosLidos = false;
     Catalogo.Leitura([&](QSqlDatabase&) {
         for (const QStringList& parte : EmPartes(refs)) {
             TKvQuery v(&Catalogo, SqlVariantes(u"P.PRODUTO_PP IN (%1)"_s.arg(Marcadores(parte.size()))));
@@ -199,12 +200,17 @@ void TCobertura::Atualizar(TKvConnection& Catalogo, TKvConnection& Erp, const QS
                 variantes[SemBrancosFinais(c[0])].append(
                     {SemBrancosFinais(c[1]), c[2] == u"1"_s, c[3] == u"1"_s});
             });
+            // The details for every product come with the first part, once: one pass over the
+            // details for the usual few references.
+            const QString desses = u"D.PROD_DT IN (%1)"_s.arg(Marcadores(parte.size()));
             parcial.LerDetalhes(Catalogo,
-                                u"D.PROD_DT IN (%1) AND D.TODAS_PADRONIZACOES_DT IS DISTINCT FROM 'I'"_s.arg(
-                                    Marcadores(parte.size())),
+                                todosLidos ? desses + u" AND D.TODAS_PADRONIZACOES_DT IS DISTINCT FROM 'I'"_s
+                                           : u"(D.TODAS_PADRONIZACOES_DT = 'I' OR %1)"_s.arg(desses),
                                 parte);
+            todosLidos = true;
         }
-        parcial.LerDetalhes(Catalogo, u"D.TODAS_PADRONIZACOES_DT = 'I'"_s, {});
+        if (!todosLidos)
+            parcial.LerDetalhes(Catalogo, u"D.TODAS_PADRONIZACOES_DT = 'I'"_s, {});
     });
     // The ERP's part of references not seen before.
     QSet<QString> novas;
