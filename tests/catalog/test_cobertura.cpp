@@ -166,6 +166,11 @@ TEST_P(CoberturaPagina, ShowsGroupsFiltersAndFitsTheWindow)
     incompletas->setChecked(false);
     grade->sortByColumn(TPaginaCobertura::colCor, Qt::AscendingOrder);
     EXPECT_EQ(Variantes(), (QStringList{u"P01|A"_s, u"P01|C"_s, u"P01|B"_s, u"P03|A"_s}));
+    // Sorted, the groups still span their row and stay open.
+    for (int g = 0; g < 2; ++g) {
+        EXPECT_TRUE(grade->isExpanded(grade->model()->index(g, 0)));
+        EXPECT_TRUE(grade->isFirstColumnSpanned(g, {}));
+    }
     grade->sortByColumn(TPaginaCobertura::colFoto, Qt::DescendingOrder);
     EXPECT_EQ(Variantes(), (QStringList{u"P01|B"_s, u"P01|A"_s, u"P01|C"_s, u"P03|A"_s}));
 }

@@ -253,37 +253,56 @@ private:
 
 namespace {
 // A group's summary as a bar in the colour column.
+// A group's line spans the row: its description, then its share of complete variants as a bar.
 class TDelegadoBarra : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
-        if (i.internalId() != 0 || i.column() != TPaginaCobertura::colCor) {
+        if (i.internalId() != 0 || i.column() != TPaginaCobertura::colReferencia) {
             QStyledItemDelegate::paint(p, o, i);
             return;
         }
-        const int pct = i.data(TModeloCobertura::RolePercentual).toInt();
-        const QRect r = o.rect.adjusted(2, 3, -2, -3);
+        QStyleOptionViewItem fundo = o;
+        initStyleOption(&fundo, i);
+        fundo.text.clear();
+        const QStyle* estilo = o.widget ? o.widget->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &fundo, p, o.widget);
+        QFont negrito = o.font;
+        negrito.setBold(true);
+        const QString descricao = i.data().toString();
+        const int larguraTexto = QFontMetrics(negrito).horizontalAdvance(descricao);
+        const QRect area = o.rect.adjusted(4, 0, -4, 0);
+        const int inicio = area.left() + std::max(larguraTexto + 16, 240);
+        const QRect r(inicio, area.top() + 3, std::min(360, area.right() - inicio), area.height() - 6);
         p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QColor(0xB7, 0xB7, 0xB7));
-        p->setBrush(QColor(0xED, 0xED, 0xED));
-        p->drawRoundedRect(r, 3, 3);
-        if (pct > 0) {
-            QRect cheio = r;
-            cheio.setWidth(std::max(6, r.width() * pct / 100));
-            p->setPen(Qt::NoPen);
-            p->setBrush(CorBarra);
-            p->drawRoundedRect(cheio, 3, 3);
+        p->setFont(negrito);
+        p->drawText(QRect(area.left(), area.top(), inicio - area.left() - 8, area.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(negrito).elidedText(descricao, Qt::ElideRight, inicio - area.left() - 8));
+        p->setFont(o.font);
+        if (r.width() > 40) {
+            const int pct = i.data(TModeloCobertura::RolePercentual).toInt();
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(QColor(0xB7, 0xB7, 0xB7));
+            p->setBrush(QColor(0xED, 0xED, 0xED));
+            p->drawRoundedRect(r, 3, 3);
+            if (pct > 0) {
+                QRect cheio = r;
+                cheio.setWidth(std::max(6, r.width() * pct / 100));
+                p->setPen(Qt::NoPen);
+                p->setBrush(CorBarra);
+                p->drawRoundedRect(cheio, 3, 3);
+            }
+            // The whole sentence when it fits, the figures alone otherwise.
+            QString texto = i.siblingAtColumn(TPaginaCobertura::colCor).data().toString();
+            if (o.fontMetrics.horizontalAdvance(texto) > r.width() - 8)
+                texto = u"%1/%2 · %3%"_s.arg(i.data(TModeloCobertura::RoleCompletas).toInt())
+                            .arg(i.data(TModeloCobertura::RoleVariantes).toInt())
+                            .arg(pct);
+            p->setPen(o.palette.color(QPalette::Text));
+            p->drawText(r, Qt::AlignCenter, texto);
         }
-        // The whole sentence when it fits, the figures alone otherwise.
-        QString texto = i.data().toString();
-        if (o.fontMetrics.horizontalAdvance(texto) > r.width() - 8)
-            texto = u"%1/%2 · %3%"_s.arg(i.data(TModeloCobertura::RoleCompletas).toInt())
-                        .arg(i.data(TModeloCobertura::RoleVariantes).toInt())
-                        .arg(pct);
-        p->setPen(Qt::black);
-        p->drawText(r, Qt::AlignCenter, texto);
         p->restore();
     }
 };
@@ -369,6 +388,12 @@ void TPaginaCobertura::CriarComponentes()
     grdCobertura->setObjectName(u"grdCobertura"_s);
     grdCobertura->setModel(FModelo);
     grdCobertura->setItemDelegate(new TDelegadoBarra(grdCobertura));
+    // Every filling and every sorting makes the table anew: the groups span their row, open.
+    connect(FModelo, &QAbstractItemModel::modelReset, grdCobertura, [this] {
+        for (int g = 0; g < FModelo->rowCount(); ++g)
+            grdCobertura->setFirstColumnSpanned(g, QModelIndex(), true);
+        grdCobertura->expandAll();
+    });
     grdCobertura->setUniformRowHeights(true);
     grdCobertura->setAlternatingRowColors(true);
     grdCobertura->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -461,7 +486,6 @@ void TPaginaCobertura::Preencher()
     }
     const qsizetype mostradas = linhas.size();
     FModelo->Definir(std::move(linhas), std::move(visiveis), FRegra);
-    grdCobertura->expandAll();
     lblCoberturaResumo->setText(u"%1 · mostrando %2"_s.arg(Percentual(completas, total)).arg(mostradas));
 }
 
