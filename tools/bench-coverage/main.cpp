@@ -199,7 +199,8 @@ double Medir(const QString& titulo, const QString& dir, int n, int vezes)
             pagina->show();
             pagina->repaint();
         }));
-        rss = RssKB() - rss0;
+        if (k == 0)  // later pages reuse what the first one freed
+            rss = RssKB() - rss0;
         linhas = int(pagina->LinhasFiltradas().size());
         if (k == vezes - 1) {
             // A detail stored for one reference, told as an intake tells it.
