@@ -27,18 +27,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 int uso()
 {
-    std::fprintf(
-        stderr,
-        "Uso:\n"
-        "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
-        "  galvora-admin demo DIR      como init, com dados de demonstração\n"
-        "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
-        "  galvora-admin photos DIR PASTA [--dry-run]\n"
-        "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
-        "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
-        "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
-        "                              cobertura do catálogo por grupo; --csv grava as padronizações\n"
-        "                              (--missing: só as incompletas)\n");
+    std::fprintf(stderr,
+                 "Uso:\n"
+                 "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
+                 "  galvora-admin demo DIR      como init, com dados de demonstração\n"
+                 "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
+                 "  galvora-admin photos DIR PASTA [--dry-run]\n"
+                 "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
+                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
+                 "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
+                 "                              cobertura por grupo; --csv grava as padronizações\n"
+                 "                              (--missing: só as incompletas)\n");
     return 2;
 }
 
