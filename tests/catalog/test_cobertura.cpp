@@ -241,6 +241,12 @@ TEST_P(CoberturaPagina, FollowsADetailStoredOnAnotherPageAndAFolderIntake)
     const QStringList t = Tabela();
     EXPECT_TRUE(t.contains(u"P01|C|Branco \"neve\"|0|1|0|25|0|0|Não"_s)) << t.join(u'\n').toStdString();
     EXPECT_TRUE(t.contains(u"P03|A|(sem cadastro no ERP)|1|0|0|0|0|0|Não"_s)) << t.join(u'\n').toStdString();
+    // Another program's write, while the page is shown, comes with "Atualizar".
+    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET IMAGEM_PP = 'x' WHERE PRODUTO_PP = 'P01' AND "
+                            "PADRONIZ_PP = 'A'");
+    EXPECT_TRUE(Tabela().contains(u"P01|A|Azul|0|0|0|25|0|0|Não"_s));
+    C<QPushButton>("btCoberturaAtualizar")->click();
+    EXPECT_TRUE(Tabela().contains(u"P01|A|Azul|1|0|0|25|0|0|Não"_s)) << Tabela().join(u'\n').toStdString();
 }
 
 TEST_P(CoberturaPagina, ExportsTheFilteredTableAsCsvAndAShotList)

@@ -345,6 +345,14 @@ void TPaginaCobertura::CriarComponentes()
     lblCoberturaTitulo->setFont(f);
     topo->addWidget(lblCoberturaTitulo);
     topo->addStretch(1);
+    // Another user's work, or another program's, is read with everything again.
+    btCoberturaAtualizar = new QPushButton(u"Atualizar"_s, this);
+    btCoberturaAtualizar->setObjectName(u"btCoberturaAtualizar"_s);
+    connect(btCoberturaAtualizar, &QPushButton::clicked, this, [this] {
+        FTudo = true;
+        Atualizar();
+    });
+    topo->addWidget(btCoberturaAtualizar);
     btCoberturaRegra = new QPushButton(u"Regra de completa..."_s, this);
     btCoberturaRegra->setObjectName(u"btCoberturaRegra"_s);
     connect(btCoberturaRegra, &QPushButton::clicked, this, &TPaginaCobertura::btCoberturaRegraClick);

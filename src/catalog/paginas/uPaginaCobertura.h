@@ -88,7 +88,7 @@ private:
     QCheckBox* chkCoberturaIncompletas = nullptr;
     QComboBox* cbCoberturaFalta = nullptr;
     QLineEdit* edtCoberturaTexto = nullptr;
-    QPushButton *btCoberturaRegra = nullptr, *btCoberturaExportar = nullptr;
+    QPushButton *btCoberturaAtualizar = nullptr, *btCoberturaRegra = nullptr, *btCoberturaExportar = nullptr;
     QTreeView* grdCobertura = nullptr;
     TModeloCobertura* FModelo = nullptr;
 };
