@@ -72,6 +72,7 @@ void TFaixaReferencias::acAdicionarExecute()
         if (const auto c = LerClassificacao(*FExterno, codigo))
             AdicionarReferencia(codigo, QString(), *c, QByteArray());
     }
+    FSelecao->AnunciarAlteracao(selecionados);
     CriarAbasProduto();
 }
 
@@ -96,6 +97,7 @@ void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos, const QSt
         ReagirFalhaGravacao(e, this);
         return;
     }
+    FSelecao->AnunciarAlteracao(Codigos);
     const QSet<QString> excluidos(Codigos.cbegin(), Codigos.cend());
     const TItemGaleria* selecionada = FSelecao->Referencia();
     const bool eraSelecionada = selecionada && excluidos.contains(selecionada->Reference());

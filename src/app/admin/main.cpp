@@ -6,6 +6,8 @@
 //                               places a shoot folder's photos on the variants named by the files
 //   galvora-admin trash DIR [--restore ID] [--purge DAYS]
 //                               lists, restores or purges the removals kept in the trash
+//   galvora-admin coverage DIR [--csv FILE] [--missing]
+//                               the catalogue's coverage per group, and its lines as CSV
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 
 #include "uBanco.h"
 #include "uCmdTrash.h"
+#include "uCmdCoverage.h"
 #include "uDMExterno.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
@@ -36,7 +39,10 @@ int uso()
                  "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
                  "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
                  "  galvora-admin trash DIR [--restore ID] [--purge DIAS]\n"
-                 "                              lista, restaura ou esvazia a lixeira\n");
+                 "                              lista, restaura ou esvazia a lixeira\n"
+                 "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
+                 "                              cobertura por grupo; --csv grava as padronizações\n"
+                 "                              (--missing: só as incompletas)\n");
     return 2;
 }
 
@@ -257,6 +263,8 @@ int main(int argc, char** argv)
         return photos(args.mid(2));
     if (args.size() >= 2 && args[1] == u"trash"_s)
         return ComandoTrash(args.mid(2));
+    if (args.size() >= 2 && args[1] == QStringLiteral("coverage"))
+        return coverage(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];
