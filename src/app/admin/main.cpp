@@ -4,6 +4,8 @@
 //   galvora-admin upgrade DIR   applies the pending schema scripts as the program does at start
 //   galvora-admin photos DIR FOLDER [--dry-run]
 //                               places a shoot folder's photos on the variants named by the files
+//   galvora-admin spin DIR REF VARIANT FOLDER [--description TEXT] [--dry-run]
+//                               makes a turntable's folder a 360 detail of the variant
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 
 #include "uBanco.h"
 #include "uDMExterno.h"
+#include "uCmdSpin.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -31,7 +34,9 @@ int uso()
                  "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
                  "  galvora-admin photos DIR PASTA [--dry-run]\n"
                  "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
-                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n");
+                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
+                 "  galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]\n"
+                 "                              cria um detalhe 360º da padronização com as fotos de PASTA\n");
     return 2;
 }
 
@@ -250,6 +255,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
         return photos(args.mid(2));
+    if (args.size() >= 2 && args[1] == QStringLiteral("spin"))
+        return ComandoSpin(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];
