@@ -327,7 +327,19 @@ QList<Imagens::TSaltoGiro> VerificarSaltos(const TGiro& g, const QRectF& recorte
     QList<QImage> amostras;
     for (int k = 0; k < g.Quadros.size(); ++k)
         amostras << Imagens::AmostraComparacao(g.Quadros[k].Previa, NaPrevia(g, k, recorte));
-    return Imagens::VerificarGiro(amostras);
+    // How many pictures each step spans: the frames are spread over all of them, and the last
+    // goes round to the first.
+    QList<int> imagens;
+    for (int i = 0; i < g.Arquivos.size(); ++i)
+        if (g.Arquivos[i].Situacao == TSituacao::Quadro || g.Arquivos[i].Situacao == TSituacao::NaoUsado)
+            imagens << i;
+    QList<int> passos;
+    for (int k = 0; k < g.Quadros.size(); ++k) {
+        const qsizetype de = imagens.indexOf(g.Quadros[k].Arquivo);
+        const qsizetype ate = imagens.indexOf(g.Quadros[(k + 1) % g.Quadros.size()].Arquivo);
+        passos << int(ate > de ? ate - de : ate + imagens.size() - de);
+    }
+    return Imagens::VerificarGiro(amostras, passos);
 }
 
 bool Preparar(const TGiro& g, const QRectF& recorte, QList<Imagens::TImagemPreparada>& saida,

@@ -84,7 +84,7 @@ double Diferenca(const QImage& a, const QImage& b)
     return double(soma) / (qint64(x.width()) * x.height());
 }
 
-QList<TSaltoGiro> VerificarGiro(const QList<QImage>& amostras)
+QList<TSaltoGiro> VerificarGiro(const QList<QImage>& amostras, const QList<int>& passos)
 {
     const int n = int(amostras.size());
     QList<TSaltoGiro> r;
@@ -93,7 +93,7 @@ QList<TSaltoGiro> VerificarGiro(const QList<QImage>& amostras)
     // passo[i]: from frame i to the next (the last to the first: the turn closes).
     QList<double> passo(n);
     for (int i = 0; i < n; ++i)
-        passo[i] = Diferenca(amostras[i], amostras[(i + 1) % n]);
+        passo[i] = Diferenca(amostras[i], amostras[(i + 1) % n]) / std::max(1, passos.value(i, 1));
     QList<double> ordenados = passo;
     std::sort(ordenados.begin(), ordenados.end());
     const double mediana = ordenados[n / 2];

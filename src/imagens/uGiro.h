@@ -46,7 +46,9 @@ struct TSaltoGiro {
 };
 // The frames of a turn (in turn order, the last followed by the first) compared with their
 // neighbours: a difference far above the median of the sequence's differences marks a frame.
-QList<TSaltoGiro> VerificarGiro(const QList<QImage>& Amostras);
+// Passos: how many shots of the turn each step from a frame to the next spans (frames spread
+// over 36 shots step by 1 or 2), by which its difference is divided; empty: 1 each.
+QList<TSaltoGiro> VerificarGiro(const QList<QImage>& Amostras, const QList<int>& Passos = {});
 // Far above: this many times the median, and at least LimiteAbsolutoGiro grey levels.
 constexpr double FatorSaltoGiro = 2.2;
 constexpr double LimiteAbsolutoGiro = 3.0;
