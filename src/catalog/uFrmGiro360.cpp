@@ -153,7 +153,8 @@ TfrmGiro360::TfrmGiro360(TdmGlobal* Global, const QStringList& Caminhos, const Q
     : QDialog(parent), FGlobal(Global), FCaminhos(Caminhos), FDestino(Destino), FPergunta(Pergunta)
 {
     setObjectName(u"frmGiro360"_s);
-    setWindowTitle(Destino.Detalhe > 0 ? u"Substituir os quadros do detalhe 360º"_s : u"Imagem 360º de arquivos"_s);
+    setWindowTitle(Destino.Detalhe > 0 ? u"Substituir os quadros do detalhe 360º"_s
+                                       : u"Imagem 360º de arquivos"_s);
     resize(980, 700);
     CriarComponentes();
     lblGiroOrigem->setText(Origem);
@@ -286,8 +287,9 @@ void TfrmGiro360::CriarComponentes()
     tmrGiro = new QTimer(this);
     tmrGiro->setObjectName(u"tmrGiro"_s);
     tmrGiro->setInterval(80);
-    connect(tmrGiro, &QTimer::timeout, this,
-            [this] { sldGiro->setValue(sldGiro->value() + 1 > sldGiro->maximum() ? 0 : sldGiro->value() + 1); });
+    connect(tmrGiro, &QTimer::timeout, this, [this] {
+        sldGiro->setValue(sldGiro->value() + 1 > sldGiro->maximum() ? 0 : sldGiro->value() + 1);
+    });
     connect(sldGiro, &QSlider::valueChanged, this, [this](int v) { MostrarQuadro(v); });
     connect(btGiroPlay, &TKvButton::OnClick, this, [this] {
         if (tmrGiro->isActive()) {
@@ -437,9 +439,8 @@ void TfrmGiro360::AtualizarRecorte()
         item->setTextAlignment(Qt::AlignCenter);
         if (alerta) {
             item->setForeground(CorAlerta);
-            item->setToolTip(Giro360::TextoSalto(*std::find_if(FSaltos.begin(), FSaltos.end(), [&](const auto& s) {
-                return s.Quadro == k2 + 1;
-            })));
+            item->setToolTip(Giro360::TextoSalto(*std::find_if(
+                FSaltos.begin(), FSaltos.end(), [&](const auto& s) { return s.Quadro == k2 + 1; })));
         }
         lstQuadros->addItem(item);
     }
@@ -464,9 +465,10 @@ void TfrmGiro360::MostrarQuadro(int i)
 {
     if (!FGiro.Pronto() || i < 0 || i >= FGiro.Quadros.size())
         return;
-    imgGiro->setBitmap(Giro360::PreviaRecortada(FGiro, i, FRecorte, QSize(640, 480)));
+    imgGiro->setBitmap(Giro360::PreviaRecortada(FGiro, i, FRecorte, QSize(800, 600)));
     const bool alerta = Marcados().contains(i + 1);
-    lblGiroQuadro->setText(u"Quadro %1 de %2%3"_s.arg(i + 1).arg(Giro360::NumQuadros).arg(alerta ? u" ⚠"_s : QString()));
+    lblGiroQuadro->setText(
+        u"Quadro %1 de %2%3"_s.arg(i + 1).arg(Giro360::NumQuadros).arg(alerta ? u" ⚠"_s : QString()));
     lblGiroQuadro->setStyleSheet(alerta ? u"color: #B3261E; font-weight: bold;"_s : QString());
 }
 

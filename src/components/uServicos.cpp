@@ -247,7 +247,8 @@ QString Arquivos::Abrir(const QString& filtro, QWidget* pai, const QString& titu
     return caminho;
 }
 
-QStringList Arquivos::AbrirVarios(const QString& filtro, QWidget* pai, const QString& titulo, TTipoArquivo tipo)
+QStringList Arquivos::AbrirVarios(const QString& filtro, QWidget* pai, const QString& titulo,
+                                  TTipoArquivo tipo)
 {
     Arq().ultimoFiltro = filtro;
     QStringList caminhos;

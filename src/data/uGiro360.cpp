@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -30,9 +31,9 @@ QByteArray LerArquivo(const QString& caminho, const QString& nome)
     if (!f.open(QIODevice::ReadOnly))
         throw EImagemInvalida(u"não foi possível abrir o arquivo \"%1\": %2"_s.arg(nome, f.errorString()));
     if (f.size() > MaxBytesImagem)
-        throw EImagemInvalida(u"O arquivo \"%1\" é grande demais para ser uma imagem (o limite é de %2 MB)."_s
-                                  .arg(nome)
-                                  .arg(MaxBytesImagem / (1024 * 1024)));
+        throw EImagemInvalida(
+            u"O arquivo \"%1\" é grande demais para ser uma imagem (o limite é de %2 MB)."_s.arg(nome).arg(
+                MaxBytesImagem / (1024 * 1024)));
     return f.readAll();
 }
 
@@ -202,8 +203,8 @@ QStringList Entradas(const QStringList& caminhos)
     QSet<QString> vistos;
     for (const QString& c : caminhos) {
         const QFileInfo info(c);
-        const QStringList daqui =
-            info.isDir() && !info.isSymLink() ? ImportarPasta::ArquivosDaPasta(c) : QStringList{info.absoluteFilePath()};
+        const QStringList daqui = info.isDir() && !info.isSymLink() ? ImportarPasta::ArquivosDaPasta(c)
+                                                                    : QStringList{info.absoluteFilePath()};
         for (const QString& e : daqui)
             if (!vistos.contains(e)) {
                 vistos.insert(e);
@@ -260,8 +261,9 @@ TGiro Analisar(const QStringList& arquivos, const TOpcoes& opcoes)
             imagens << i;
     const int total = int(imagens.size());
     if (total < NumQuadros) {
-        g.Erro = u"São necessárias pelo menos %1 imagens para um giro 360º; %2 encontrada(s)."_s.arg(NumQuadros)
-                     .arg(total);
+        g.Erro =
+            u"São necessárias pelo menos %1 imagens para um giro 360º; %2 encontrada(s)."_s.arg(NumQuadros)
+                .arg(total);
         return g;
     }
     const QList<int> escolhidos = Escolher(total);
@@ -279,7 +281,9 @@ TGiro Analisar(const QStringList& arquivos, const TOpcoes& opcoes)
     QList<QPair<QString, QString>> quadros;
     for (const TQuadro& q : std::as_const(g.Quadros))
         quadros.append(entradas[q.Arquivo]);
-    const std::function<TLido(int)> ler = [&quadros](int k) { return LerQuadro(std::as_const(quadros)[k].first, std::as_const(quadros)[k].second); };
+    const std::function<TLido(int)> ler = [&quadros](int k) {
+        return LerQuadro(std::as_const(quadros)[k].first, std::as_const(quadros)[k].second);
+    };
     const std::function<void(int, TLido&)> lido = [&](int k, TLido& l) {
         TArquivo& a = g.Arquivos[g.Quadros[k].Arquivo];
         if (!l.Erro.isEmpty()) {
@@ -288,8 +292,10 @@ TGiro Analisar(const QStringList& arquivos, const TOpcoes& opcoes)
             a.Situacao = TSituacao::NaoImagem;
             a.Motivo = l.Erro;
             if (falha.isEmpty())
-                falha = u"O arquivo \"%1\" (quadro %2) não pôde ser lido: %3"_s.arg(
-                    ImportarPasta::Visivel(a.Nome)).arg(k + 1).arg(l.Erro);
+                falha = u"O arquivo \"%1\" (quadro %2) não pôde ser lido: %3"_s
+                            .arg(ImportarPasta::Visivel(a.Nome))
+                            .arg(k + 1)
+                            .arg(l.Erro);
             return;
         }
         a.Tamanho = l.Tamanho;
@@ -319,7 +325,24 @@ QImage PreviaRecortada(const TGiro& g, int quadro, const QRectF& recorte, QSize 
 {
     if (quadro < 0 || quadro >= g.Quadros.size() || g.Quadros[quadro].Previa.isNull())
         return {};
-    return Imagens::CropToCanvas(g.Quadros[quadro].Previa, NaPrevia(g, quadro, recorte), tamanho);
+    // The crop at the preview's own scale, then placed as the stored frame will have it: reduced
+    // into 1200 x 900 (never enlarged) and centred on white, all drawn at Tamanho.
+    const QRectF r = NaPrevia(g, quadro, recorte);
+    const QSize proprio(std::max(1, int(std::lround(r.width()))), std::max(1, int(std::lround(r.height()))));
+    const QImage cortada = Imagens::CropToCanvas(g.Quadros[quadro].Previa, r, proprio);
+    const double s =
+        std::min({1.0, TamanhoImagem.width() / recorte.width(), TamanhoImagem.height() / recorte.height()});
+    const QSizeF ocupado(recorte.width() * s / TamanhoImagem.width() * tamanho.width(),
+                         recorte.height() * s / TamanhoImagem.height() * tamanho.height());
+    QImage tela(tamanho, QImage::Format_RGB32);
+    tela.fill(Qt::white);
+    QPainter p(&tela);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(
+        QRectF(QPointF((tamanho.width() - ocupado.width()) / 2, (tamanho.height() - ocupado.height()) / 2),
+               ocupado),
+        cortada);
+    return tela;
 }
 
 QList<Imagens::TSaltoGiro> VerificarSaltos(const TGiro& g, const QRectF& recorte)
@@ -360,9 +383,10 @@ bool Preparar(const TGiro& g, const QRectF& recorte, QList<Imagens::TImagemPrepa
                 Imagens::QuadroRecortado(LerArquivo(a.Caminho, a.Nome), a.Nome, a.Tamanho, recorte);
             f.Preparada = Imagens::Preparar(quadro);
         } catch (const EImagemInvalida& e) {
-            f.Erro = u"O arquivo \"%1\" (quadro %2) não pôde ser lido: %3"_s.arg(ImportarPasta::Visivel(a.Nome))
-                         .arg(k + 1)
-                         .arg(e.Mensagem());
+            f.Erro =
+                u"O arquivo \"%1\" (quadro %2) não pôde ser lido: %3"_s.arg(ImportarPasta::Visivel(a.Nome))
+                    .arg(k + 1)
+                    .arg(e.Mensagem());
         } catch (const std::bad_alloc&) {
             f.Erro = u"Memória insuficiente para o quadro %1."_s.arg(k + 1);
         } catch (const std::exception& e) {
@@ -395,13 +419,15 @@ int Gravar(TdmGlobal& global, const TDestino& destino, const QList<Imagens::TIma
         if (destino.Detalhe > 0) {
             Concorrencia::ExigirLinhas(
                 Concorrencia::Executar(
-                    db, u"UPDATE DETALHE SET DT_ALTER_DT = CURRENT_TIMESTAMP WHERE COD_DT = :CODIGO AND TIPO_DT = '3'"_s,
+                    db,
+                    u"UPDATE DETALHE SET DT_ALTER_DT = CURRENT_TIMESTAMP WHERE COD_DT = :CODIGO AND TIPO_DT = '3'"_s,
                     {{u":CODIGO"_s, destino.Detalhe}}),
                 u"Este detalhe 360º foi removido por outro usuário."_s);
             Concorrencia::Executar(db, u"DELETE FROM DETALHE360 WHERE DETALHE = :DETALHE AND LINHA = 1"_s,
                                    {{u":DETALHE"_s, destino.Detalhe}});
         } else {
-            Concorrencia::ExigirPai(db, u"PADRONIZ_PRODUTO"_s, u"PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
+            Concorrencia::ExigirPai(db, u"PADRONIZ_PRODUTO"_s,
+                                    u"PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
                                     {{u":PRODUTO"_s, destino.Produto}, {u":PADRON"_s, destino.Padronizacao}},
                                     u"Esta padronização foi removida por outro usuário."_s);
             QSqlQuery g(db);
@@ -422,13 +448,14 @@ int Gravar(TdmGlobal& global, const TDestino& destino, const QList<Imagens::TIma
                  {u":DESCRICAO"_s, destino.Descricao.left(100)}});
         }
         for (int coluna = 1; coluna <= NumQuadros; ++coluna)
-            Concorrencia::Executar(db,
-                                   u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, THUMB, IMAGEM) VALUES "
-                                   "(GEN_ID(DETALHE360, 1), :DETALHE, 1, :COLUNA, :THUMB, :IMAGEM)"_s,
-                                   {{u":DETALHE"_s, codigo},
-                                    {u":COLUNA"_s, coluna},
-                                    {u":THUMB"_s, quadros[coluna - 1].Thumb},
-                                    {u":IMAGEM"_s, quadros[coluna - 1].Imagem}});
+            Concorrencia::Executar(
+                db,
+                u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, THUMB, IMAGEM) VALUES "
+                "(GEN_ID(DETALHE360, 1), :DETALHE, 1, :COLUNA, :THUMB, :IMAGEM)"_s,
+                {{u":DETALHE"_s, codigo},
+                 {u":COLUNA"_s, coluna},
+                 {u":THUMB"_s, quadros[coluna - 1].Thumb},
+                 {u":IMAGEM"_s, quadros[coluna - 1].Imagem}});
     });
     return codigo;
 }
@@ -460,12 +487,12 @@ QString TextoSalto(const Imagens::TSaltoGiro& s)
     case Imagens::TSaltoGiro::TTipo::Vizinhos:
         return u"quadro %1: muito diferente dos dois vizinhos (fora de ordem, ou algo a mais na foto, "
                "como uma mão); diferença %2 vezes a mediana"_s.arg(s.Quadro)
-            .arg(razao);
+                   .arg(razao);
     case Imagens::TSaltoGiro::TTipo::Salto:
         return u"quadro %1: salto desde o quadro %2 (falta uma foto, ou o produto se moveu); diferença "
                "%3 vezes a mediana"_s.arg(s.Quadro)
-            .arg(s.Quadro == 1 ? NumQuadros : s.Quadro - 1)
-            .arg(razao);
+                   .arg(s.Quadro == 1 ? NumQuadros : s.Quadro - 1)
+                   .arg(razao);
     }
     return {};
 }
@@ -484,7 +511,8 @@ QString TextoRecorte(const QRectF& r, QSize tamanho)
 QString Resumo(const TGiro& g)
 {
     const auto contar = [&](TSituacao s) {
-        return std::count_if(g.Arquivos.begin(), g.Arquivos.end(), [s](const TArquivo& a) { return a.Situacao == s; });
+        return std::count_if(g.Arquivos.begin(), g.Arquivos.end(),
+                             [s](const TArquivo& a) { return a.Situacao == s; });
     };
     return u"%1 arquivo(s): %2 quadros, %3 não usados, %4 não são imagens, %5 quadro(s) com alerta"_s
         .arg(g.Arquivos.size())

@@ -60,7 +60,7 @@ struct TGiro {
     QSize Tamanho;             // frame 1's full size: the crop is given in its pixels
     QRectF Recorte;            // the common crop found
     QList<Imagens::TSaltoGiro> Saltos;
-    QString Erro;              // why nothing can be made (fewer than 25 pictures)
+    QString Erro;  // why nothing can be made (fewer than 25 pictures)
     bool Cancelado = false;
     bool Pronto() const { return Erro.isEmpty() && !Cancelado && Quadros.size() == NumQuadros; }
 };
@@ -88,7 +88,7 @@ QList<int> Escolher(int N);
 // the common crop and the frames out of step. Throws only for a folder that cannot be read.
 TGiro Analisar(const QStringList& Arquivos, const TOpcoes& Opcoes = {});
 // A chosen frame's preview with a crop (given in frame 1's full-size pixels) drawn the way it will
-// be stored, fitted into Tamanho.
+// be stored (reduced into 1200 x 900, never enlarged, centred on white), drawn at Tamanho (4:3).
 QImage PreviaRecortada(const TGiro& Giro, int Quadro, const QRectF& Recorte, QSize Tamanho);
 // The frames checked again with another crop.
 QList<Imagens::TSaltoGiro> VerificarSaltos(const TGiro& Giro, const QRectF& Recorte);

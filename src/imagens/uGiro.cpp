@@ -29,6 +29,14 @@ QRectF RecorteComum(const QList<QRectF>& conteudos, QSize tamanho)
     QRectF r = Proporcao43(u);
     const double mx = r.width() * MargemGiro, my = r.height() * MargemGiro;
     r.adjust(-mx, -my, mx, my);
+    // The margin (or the 4:3) reaching past the picture while the product would fit in a 4:3
+    // part of it (a camera's 3:2 frame full of content): the largest such part, no white bands.
+    const double maior = std::min(double(tamanho.width()), tamanho.height() * 4.0 / 3.0);
+    if (maior > 0 && (r.width() > tamanho.width() || r.height() > tamanho.height()) && u.width() <= maior &&
+        u.height() <= maior * 3 / 4) {
+        const QPointF c = r.center();
+        r = QRectF(c.x() - maior / 2, c.y() - maior * 3 / 8, maior, maior * 3 / 4);
+    }
     // Inside the picture when it fits there: no white band where the picture has pixels.
     if (r.width() <= tamanho.width())
         r.moveLeft(std::clamp(r.left(), 0.0, tamanho.width() - r.width()));
@@ -44,13 +52,14 @@ QImage QuadroRecortado(const QByteArray& dados, const QString& origem, QSize tam
     // never leaves the crop a pixel short (which the fitting would show as a white line).
     QSize caixa;
     if (tamanho.isValid() && recorte.width() > 0 && recorte.height() > 0) {
-        const double r = std::min(destino.width() / recorte.width(), destino.height() / recorte.height()) * 1.02;
+        const double r =
+            std::min(destino.width() / recorte.width(), destino.height() / recorte.height()) * 1.02;
         if (r < 1)
             caixa = QSize(int(std::ceil(tamanho.width() * r)), int(std::ceil(tamanho.height() * r)));
     }
     QSize inteiro;
-    const QImage img = caixa.isValid() ? LerImagemReduzida(dados, origem, caixa, &inteiro)
-                                       : LerImagemDeDados(dados, origem);
+    const QImage img =
+        caixa.isValid() ? LerImagemReduzida(dados, origem, caixa, &inteiro) : LerImagemDeDados(dados, origem);
     if (!inteiro.isValid())
         inteiro = img.size();
     const double kx = double(img.width()) / inteiro.width(), ky = double(img.height()) / inteiro.height();
@@ -73,7 +82,8 @@ double Diferenca(const QImage& a, const QImage& b)
 {
     if (a.isNull() || b.isNull() || a.size() != b.size())
         return 255;
-    const QImage x = a.convertToFormat(QImage::Format_Grayscale8), y = b.convertToFormat(QImage::Format_Grayscale8);
+    const QImage x = a.convertToFormat(QImage::Format_Grayscale8),
+                 y = b.convertToFormat(QImage::Format_Grayscale8);
     qint64 soma = 0;
     for (int l = 0; l < x.height(); ++l) {
         const uchar* p = x.constScanLine(l);
@@ -113,7 +123,8 @@ QList<TSaltoGiro> VerificarGiro(const QList<QImage>& amostras, const QList<int>&
         if (passo[i] > limite && !vizinhos[i] && !vizinhos[seguinte])
             r.append({seguinte + 1, TSaltoGiro::TTipo::Salto, razao(passo[i])});
     }
-    std::sort(r.begin(), r.end(), [](const TSaltoGiro& a, const TSaltoGiro& b) { return a.Quadro < b.Quadro; });
+    std::sort(r.begin(), r.end(),
+              [](const TSaltoGiro& a, const TSaltoGiro& b) { return a.Quadro < b.Quadro; });
     return r;
 }
 

@@ -19,7 +19,8 @@ constexpr double MargemGiro = 0.05;
 
 // The crop every frame gets: the union of Conteudos (each a frame's FindContentBounds, in the
 // frames' own pixels), grown to 4:3 around its centre and by MargemGiro on each side, then moved
-// (never shrunk) to lie inside a picture of size Tamanho when it fits there.
+// to lie inside a picture of size Tamanho when it fits there; when the growing alone took it past
+// the picture, the largest 4:3 part of the picture that still holds the union.
 QRectF RecorteComum(const QList<QRectF>& Conteudos, QSize Tamanho);
 // Recorte grown or cut to 4:3 around its centre (the smaller side grows), held at least 16 x 12.
 QRectF Proporcao43(QRectF Recorte);

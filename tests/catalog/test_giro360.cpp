@@ -53,7 +53,8 @@ protected:
     {
         QList<int> r;
         for (const QVariantList& l :
-             Ler("SELECT IMAGEM FROM DETALHE360 WHERE DETALHE = :P0 AND LINHA = 1 ORDER BY COLUNA", {detalhe})) {
+             Ler("SELECT IMAGEM FROM DETALHE360 WHERE DETALHE = :P0 AND LINHA = 1 ORDER BY COLUNA",
+                 {detalhe})) {
             const QImage img = LerImagemDeDados(l.value(0).toByteArray(), u"quadro"_s);
             r << TesteGiro::ShotDe(img, Imagens::FindContentBounds(img).toRect());
         }
@@ -109,7 +110,8 @@ TEST_P(GiroJanela, FromFilesTheDialogShowsTheTurnMarksTheSwappedFramesAndStoresA
     // Fewer than 25 pictures: said, and nothing is stored.
     Arquivos::EscolherProximo(arquivos.mid(0, 10).join(u'\n'));
     C<QAction>("acDetalhe360Arquivos")->trigger();
-    EXPECT_EQ(Mensagens::UltimaMensagem(), u"São necessárias pelo menos 25 imagens para um giro 360º; 10 encontrada(s)."_s);
+    EXPECT_EQ(Mensagens::UltimaMensagem(),
+              u"São necessárias pelo menos 25 imagens para um giro 360º; 10 encontrada(s)."_s);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM DETALHE").toInt(), antes);
 
     // All 30, chosen in any order.
@@ -158,8 +160,9 @@ TEST_P(GiroJanela, FromFilesTheDialogShowsTheTurnMarksTheSwappedFramesAndStoresA
     QList<int> esperados = Giro360::Escolher(30);
     esperados.swapItemsAt(7, 19);
     EXPECT_EQ(Shots(codigo), esperados);
-    EXPECT_EQ(Ler("SELECT TIPO_DT, TODAS_PADRONIZACOES_DT FROM DETALHE WHERE COD_DT = :P0", {codigo}).value(0),
-              (QVariantList{u"3"_s, u"N"_s}));
+    EXPECT_EQ(
+        Ler("SELECT TIPO_DT, TODAS_PADRONIZACOES_DT FROM DETALHE WHERE COD_DT = :P0", {codigo}).value(0),
+        (QVariantList{u"3"_s, u"N"_s}));
     // The next file dialog starts where the frames came from.
     EXPECT_EQ(Arquivos::UltimaPasta(TTipoArquivo::Quadros360), QDir::cleanPath(pasta));
 }
@@ -171,7 +174,8 @@ TEST_P(GiroJanela, AFolderDroppedOnAStored360ReplacesItsFramesAfterTheQuestion)
     QList<Imagens::TImagemPreparada> quadros;
     ASSERT_TRUE(Giro360::Preparar(primeiro, primeiro.Recorte, quadros));
     TItemGaleria* pad = janela->Selecao()->Padronizacao();
-    const int codigo = Giro360::Gravar(modulos->Global, {pad->Reference(), pad->KeyValue(), u"Giro"_s, 0}, quadros);
+    const int codigo =
+        Giro360::Gravar(modulos->Global, {pad->Reference(), pad->KeyValue(), u"Giro"_s, 0}, quadros);
     p->CarregarDetalhes(0);
     for (TItemGaleria* t : p->Detalhes())
         if (t->KeyValue().toInt() == codigo)
@@ -233,4 +237,5 @@ TEST_P(GiroJanela, AFolderDroppedOnAStored360ReplacesItsFramesAfterTheQuestion)
     EXPECT_FALSE(entrar.isAccepted());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tamanhos, GiroJanela, ::testing::Values(QSize(1600, 1000), QSize(1024, 768)), NomeTamanho);
+INSTANTIATE_TEST_SUITE_P(Tamanhos, GiroJanela, ::testing::Values(QSize(1600, 1000), QSize(1024, 768)),
+                         NomeTamanho);

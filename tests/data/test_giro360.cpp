@@ -41,8 +41,9 @@ protected:
     // Each stored frame of a detail as the shot its mark shows, in column order.
     QList<int> ShotsGravados(int detalhe)
     {
-        TKvQuery q(global->sqlConn,
-                   u"SELECT COLUNA, LINHA, IMAGEM, THUMB FROM DETALHE360 WHERE DETALHE = :D ORDER BY COLUNA"_s);
+        TKvQuery q(
+            global->sqlConn,
+            u"SELECT COLUNA, LINHA, IMAGEM, THUMB FROM DETALHE360 WHERE DETALHE = :D ORDER BY COLUNA"_s);
         q.SetParam(u"D"_s, detalhe);
         q.Open();
         QList<int> r;
@@ -79,8 +80,8 @@ TEST(GiroOrdem, NamesSortNaturallyAndTheFramesSpreadEvenly)
     QStringList nomes{u"giro_10.jpg"_s, u"giro_2.jpg"_s, u"Giro_1.jpg"_s, u"giro_010b.jpg"_s,
                       u"giro_9.jpg"_s,  u"a.jpg"_s,      u"giro_02.jpg"_s};
     std::sort(nomes.begin(), nomes.end(), Giro360::MenorNatural);
-    EXPECT_EQ(nomes, (QStringList{u"a.jpg"_s, u"Giro_1.jpg"_s, u"giro_02.jpg"_s, u"giro_2.jpg"_s, u"giro_9.jpg"_s,
-                                  u"giro_10.jpg"_s, u"giro_010b.jpg"_s}));
+    EXPECT_EQ(nomes, (QStringList{u"a.jpg"_s, u"Giro_1.jpg"_s, u"giro_02.jpg"_s, u"giro_2.jpg"_s,
+                                  u"giro_9.jpg"_s, u"giro_10.jpg"_s, u"giro_010b.jpg"_s}));
     const struct {
         int n;
         QList<int> primeiros, ultimos;
@@ -102,6 +103,41 @@ TEST(GiroOrdem, NamesSortNaturallyAndTheFramesSpreadEvenly)
         EXPECT_EQ(e.mid(23), c.ultimos);
         for (int k = 1; k <= 25; ++k)
             EXPECT_EQ(e[k - 1], (k - 1) * c.n / 25);
+    }
+}
+
+TEST(GiroRecorte, TheCommonCropIs43HoldsEveryFrameAndStaysOnThePictureWhereItCan)
+{
+    const QSize foto(3000, 2000);
+    const struct {
+        const char* caso;
+        QList<QRectF> conteudos;
+        QRectF esperado;
+    } casos[] = {
+        // Two positions of a product: their union, grown to 4:3, plus 5 % on each side.
+        {"deriva", {QRectF(1000, 800, 600, 400), QRectF(1400, 800, 600, 400)}, QRectF(950, 587.5, 1100, 825)},
+        // Near the edge: moved onto the picture, not shrunk.
+        {"na borda", {QRectF(0, 1500, 400, 300)}, QRectF(0, 1485, 440, 330)},
+        // The whole 3:2 frame is content: held whole, so with white bands above and below.
+        {"tudo", {QRectF(0, 0, 3000, 2000)}, QRectF(0, 0, 3000, 2000)},
+        // Content that fits a 4:3 part of the frame, only the margin past it: that part, no bands.
+        {"quase tudo", {QRectF(200, 0, 2600, 1950)}, QRectF(166.67, 0, 2666.67, 2000)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QRectF r = Imagens::RecorteComum(c.conteudos, foto);
+        EXPECT_NEAR(r.width() * 3, r.height() * 4, 0.01);
+        if (QString::fromLatin1(c.caso) != u"tudo"_s)
+            for (const QRectF& u : c.conteudos)
+                EXPECT_TRUE(r.adjusted(-0.01, -0.01, 0.01, 0.01).contains(u));
+        if (QString::fromLatin1(c.caso) == u"tudo"_s) {
+            EXPECT_NEAR(r.center().x(), 1500, 0.01);
+            EXPECT_GE(r.width(), 3000);
+            continue;
+        }
+        EXPECT_NEAR(r.left(), c.esperado.left(), 0.1);
+        EXPECT_NEAR(r.top(), c.esperado.top(), 0.1);
+        EXPECT_NEAR(r.width(), c.esperado.width(), 0.1);
     }
 }
 
@@ -138,7 +174,8 @@ TEST_P(Giro, EachCountOfFilesGivesTheFramesOfTheEvenSpreadInNaturalOrder)
                 ++usados;
                 EXPECT_EQ(a.Situacao, TSituacao::Quadro) << a.Nome.toStdString();
                 EXPECT_EQ(a.Quadro, k + 1);
-                EXPECT_EQ(Giro360::Linha(a).toStdString(), u"%1 | quadro %2"_s.arg(a.Nome).arg(k + 1).toStdString());
+                EXPECT_EQ(Giro360::Linha(a).toStdString(),
+                          u"%1 | quadro %2"_s.arg(a.Nome).arg(k + 1).toStdString());
             } else {
                 EXPECT_EQ(Giro360::Linha(a).toStdString(), (a.Nome + u" | não usado"_s).toStdString());
             }
@@ -206,7 +243,11 @@ TEST_P(Giro, ASwappedOrMissingShotIsFlaggedWithItsNumber)
         QList<int> marcados;
         Imagens::TSaltoGiro::TTipo tipo;
     } casos[] = {
-        {"trocados", 25, [](QStringList& a) { a.swapItemsAt(6, 17); }, {7, 18}, Imagens::TSaltoGiro::TTipo::Vizinhos},
+        {"trocados",
+         25,
+         [](QStringList& a) { a.swapItemsAt(6, 17); },
+         {7, 18},
+         Imagens::TSaltoGiro::TTipo::Vizinhos},
         {"faltando", 27, [](QStringList& a) { a.remove(12, 2); }, {13}, Imagens::TSaltoGiro::TTipo::Salto},
     };
     for (const auto& c : casos) {
@@ -279,7 +320,8 @@ TEST_P(Giro, NothingIsStoredWhenTheRunCannotFinish)
                                    "IF (NEW.COLUNA = 20) THEN EXCEPTION QUADRO_RECUSADO; END"_s);
     for (int destino : {0, existente}) {
         SCOPED_TRACE(destino);
-        EXPECT_THROW(Giro360::Gravar(*global, {u"1020"_s, u"01"_s, u"Giro 360"_s, destino}, quadros), TErroBanco);
+        EXPECT_THROW(Giro360::Gravar(*global, {u"1020"_s, u"01"_s, u"Giro 360"_s, destino}, quadros),
+                     TErroBanco);
         EXPECT_EQ(estado(), u"1 detalhes, 25 quadros"_s);
         EXPECT_EQ(ShotsGravados(existente), antes);
     }

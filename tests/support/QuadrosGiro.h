@@ -55,14 +55,15 @@ inline int ShotDe(const QImage& quadro, const QRect& corpoNoQuadro)
 }
 
 // Writes the n shots as Nome_1 .. Nome_n (natural numbers, no leading zeros) in the format.
-inline QStringList Pasta(const QString& pasta, int n, const char* formato = "png", QSize tam = QSize(800, 600),
-                         int deriva = 0, const QString& nome = QStringLiteral("giro"))
+inline QStringList Pasta(const QString& pasta, int n, const char* formato = "png",
+                         QSize tam = QSize(800, 600), int deriva = 0,
+                         const QString& nome = QStringLiteral("giro"))
 {
     QDir().mkpath(pasta);
     QStringList r;
     for (int i = 0; i < n; ++i) {
-        const QString c = QDir(pasta).filePath(QStringLiteral("%1_%2.%3").arg(nome).arg(i + 1).arg(
-            QString::fromLatin1(formato)));
+        const QString c = QDir(pasta).filePath(
+            QStringLiteral("%1_%2.%3").arg(nome).arg(i + 1).arg(QString::fromLatin1(formato)));
         Quadro(i, n, tam, deriva).save(c, formato, 95);
         r << c;
     }

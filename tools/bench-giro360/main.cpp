@@ -31,12 +31,13 @@ QImage Foto(QSize tam, int i, int n)
     QImage img(tam, QImage::Format_RGB32);
     QPainter p(&img);
     QLinearGradient fundo(0, 0, 0, tam.height());
-    fundo.setColorAt(0, QColor(250, 250, 248));
-    fundo.setColorAt(1, QColor(236, 236, 232));
+    fundo.setColorAt(0, QColor(253, 253, 252));
+    fundo.setColorAt(1, QColor(246, 246, 244));
     p.fillRect(img.rect(), fundo);
     p.setRenderHint(QPainter::Antialiasing);
     const double k = tam.width() / 1200.0, a = 2 * M_PI * i / n;
-    const double largura = (220 + 480 * std::abs(std::cos(a))) * k, meio = tam.width() / 2 + 30 * k * std::sin(a);
+    const double largura = (220 + 480 * std::abs(std::cos(a))) * k,
+                 meio = tam.width() / 2 + 30 * k * std::sin(a);
     QLinearGradient couro(0, 300 * k, 0, 560 * k);
     couro.setColorAt(0, QColor(150, 90, 50));
     couro.setColorAt(1, QColor(90, 50, 25));
@@ -47,8 +48,9 @@ QImage Foto(QSize tam, int i, int n)
     p.drawRect(QRectF(meio - largura / 2 - 15 * k, 520 * k, largura + 30 * k, 40 * k));
     for (int t = 0; t < 400; ++t) {
         p.setBrush(QColor::fromHsv((t * 7) % 40 + 15, 120, 110 + t % 80, 120));
-        p.drawEllipse(QPointF(meio + ((t * 37) % 100 - 50) / 100.0 * largura * 0.9, (350 + (t * 53) % 170) * k),
-                      3 * k, 3 * k);
+        p.drawEllipse(
+            QPointF(meio + ((t * 37) % 100 - 50) / 100.0 * largura * 0.9, (350 + (t * 53) % 170) * k), 3 * k,
+            3 * k);
     }
     return img;
 }
@@ -118,7 +120,8 @@ int main(int argc, char** argv)
     t.restart();
     for (const Giro360::TQuadro& q : g.Quadros) {
         const QImage img = LerImagem(g.Arquivos[q.Arquivo].Caminho);
-        const Imagens::TImagemPreparada p = Imagens::Preparar(Imagens::CropToCanvas(img, g.Recorte, TamanhoImagem));
+        const Imagens::TImagemPreparada p =
+            Imagens::Preparar(Imagens::CropToCanvas(img, g.Recorte, TamanhoImagem));
         if (p.Imagem.isEmpty() || p.Thumb.isEmpty())
             std::abort();
     }
@@ -126,9 +129,11 @@ int main(int argc, char** argv)
 
     std::printf("núcleos: %d\n", QThread::idealThreadCount());
     std::printf("%s\n", qPrintable(Giro360::TextoRecorte(g.Recorte, g.Tamanho)));
-    std::printf("trabalho bruto em uma thread (25 quadros: decodificar, recortar, reduzir, codificar): %.2f s\n",
-                bruto);
-    std::printf("giro 360 (%d arquivos até gravado; leitura e verificação: %.2f s): %.2f s\n", n, analise, giro);
+    std::printf(
+        "trabalho bruto em uma thread (25 quadros: decodificar, recortar, reduzir, codificar): %.2f s\n",
+        bruto);
+    std::printf("giro 360 (%d arquivos até gravado; leitura e verificação: %.2f s): %.2f s\n", n, analise,
+                giro);
     std::printf("razão giro / bruto: %.2f (meta: no máximo 0,75)\n", giro / bruto);
     std::printf("pico de memória do giro: %.0f MB\n", pico);
     return 0;

@@ -57,7 +57,8 @@ TMesa& Mesa()
         for (int i = 0; i < 36; ++i) {
             // Shots 13 and 31 swapped, as a renamed file would leave them.
             const int shot = i == 12 ? 30 : i == 30 ? 12 : i;
-            Sapato(shot, 36).save(QDir(mesa->pasta).filePath(u"2041_caramelo_%1.jpg"_s.arg(i + 1)), "JPEG", 90);
+            Sapato(shot, 36).save(QDir(mesa->pasta).filePath(u"2041_caramelo_%1.jpg"_s.arg(i + 1)), "JPEG",
+                                  90);
         }
         return mesa;
     }();
@@ -67,7 +68,8 @@ TMesa& Mesa()
 QWidget* Dialogo(QSize tamanho)
 {
     TMesa& m = Mesa();
-    auto* d = new TfrmGiro360(m.global, {m.pasta}, u"Pasta %1 → novo detalhe 360º de 2041 / Caramelo"_s.arg(m.pasta),
+    auto* d = new TfrmGiro360(m.global, {m.pasta},
+                              u"Pasta %1 → novo detalhe 360º de 2041 / Caramelo"_s.arg(m.pasta),
                               {u"2041"_s, u"03"_s, u"Giro 360"_s, 0});
     d->resize(tamanho);
     d->Analisar();

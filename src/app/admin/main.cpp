@@ -36,7 +36,7 @@ int uso()
                  "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
                  "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
                  "  galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]\n"
-                 "                              cria um detalhe 360º da padronização com as fotos de PASTA\n");
+                 "                              cria um detalhe 360º com as fotos de PASTA\n");
     return 2;
 }
 

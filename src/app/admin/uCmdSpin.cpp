@@ -48,7 +48,8 @@ QString ErroDe(const std::exception& e)
 
 int ComandoSpin(const QStringList& args)
 {
-    const QString uso = u"Uso: galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]"_s;
+    const QString uso =
+        u"Uso: galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]"_s;
     QStringList posicionais;
     bool simular = false;
     QString descricao = Giro360::DescricaoPadrao;
@@ -68,7 +69,8 @@ int ComandoSpin(const QStringList& args)
     }
     if (posicionais.size() != 4)
         return Erro(uso);
-    const QString dir = posicionais[0], ref = posicionais[1], variante = posicionais[2], pasta = posicionais[3];
+    const QString dir = posicionais[0], ref = posicionais[1], variante = posicionais[2],
+                  pasta = posicionais[3];
     if (descricao.trimmed().isEmpty())
         return Erro(u"A descrição não pode ficar vazia."_s);
     if (!QFile::exists(QDir(dir).filePath(u"Parametros.ini"_s)))
@@ -145,6 +147,7 @@ int ComandoSpin(const QStringList& args)
         }
         return Erro(u"Nada foi gravado: "_s + ErroDe(e));
     }
-    Escrever(stdout, Giro360::Resumo(giro) + u". Detalhe 360º %1 gravado em %2 / %3."_s.arg(codigo).arg(ref, variante));
+    Escrever(stdout, Giro360::Resumo(giro) +
+                         u". Detalhe 360º %1 gravado em %2 / %3."_s.arg(codigo).arg(ref, variante));
     return 0;
 }

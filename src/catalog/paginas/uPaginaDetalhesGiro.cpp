@@ -86,8 +86,8 @@ void TPaginaDetalhes::acDetalhe360ArquivosExecute()
     if (!FSelecao->Padronizacao())
         return;
     PararAnimacao360();
-    const QStringList arquivos = Arquivos::AbrirVarios(FiltroQuadros, this, u"Escolher as fotos do giro 360º"_s,
-                                                       TTipoArquivo::Quadros360);
+    const QStringList arquivos = Arquivos::AbrirVarios(
+        FiltroQuadros, this, u"Escolher as fotos do giro 360º"_s, TTipoArquivo::Quadros360);
     if (!arquivos.isEmpty())
         Giro360DeArquivos(arquivos, 0);
 }
@@ -99,8 +99,8 @@ void TPaginaDetalhes::mnuDetalhe360ArquivosClick()
         return;
     const int codigo = FSelectedDetail->KeyValue().toInt();
     PararAnimacao360();
-    const QStringList arquivos = Arquivos::AbrirVarios(FiltroQuadros, this, u"Escolher as fotos do giro 360º"_s,
-                                                       TTipoArquivo::Quadros360);
+    const QStringList arquivos = Arquivos::AbrirVarios(
+        FiltroQuadros, this, u"Escolher as fotos do giro 360º"_s, TTipoArquivo::Quadros360);
     if (!arquivos.isEmpty())
         Giro360DeArquivos(arquivos, codigo);
 }
@@ -130,8 +130,9 @@ int TPaginaDetalhes::Giro360DeArquivos(const QStringList& Caminhos, int Detalhe)
         else
             temFotos = true;
         if (temFotos)
-            pergunta = u"O detalhe 360º \"%1\" já tem quadros. Deseja substituí-los pelos 25 quadros novos?"_s.arg(
-                titulo);
+            pergunta =
+                u"O detalhe 360º \"%1\" já tem quadros. Deseja substituí-los pelos 25 quadros novos?"_s.arg(
+                    titulo);
     }
     const QString origem =
         Caminhos.size() == 1 && QFileInfo(Caminhos.first()).isDir()

@@ -57,8 +57,8 @@ protected:
     {
         static int n = 0;
         auto c = std::make_unique<TKvConnection>(u"teste_admin_giro_%1"_s.arg(++n));
-        c->DatabaseName =
-            TIniFile(QDir(dir).filePath(u"Parametros.ini"_s)).ReadString(u"Paths"_s, u"DB_ZIVOVERO"_s, QString());
+        c->DatabaseName = TIniFile(QDir(dir).filePath(u"Parametros.ini"_s))
+                              .ReadString(u"Paths"_s, u"DB_ZIVOVERO"_s, QString());
         c->Open();
         return c;
     }
@@ -66,8 +66,9 @@ protected:
     QStringList Detalhes()
     {
         auto cat = Catalogo();
-        TKvQuery q(cat.get(), u"SELECT COD_DT, TIPO_DT, TODAS_PADRONIZACOES_DT, PADRONIZ_DT, DESCRICAO_DT FROM "
-                              "DETALHE ORDER BY COD_DT"_s);
+        TKvQuery q(cat.get(),
+                   u"SELECT COD_DT, TIPO_DT, TODAS_PADRONIZACOES_DT, PADRONIZ_DT, DESCRICAO_DT FROM "
+                   "DETALHE ORDER BY COD_DT"_s);
         q.Open();
         QStringList r;
         for (const QSqlRecord& l : q.Linhas()) {
@@ -81,7 +82,8 @@ protected:
     QList<int> Shots(int detalhe)
     {
         auto cat = Catalogo();
-        TKvQuery q(cat.get(), u"SELECT IMAGEM FROM DETALHE360 WHERE DETALHE = :D AND LINHA = 1 ORDER BY COLUNA"_s);
+        TKvQuery q(cat.get(),
+                   u"SELECT IMAGEM FROM DETALHE360 WHERE DETALHE = :D AND LINHA = 1 ORDER BY COLUNA"_s);
         q.SetParam(u"D"_s, detalhe);
         q.Open();
         QList<int> r;
@@ -109,20 +111,24 @@ TEST_F(AdminGiro, ADryRunPrintsEveryFileAndTheRealRunStoresFrameKFromItsFile)
     EXPECT_EQ(simulacao.Saida[3], u"giro_4.jpg | não usado"_s);
     EXPECT_EQ(simulacao.Saida[4], u"giro_5.jpg | quadro 4"_s);
     EXPECT_EQ(simulacao.Saida[35], u"giro_36.jpg | não usado"_s);
-    EXPECT_TRUE(simulacao.Saida[36].startsWith(u"leia-me.txt | não é uma imagem: "_s)) << simulacao.Saida[36].toStdString();
+    EXPECT_TRUE(simulacao.Saida[36].startsWith(u"leia-me.txt | não é uma imagem: "_s))
+        << simulacao.Saida[36].toStdString();
     EXPECT_TRUE(simulacao.Saida[37].startsWith(u"recorte: "_s)) << simulacao.Saida[37].toStdString();
-    EXPECT_EQ(simulacao.Saida[38], u"37 arquivo(s): 25 quadros, 11 não usados, 1 não são imagens, 0 quadro(s) com "
-                                   "alerta. Simulação: nada foi gravado."_s);
+    EXPECT_EQ(simulacao.Saida[38],
+              u"37 arquivo(s): 25 quadros, 11 não usados, 1 não são imagens, 0 quadro(s) com "
+              "alerta. Simulação: nada foi gravado."_s);
 
-    const TExecucao real = Rodar({u"spin"_s, dir, u"1020"_s, u"01"_s, pasta, u"--description"_s, u"Giro da bota"_s});
+    const TExecucao real =
+        Rodar({u"spin"_s, dir, u"1020"_s, u"01"_s, pasta, u"--description"_s, u"Giro da bota"_s});
     ASSERT_EQ(real.Codigo, 0) << real.Erro.toStdString();
     EXPECT_EQ(real.Saida.mid(0, 38), simulacao.Saida.mid(0, 38));
     const QStringList detalhes = Detalhes();
     ASSERT_EQ(detalhes.size(), 1);
     const int codigo = detalhes[0].section(u':', 0, 0).toInt();
     EXPECT_EQ(detalhes[0], u"%1:3:N:01:Giro da bota"_s.arg(codigo));
-    EXPECT_EQ(real.Saida.value(38), u"37 arquivo(s): 25 quadros, 11 não usados, 1 não são imagens, 0 quadro(s) com "
-                                    "alerta. Detalhe 360º %1 gravado em 1020 / 01."_s.arg(codigo));
+    EXPECT_EQ(real.Saida.value(38),
+              u"37 arquivo(s): 25 quadros, 11 não usados, 1 não são imagens, 0 quadro(s) com "
+              "alerta. Detalhe 360º %1 gravado em 1020 / 01."_s.arg(codigo));
     QList<int> esperados;
     for (int k = 1; k <= 25; ++k)
         esperados << (k - 1) * 36 / 25;
@@ -149,14 +155,21 @@ TEST_F(AdminGiro, WhatCannotBeMadeEndsWithAMessageAndStoresNothing)
         QString erro;  // what standard error says
     } casos[] = {
         {{u"spin"_s, dir, u"1020"_s, u"01"_s}, 1, u"Uso: galvora-admin spin"_s},
-        {{u"spin"_s, dir, u"1020"_s, u"01"_s, pasta, u"--depressa"_s}, 1, u"Opção desconhecida: --depressa"_s},
+        {{u"spin"_s, dir, u"1020"_s, u"01"_s, pasta, u"--depressa"_s},
+         1,
+         u"Opção desconhecida: --depressa"_s},
         {{u"spin"_s, dir, u"9999"_s, u"01"_s, pasta}, 1, u"Referência 9999 não encontrada no catálogo."_s},
         {{u"spin"_s, dir, u"1020"_s, u"77"_s, pasta}, 1, u"A referência 1020 não tem a padronização 77."_s},
-        {{u"spin"_s, dir, u"1020"_s, u"01"_s, poucas}, 1,
+        {{u"spin"_s, dir, u"1020"_s, u"01"_s, poucas},
+         1,
          u"São necessárias pelo menos 25 imagens para um giro 360º; 24 encontrada(s). Nada foi gravado."_s},
         {{u"spin"_s, dir, u"1020"_s, u"01"_s, tmp.filePath(u"sumiu"_s)}, 1, u"A pasta \""_s},
-        {{u"spin"_s, tmp.filePath(u"vazio"_s), u"1020"_s, u"01"_s, pasta}, 1, u"Parametros.ini não encontrado"_s},
-        {{u"spin"_s, quebrada, u"1020"_s, u"01"_s, pasta}, 1, u"Não foi possível abrir os bancos da instalação: "_s},
+        {{u"spin"_s, tmp.filePath(u"vazio"_s), u"1020"_s, u"01"_s, pasta},
+         1,
+         u"Parametros.ini não encontrado"_s},
+        {{u"spin"_s, quebrada, u"1020"_s, u"01"_s, pasta},
+         1,
+         u"Não foi possível abrir os bancos da instalação: "_s},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
