@@ -127,9 +127,8 @@ TEST(GiroRecorte, TheCommonCropIs43HoldsEveryFrameAndStaysOnThePictureWhereItCan
         SCOPED_TRACE(c.caso);
         const QRectF r = Imagens::RecorteComum(c.conteudos, foto);
         EXPECT_NEAR(r.width() * 3, r.height() * 4, 0.01);
-        if (QString::fromLatin1(c.caso) != u"tudo"_s)
-            for (const QRectF& u : c.conteudos)
-                EXPECT_TRUE(r.adjusted(-0.01, -0.01, 0.01, 0.01).contains(u));
+        for (const QRectF& u : c.conteudos)
+            EXPECT_TRUE(r.adjusted(-0.01, -0.01, 0.01, 0.01).contains(u));
         if (QString::fromLatin1(c.caso) == u"tudo"_s) {
             EXPECT_NEAR(r.center().x(), 1500, 0.01);
             EXPECT_GE(r.width(), 3000);
