@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSlider>
@@ -229,8 +230,21 @@ TEST_P(GiroJanela, AFolderDroppedOnAStored360ReplacesItsFramesAfterTheQuestion)
     EXPECT_EQ(Shots(codigo), Giro360::Escolher(50));
     EXPECT_EQ(p->SelectedDetail()->KeyValue().toInt(), codigo);
 
+    // The viewer's menu offers the same for the 360 detail shown (no files chosen: nothing opens),
+    // and not for an image detail.
+    auto* menu = C<QMenu>("popupImagemDetalhe");
+    auto* substituir = C<QAction>("mnuDetalhe360Arquivos");
+    emit menu->aboutToShow();
+    EXPECT_TRUE(substituir->isVisible());
+    Arquivos::EscolherProximo(QString());
+    substituir->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Shots(codigo), Giro360::Escolher(50));
+
     // On an image detail the viewer takes no drop.
     C<QAction>("acDetalheImagem")->trigger();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(substituir->isVisible());
     QDragEnterEvent entrar(QPoint(50, 50), Qt::CopyAction, &dados, Qt::LeftButton, {});
     entrar.setAccepted(false);
     QApplication::sendEvent(viewer, &entrar);
