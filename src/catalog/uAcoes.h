@@ -32,6 +32,7 @@ enum class TAcao {
     acDetalheImagem,
     acDetalheVideo,
     acDetalhe360,
+    acDetalhe360Arquivos,
     acMarketingImagem,
     acMarketingVideo,
     acLixeira,

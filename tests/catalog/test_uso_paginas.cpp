@@ -192,7 +192,9 @@ TEST_P(UsoPaginas, TheViewersPictureMenuOpensSavesCopiesAndPastesDetailsAndFrame
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             textos << a->text();
-    EXPECT_EQ(textos, (QStringList{u"Abrir"_s, u"Salvar"_s, u"Copiar"_s, u"Colar"_s}));
+    // The last entry is shown for a 360 detail only.
+    EXPECT_EQ(textos, (QStringList{u"Abrir"_s, u"Salvar"_s, u"Copiar"_s, u"Colar"_s,
+                                   u"Substituir os quadros por arquivos..."_s}));
 
     QImage verde(TamanhoImagem, QImage::Format_RGB32);
     verde.fill(Qt::green);

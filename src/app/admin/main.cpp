@@ -8,6 +8,8 @@
 //                               lists, restores or purges the removals kept in the trash
 //   galvora-admin coverage DIR [--csv FILE] [--missing]
 //                               the catalogue's coverage per group, and its lines as CSV
+//   galvora-admin spin DIR REF VARIANT FOLDER [--description TEXT] [--dry-run]
+//                               makes a turntable's folder a 360 detail of the variant
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include "uCmdTrash.h"
 #include "uCmdCoverage.h"
 #include "uDMExterno.h"
+#include "uCmdSpin.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -42,7 +45,9 @@ int uso()
                  "                              lista, restaura ou esvazia a lixeira\n"
                  "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
                  "                              cobertura por grupo; --csv grava as padronizações\n"
-                 "                              (--missing: só as incompletas)\n");
+                 "                              (--missing: só as incompletas)\n"
+                 "  galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]\n"
+                 "                              cria um detalhe 360º com as fotos de PASTA\n");
     return 2;
 }
 
@@ -265,6 +270,8 @@ int main(int argc, char** argv)
         return ComandoTrash(args.mid(2));
     if (args.size() >= 2 && args[1] == QStringLiteral("coverage"))
         return coverage(args.mid(2));
+    if (args.size() >= 2 && args[1] == QStringLiteral("spin"))
+        return ComandoSpin(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];
