@@ -12,6 +12,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64
   xvfb xauth fonts-dejavu-core librsvg2-bin
   gstreamer1.0-plugins-good gstreamer1.0-libav
+  poppler-utils
 )
 
 missing=()

@@ -73,6 +73,9 @@ def icons():
         "pesquisar": LENS,
         "adicionar": PLUS_CIRCLE,
         "excluir": TRASH,
+        # the trash window: a bin with an arrow bringing something back out
+        "lixeira": ('<path d="M4 7h16"/><path d="M9 7V4.5h6V7"/><path d="M6 7l1 13h10l1-13" fill="#D6E6F5"/>'
+                    '<path d="M12 17.5v-6.5M9.5 13.5L12 11l2.5 2.5" stroke="#3D8BD8"/>'),
         "agrupar": STACK,
         "seta_baixo": '<path d="M6 9.5l6 6 6-6"/>',
         # player

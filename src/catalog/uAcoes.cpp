@@ -40,8 +40,10 @@ TAcoes::TAcoes(QWidget* Janela) : QObject(Janela)
         {TAcao::acDetalheImagem, u"acDetalheImagem"_s, u"Imagem"_s, 4},
         {TAcao::acDetalheVideo, u"acDetalheVideo"_s, u"Video"_s, 5},
         {TAcao::acDetalhe360, u"acDetalhe360"_s, u"Imagem 360º"_s, 6},
+        {TAcao::acDetalhe360Arquivos, u"acDetalhe360Arquivos"_s, u"Imagem 360º de arquivos..."_s, 6},
         {TAcao::acMarketingImagem, u"acMarketingImagem"_s, u"Imagem"_s, 4},
         {TAcao::acMarketingVideo, u"acMarketingVideo"_s, u"Video"_s, 5},
+        {TAcao::acLixeira, u"acLixeira"_s, u"Lixeira..."_s, -1},
     };
     for (const auto& a : acoes) {
         auto* ac = new QAction(a.texto, this);
@@ -52,7 +54,7 @@ TAcoes::TAcoes(QWidget* Janela) : QObject(Janela)
     }
     // The details and marketing entries stay disabled until their page enables them.
     for (TAcao a : {TAcao::acDetalheImagem, TAcao::acDetalheVideo, TAcao::acDetalhe360,
-                    TAcao::acMarketingImagem, TAcao::acMarketingVideo})
+                    TAcao::acDetalhe360Arquivos, TAcao::acMarketingImagem, TAcao::acMarketingVideo})
         Acao(a)->setEnabled(false);
 
     const struct {
@@ -62,10 +64,10 @@ TAcoes::TAcoes(QWidget* Janela) : QObject(Janela)
     } menus[] = {
         {TMenuAcoes::popupExcluir,
          u"popupExcluir"_s,
-         {TAcao::acExcluirProduto, TAcao::acExcluirProdutoLinha}},
+         {TAcao::acExcluirProduto, TAcao::acExcluirProdutoLinha, TAcao::acLixeira}},
         {TMenuAcoes::popupDetalhes,
          u"popupDetalhes"_s,
-         {TAcao::acDetalheImagem, TAcao::acDetalheVideo, TAcao::acDetalhe360}},
+         {TAcao::acDetalheImagem, TAcao::acDetalheVideo, TAcao::acDetalhe360, TAcao::acDetalhe360Arquivos}},
         {TMenuAcoes::popupMarketing,
          u"popupMarketing"_s,
          {TAcao::acMarketingImagem, TAcao::acMarketingVideo}},

@@ -32,8 +32,10 @@ enum class TAcao {
     acDetalheImagem,
     acDetalheVideo,
     acDetalhe360,
+    acDetalhe360Arquivos,
     acMarketingImagem,
     acMarketingVideo,
+    acLixeira,
     Quantidade
 };
 

@@ -155,7 +155,8 @@ void TFaixaReferencias::CriarFerramentas()
         {u"adicionar"_s, [this](QObject*) { acAdicionarExecute(); }},
         {u"excluir"_s, [this](QObject* s) { acExcluirExecute(s); }},
         {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }},
-        {u"importar_pasta"_s, [this](QObject*) { FAcoes->Acao(TAcao::acImportarPasta)->trigger(); }}};
+        {u"importar_pasta"_s, [this](QObject*) { FAcoes->Acao(TAcao::acImportarPasta)->trigger(); }},
+        {u"lixeira"_s, [this](QObject*) { FAcoes->Acao(TAcao::acLixeira)->trigger(); }}};
     for (int i = 0; i < int(std::size(ferramentas)); ++i) {
         TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
         b->setObjectName(u"btGaleria%1"_s.arg(i));

@@ -74,9 +74,10 @@ public:
     void acAgruparExecute(QObject* Sender);
     void acExcluirProdutoExecute();
     void acExcluirProdutoLinhaExecute();
-    void ExcluirReferencias(const QStringList& Codigos);  // from the catalog and the strip
-    void scrAbasHorzMouseUp(QPointF Pos);                 // Pos: viewport coordinates of scrAbasHorz
-    QPoint PosicaoPopupExcluir(QWidget* Botao) const;     // where popupExcluir opens (screen)
+    // From the catalog (kept in the trash, Origem saying where from) and the strip.
+    void ExcluirReferencias(const QStringList& Codigos, const QString& Origem = QStringLiteral("Produtos"));
+    void scrAbasHorzMouseUp(QPointF Pos);              // Pos: viewport coordinates of scrAbasHorz
+    QPoint PosicaoPopupExcluir(QWidget* Botao) const;  // where popupExcluir opens (screen)
 
 private:
     void CriarComponentes();

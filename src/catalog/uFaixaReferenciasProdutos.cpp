@@ -72,6 +72,7 @@ void TFaixaReferencias::acAdicionarExecute()
         if (const auto c = LerClassificacao(*FExterno, codigo))
             AdicionarReferencia(codigo, QString(), *c, QByteArray());
     }
+    FSelecao->AnunciarAlteracao(selecionados);
     CriarAbasProduto();
 }
 
@@ -87,15 +88,16 @@ void TFaixaReferencias::acExcluirProdutoExecute()
     CriarAbasProduto(aba);
 }
 
-void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos)
+void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos, const QString& Origem)
 {
     try {
-        Catalogo::ExcluirProdutos(*FGlobal, Codigos);
+        Catalogo::ExcluirProdutos(*FGlobal, Codigos, Origem);
     } catch (const TErroBanco& e) {
         // Held by someone else (or the server went away): nothing was removed, the strip stays.
         ReagirFalhaGravacao(e, this);
         return;
     }
+    FSelecao->AnunciarAlteracao(Codigos);
     const QSet<QString> excluidos(Codigos.cbegin(), Codigos.cend());
     const TItemGaleria* selecionada = FSelecao->Referencia();
     const bool eraSelecionada = selecionada && excluidos.contains(selecionada->Reference());
@@ -118,6 +120,6 @@ void TFaixaReferencias::acExcluirProdutoLinhaExecute()
     if (dialogo.Cancel())
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
-    ExcluirReferencias(dialogo.SelecionadosLista());
+    ExcluirReferencias(dialogo.SelecionadosLista(), u"Referências fora de linha"_s);
     CriarAbasProduto(aba);
 }

@@ -6,13 +6,17 @@
 #include "uDmGLobal.h"
 #include "uFaixaReferencias.h"
 #include "uFormas.h"
+#include "uFrmLixeira.h"
 #include "uKvImage.h"
 #include "uPaginaCaixas.h"
+#include "uPaginaCobertura.h"
 #include "uPaginaDetalhes.h"
 #include "uPaginaFotos.h"
 #include "uPaginaMarketing.h"
 #include "uResources.h"
 #include "uSelecao.h"
+#include "uItemGaleria.h"
+#include "uServicos.h"
 #include "uTabButton.h"
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -72,6 +77,7 @@ TfrmGaleria::TfrmGaleria(TdmGlobal* Global, TdmExterno* Externo, std::unique_ptr
     FAcoes = new TAcoes(this);
     CriarComponentes();
     FormCreate();
+    Lixeira::InstalarLixeira(this, FGlobal, FExterno);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Novo) {
         if (Novo && Novo->window() == this)
             FLastFocus = Novo;
@@ -121,7 +127,8 @@ void TfrmGaleria::CriarComponentes()
     paginas->setObjectName(u"paginas"_s);
     paginas->setContentsMargins(0, 2, 0, 0);
     lp->addWidget(paginas, 1);
-    for (const QString& nome : {u"pgFotos"_s, u"pgDetalhes"_s, u"pgCaixas"_s, u"pgMarketing"_s})
+    for (const QString& nome :
+         {u"pgFotos"_s, u"pgDetalhes"_s, u"pgCaixas"_s, u"pgMarketing"_s, u"pgCobertura"_s})
         FPaginas.append(NovaPagina(paginas, nome));
 
     // The reference strip, docked by paginasChange.
@@ -147,6 +154,8 @@ void TfrmGaleria::FormCreate()
     Conteudo(FPaginas[1], new TPaginaDetalhes(FSelecao, FAcoes, FGlobal, FPaginas[1]));
     Conteudo(FPaginas[2], new TPaginaCaixas(FSelecao, FExterno, FPaginas[2]));
     Conteudo(FPaginas[3], new TPaginaMarketing(FAcoes, FGlobal, FPaginas[3]));
+    Conteudo(FPaginas[4], new TPaginaCobertura(FSelecao, FGlobal, FExterno, FPaginas[4]));
+    connect(FSelecao, &TSelecao::PadronizacaoPedida, this, &TfrmGaleria::MostrarPadronizacao);
 
     // 6. The page buttons of the left column.
     const struct {
@@ -154,8 +163,9 @@ void TfrmGaleria::FormCreate()
     } botoes[] = {{u"fotos"_s, u"Fotos"_s},
                   {u"detalhes"_s, u"Detalhes"_s},
                   {u"caixas"_s, u"Caixas"_s},
-                  {u"marketing"_s, u"Marketing"_s}};
-    for (int i = 0; i < 4; ++i) {
+                  {u"marketing"_s, u"Marketing"_s},
+                  {u"cobertura"_s, u"Cobertura"_s}};
+    for (int i = 0; i < int(std::size(botoes)); ++i) {
         TTabButton* b = TTabButton::New(rectOpcoes, FPaginas[i], botoes[i].texto, botoes[i].imagem);
         b->setObjectName(u"btPagina%1"_s.arg(i));
         b->setGeometry(0, 61 + i * 80, rectOpcoes->width(), 80);
@@ -222,7 +232,7 @@ void TfrmGaleria::paginasChange(int Indice)
     QWidget* nova = paginas->widget(Indice);
     if (QWidget* antiga = FFaixa->parentWidget(); antiga && antiga->layout())
         antiga->layout()->removeWidget(FFaixa);
-    if (nova != FPaginas[3]) {
+    if (nova != FPaginas[3] && nova != FPaginas[4]) {
         FFaixa->setParent(nova);
         static_cast<QVBoxLayout*>(nova->layout())->addWidget(FFaixa);
         FFaixa->show();
@@ -232,6 +242,33 @@ void TfrmGaleria::paginasChange(int Indice)
         FFaixa->hide();
     }
     FSelecao->setPagina(TPagina(Indice));
+}
+
+void TfrmGaleria::MostrarPadronizacao(const QString& Referencia, const QString& Padronizacao, TPagina Pagina)
+{
+    const QList<TItemGaleria*>& refs = FFaixa->RefList();
+    const auto ref = std::find_if(refs.cbegin(), refs.cend(),
+                                  [&](TItemGaleria* t) { return t->Reference() == Referencia; });
+    if (ref == refs.cend()) {
+        Mensagens::Informacao(u"A referência %1 não está mais no catálogo."_s.arg(Referencia), this);
+        return;
+    }
+    // Its tab first (which selects the tab's first reference), then the reference and the variant.
+    const QString grupo = CodigoAgrupamento(*ref, FSelecao->Agrupamento());
+    for (TAbaGaleria* aba : FFaixa->Abas())
+        if (aba->Reference() == grupo && aba != FFaixa->SelectedTab()) {
+            aba->setSelected(true);
+            break;
+        }
+    if (FSelecao->Referencia() != *ref)
+        FFaixa->SelecionarReferencia(*ref);
+    for (TItemGaleria* pad : FSelecao->Padronizacoes())
+        if (pad->KeyValue().trimmed() == Padronizacao) {
+            if (auto* fotos = FPaginas[0]->findChild<TPaginaFotos*>())
+                fotos->SelecionarPadronizacao(pad);
+            break;
+        }
+    SelecionarPagina(FTabButtons.value(int(Pagina)));
 }
 
 void TfrmGaleria::RegistrarEdicao(QLineEdit* Edit, std::function<void(QObject*)> Handler)

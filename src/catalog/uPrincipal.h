@@ -18,6 +18,7 @@ class TSelecao;
 class TTabButton;
 class TdmExterno;
 class TdmGlobal;
+enum class TPagina;
 
 class TfrmGaleria : public QWidget {
     Q_OBJECT
@@ -62,6 +63,8 @@ private:
     void FormCreate();
     void FormClose();
     void paginasChange(int Indice);
+    // Selects a reference and its variant by code (with the tab they are under) and shows Pagina.
+    void MostrarPadronizacao(const QString& Referencia, const QString& Padronizacao, TPagina Pagina);
 
     TdmGlobal* FGlobal;
     TdmExterno* FExterno;
@@ -71,7 +74,7 @@ private:
     TFaixaReferencias* FFaixa = nullptr;  // layReferencias
     QWidget* rectOpcoes = nullptr;
     QStackedWidget* paginas = nullptr;
-    QList<QWidget*> FPaginas;  // pgFotos, pgDetalhes, pgCaixas, pgMarketing
+    QList<QWidget*> FPaginas;  // pgFotos, pgDetalhes, pgCaixas, pgMarketing, pgCobertura
     QList<TTabButton*> FTabButtons;
     QPointer<QWidget> FLastFocus;
 };

@@ -55,3 +55,14 @@ void TSelecao::AnunciarMiniatura(const QString& Referencia, const QByteArray& Mi
 {
     emit MiniaturaMudou(Referencia, Miniatura);
 }
+
+void TSelecao::PedirPadronizacao(const QString& Referencia, const QString& Padronizacao, TPagina Pagina)
+{
+    emit PadronizacaoPedida(Referencia, Padronizacao, Pagina);
+}
+
+void TSelecao::AnunciarAlteracao(const QStringList& Referencias)
+{
+    if (!Referencias.isEmpty())
+        emit CatalogoAlterado(Referencias);
+}

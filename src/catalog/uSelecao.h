@@ -7,13 +7,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include "uAbaGaleria.h"
 
 class TItemGaleria;
 
 // The window's pages, in the order of the left column.
-enum class TPagina { pgFotos = 0, pgDetalhes = 1, pgCaixas = 2, pgMarketing = 3 };
+enum class TPagina { pgFotos = 0, pgDetalhes = 1, pgCaixas = 2, pgMarketing = 3, pgCobertura = 4 };
 
 class TSelecao : public QObject {
     Q_OBJECT
@@ -39,6 +40,11 @@ public:
     void PedirReferencia(TItemGaleria* Referencia);
     // The first thumbnail of a reference changed (its tile in the strip shows it).
     void AnunciarMiniatura(const QString& Referencia, const QByteArray& Miniatura);
+    // Asks the window to select a reference and its variant (by code) and show the page given.
+    void PedirPadronizacao(const QString& Referencia, const QString& Padronizacao, TPagina Pagina);
+    // What is stored for these references changed in a way the selection does not tell (an intake
+    // of many files, products removed).
+    void AnunciarAlteracao(const QStringList& Referencias);
 
 signals:
     void AgrupamentoMudou(TTipoAbas Tipo);
@@ -48,6 +54,8 @@ signals:
     void PaginaMudou(TPagina Nova, TPagina Anterior);
     void ReferenciaPedida(TItemGaleria* Referencia);
     void MiniaturaMudou(const QString& Referencia, const QByteArray& Miniatura);
+    void PadronizacaoPedida(const QString& Referencia, const QString& Padronizacao, TPagina Pagina);
+    void CatalogoAlterado(const QStringList& Referencias);
 
 private:
     TTipoAbas FAgrupamento = TTipoAbas::taLinha;

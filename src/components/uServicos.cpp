@@ -247,6 +247,24 @@ QString Arquivos::Abrir(const QString& filtro, QWidget* pai, const QString& titu
     return caminho;
 }
 
+QStringList Arquivos::AbrirVarios(const QString& filtro, QWidget* pai, const QString& titulo,
+                                  TTipoArquivo tipo)
+{
+    Arq().ultimoFiltro = filtro;
+    QStringList caminhos;
+    if (Arq().teste) {
+        if (!Arq().caminhos.isEmpty())
+            caminhos = Arq().caminhos.dequeue().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    } else {
+        const std::unique_ptr<QFileDialog> d(CriarDialogo(filtro, false, pai, titulo, tipo));
+        d->setFileMode(QFileDialog::ExistingFiles);
+        if (d->exec() == QDialog::Accepted)
+            caminhos = d->selectedFiles();
+    }
+    Lembrar(tipo, caminhos.value(0), false);
+    return caminhos;
+}
+
 QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai, const QString& titulo,
                          TTipoArquivo tipo)
 {

@@ -45,6 +45,10 @@ public:
     // The dialog starts in the folder last used for Tipo, and a chosen file makes its folder that.
     static QString Abrir(const QString& Filtro, QWidget* Pai = nullptr, const QString& Titulo = {},
                          TTipoArquivo Tipo = TTipoArquivo::Nenhum);
+    // Several files at once (a frame sequence); empty on cancel. In test mode the queued path may
+    // hold several, one per line.
+    static QStringList AbrirVarios(const QString& Filtro, QWidget* Pai = nullptr, const QString& Titulo = {},
+                                   TTipoArquivo Tipo = TTipoArquivo::Nenhum);
     // ExtensaoPadrao (without the dot) is appended when the chosen name has none.
     static QString Salvar(const QString& Filtro, const QString& ExtensaoPadrao, QWidget* Pai = nullptr,
                           const QString& Titulo = {}, TTipoArquivo Tipo = TTipoArquivo::Nenhum);

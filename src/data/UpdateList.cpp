@@ -183,6 +183,21 @@ const Def kScripts[] = {
     // which no key covers since the key moved to COD_PP.
     {"Cria o indice de produto da padronizacao", "2.0.36", Z,
      "CREATE INDEX IDX_PADRONIZ_PRODUTO_PROD ON PADRONIZ_PRODUTO (PRODUTO_PP);"},
+    // The trash: what each removal took, kept for a while so it can be put back.
+    {"Cria a tabela da lixeira", "2.0.36", Z,
+     "CREATE TABLE LIXEIRA (\n  COD_LX INTEGER NOT NULL,\n  QUANDO_LX TIMESTAMP NOT NULL,\n"
+     "  USUARIO_LX VARCHAR(30),\n  TIPO_LX VARCHAR(20) NOT NULL,\n  REFERENCIA_LX VARCHAR(30),\n"
+     "  DESCRICAO_LX VARCHAR(250),\n  ORIGEM_LX VARCHAR(120),\n"
+     "  CONSTRAINT PK_LIXEIRA PRIMARY KEY (COD_LX))"},
+    {"Cria o generator da lixeira", "2.0.36", Z, "CREATE SEQUENCE LIXEIRA"},
+    {"Cria a tabela de linhas da lixeira", "2.0.36", Z,
+     "CREATE TABLE LIXEIRA_LINHA (\n  LIXEIRA_LL INTEGER NOT NULL,\n  ORDEM_LL INTEGER NOT NULL,\n"
+     "  BANCO_LL CHAR(1) NOT NULL,\n  TABELA_LL VARCHAR(31) NOT NULL,\n  MODO_LL CHAR(1) NOT NULL,\n"
+     "  IDENT_LL VARCHAR(120),\n  DADOS_LL BLOB SUB_TYPE 0 SEGMENT SIZE 16384,\n"
+     "  CONSTRAINT PK_LIXEIRA_LINHA PRIMARY KEY (LIXEIRA_LL, ORDEM_LL),\n"
+     "  CONSTRAINT FK_LIXEIRA_LINHA FOREIGN KEY (LIXEIRA_LL) REFERENCES LIXEIRA (COD_LX) ON DELETE CASCADE)"},
+    {"Cria o indice das linhas da lixeira", "2.0.36", Z,
+     "CREATE INDEX IDX_LIXEIRA_LINHA_IDENT ON LIXEIRA_LINHA (TABELA_LL, IDENT_LL);"},
 };
 }  // namespace
 

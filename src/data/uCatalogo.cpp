@@ -4,6 +4,7 @@
 
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
+#include "uLixeira.h"
 
 #include <QPair>
 #include <QSet>
@@ -254,15 +255,26 @@ void AdicionarProdutos(TdmGlobal& Global, const QList<TProdutoNovo>& Produtos)
     });
 }
 
-void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos)
+void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos, const QString& Origem)
 {
+    QList<int> guardadas;
+    QString texto;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        guardadas.clear();
         for (const QString& codigo : Codigos) {
+            // Kept in the trash first, in this transaction: both happen or neither.
+            Lixeira::TCopia copia(Lixeira::TTipo::Produto, Origem);
+            Lixeira::CopiarProduto(db, copia, codigo);
             Executar(db, u"DELETE FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO"_s,
                      {{u":PRODUTO"_s, codigo}});
             Executar(db, u"DELETE FROM PRODUTO WHERE COD_PR = :PRODUTO"_s, {{u":PRODUTO"_s, codigo}});
+            if (!copia.Vazia()) {
+                guardadas.append(copia.Gravar(db, Global));
+                texto = copia.Descricao;
+            }
         }
     });
+    Lixeira::Avisar(guardadas, guardadas.size() == 1 ? texto : u"%1 produtos"_s.arg(guardadas.size()));
 }
 
 QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, const QStringList& Codigos)
@@ -296,8 +308,16 @@ QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, con
 
 void ExcluirPadronizacao(TdmGlobal& Global, int Codigo)
 {
-    ExecutarSozinho(Global.sqlConn, u"DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP"_s,
-                    {{u":COD_PP"_s, Codigo}});
+    int guardada = 0;
+    Lixeira::TCopia copia(Lixeira::TTipo::Padronizacao, u"Padronizações bloqueadas"_s);
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        copia = Lixeira::TCopia(Lixeira::TTipo::Padronizacao, u"Padronizações bloqueadas"_s);
+        Lixeira::CopiarPadronizacao(db, copia, Codigo);
+        Executar(db, u"DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP"_s, {{u":COD_PP"_s, Codigo}});
+        guardada = copia.Vazia() ? 0 : copia.Gravar(db, Global);
+    });
+    if (guardada)
+        Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
@@ -315,11 +335,20 @@ void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QSt
 
 void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao)
 {
-    ExigirPadronizacao(ExecutarSozinho(
-        Global.sqlConn,
-        u"UPDATE PADRONIZ_PRODUTO SET THUMB_PP = NULL, IMAGEM_PP = NULL, DT_ALTER_PP = CURRENT_TIMESTAMP "
-        "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
-        {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}}));
+    int guardada = 0;
+    Lixeira::TCopia copia(Lixeira::TTipo::Foto, u"Fotos"_s);
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        copia = Lixeira::TCopia(Lixeira::TTipo::Foto, u"Fotos"_s);
+        Lixeira::CopiarFoto(db, copia, Produto, Padronizacao);
+        ExigirPadronizacao(Executar(
+            db,
+            u"UPDATE PADRONIZ_PRODUTO SET THUMB_PP = NULL, IMAGEM_PP = NULL, DT_ALTER_PP = CURRENT_TIMESTAMP "
+            "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
+            {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}}));
+        guardada = copia.Vazia() ? 0 : copia.Gravar(db, Global);
+    });
+    if (guardada)
+        Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, bool Exibir)

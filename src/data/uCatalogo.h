@@ -96,17 +96,19 @@ QString GruposDoLogin(TdmGlobal& Global);
 // --- Writes ---
 // Adds the products, each with its variants (no photo yet), all in one transaction.
 void AdicionarProdutos(TdmGlobal& Global, const QList<TProdutoNovo>& Produtos);
-// Deletes the products and their variants, all in one transaction.
-void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos);
+// Deletes the products and their variants, all in one transaction, each kept in the trash first
+// (Origem: where the removal was asked for).
+void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos,
+                     const QString& Origem = QStringLiteral("Produtos"));
 // Adds the variants of Codigos the product does not have yet, in one transaction; returns the codes
 // added, in the given order.
 QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, const QStringList& Codigos);
-// Deletes one variant by its key (COD_PP).
+// Deletes one variant by its key (COD_PP), kept in the trash first.
 void ExcluirPadronizacao(TdmGlobal& Global, int Codigo);
 // Stores a variant's photo and thumbnail (encoded pictures).
 void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
                             const QByteArray& Imagem, const QByteArray& Thumb);
-// Removes a variant's photo and thumbnail and stamps the change.
+// Removes a variant's photo and thumbnail (kept in the trash first) and stamps the change.
 void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
 // Hides a variant from the published catalogue (Exibir false) or publishes it again, with its
 // details, in one transaction.

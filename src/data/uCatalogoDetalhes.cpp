@@ -2,6 +2,7 @@
 
 #include "uConcorrencia.h"
 #include "uDmGLobal.h"
+#include "uLixeira.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -167,13 +168,19 @@ QString GravarVideoDetalhe(TdmGlobal& Global, int Codigo, const QByteArray& Vide
 void ExcluirDetalhe(TdmGlobal& Global, int Codigo)
 {
     // A detail someone else removed already: said, and nothing else is touched.
+    int guardada = 0;
+    Lixeira::TCopia copia(Lixeira::TTipo::Detalhe, u"Detalhes"_s);
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        copia = Lixeira::TCopia(Lixeira::TTipo::Detalhe, u"Detalhes"_s);
+        Lixeira::CopiarDetalhe(db, copia, Codigo);
         const QList<QPair<QString, QVariant>> p{{u":CODIGO"_s, Codigo}};
         Concorrencia::ExigirLinhas(
             Concorrencia::Executar(db, u"DELETE FROM DETALHE WHERE COD_DT=:CODIGO"_s, p), DetalheRemovido);
         Concorrencia::Executar(db, u"DELETE FROM DETALHE_INFORMATIVO WHERE DETALHE_IF=:CODIGO"_s, p);
         Concorrencia::Executar(db, u"DELETE FROM DETALHE360 WHERE DETALHE=:CODIGO"_s, p);
+        guardada = copia.Gravar(db, Global);
     });
+    Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 }  // namespace Catalogo

@@ -4,12 +4,14 @@
 #include "uDmGLobal.h"
 #include "uFuncoes.h"
 #include "uIniFile.h"
+#include "uLixeira.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -328,16 +330,47 @@ void TdmExterno::ExcluirCaixa(int codigo)
 {
     if (codigo <= 0)
         return;
-    // The grid rows go first, so a failure never leaves rows without their box.
-    EscreverCaixa(sqlConn, [&] {
-        TravarCaixa(codigo);
-        for (const QString& sql : {u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s,
-                                   u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s}) {
-            TKvQuery q(sqlConn, sql);
-            q.SetParam(u"CODIGO"_s, codigo);
-            q.ExecSQL();
+    // The box and its grids are kept in the catalog's trash. The entry commits right before the
+    // ERP does: a catalog failure leaves the box in place, and an ERP commit that fails after it
+    // takes the entry back out, so no entry speaks of a removal that did not happen.
+    int guardada = 0;
+    const auto retirarEntrada = [&] {
+        if (guardada > 0) {
+            const int c = std::exchange(guardada, 0);
+            FGlobal->sqlConn->Transacao([&](QSqlDatabase& cat) {
+                QSqlQuery q(cat);
+                TKvConnection::Verificar(q, q.prepare(u"DELETE FROM LIXEIRA WHERE COD_LX = :C"_s));
+                q.bindValue(u":C"_s, c);
+                TKvConnection::Executar(q);
+                q.finish();
+            });
         }
-    });
+    };
+    Lixeira::TCopia copia(Lixeira::TTipo::Caixa, u"Caixas"_s);
+    try {
+        // The grid rows go first, so a failure never leaves rows without their box.
+        EscreverCaixa(sqlConn, [&] {
+            retirarEntrada();
+            TravarCaixa(codigo);
+            copia = Lixeira::TCopia(Lixeira::TTipo::Caixa, u"Caixas"_s);
+            sqlConn->Leitura([&](QSqlDatabase& erp) { Lixeira::CopiarCaixa(erp, copia, codigo); });
+            for (const QString& sql : {u"DELETE FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN=:CODIGO"_s,
+                                       u"DELETE FROM PADRONIZ_GRADE WHERE COD_PG=:CODIGO"_s}) {
+                TKvQuery q(sqlConn, sql);
+                q.SetParam(u"CODIGO"_s, codigo);
+                q.ExecSQL();
+            }
+            FGlobal->sqlConn->Transacao([&](QSqlDatabase& cat) { guardada = copia.Gravar(cat, *FGlobal); });
+        });
+    } catch (...) {
+        try {
+            retirarEntrada();
+        } catch (const TErroBanco&) {
+            // The box is still there; its entry restores nothing (the key is taken) and says so.
+        }
+        throw;
+    }
+    Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 int TdmExterno::InserirCaixaGrade(int caixa, const TNumeracao& numeracao)

@@ -3,6 +3,7 @@
 #include "uConcorrencia.h"
 #include "uCp1252.h"
 #include "uDmGLobal.h"
+#include "uLixeira.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -198,11 +199,17 @@ QString Criar(TdmGlobal& Global, const TInformativoDados& Dados, int Detalhe)
 
 int Excluir(TdmGlobal& Global, int Codigo)
 {
-    int afetadas = 0;
+    int afetadas = 0, guardada = 0;
+    Lixeira::TCopia copia(Lixeira::TTipo::Informativo, u"Informativos"_s);
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        copia = Lixeira::TCopia(Lixeira::TTipo::Informativo, u"Informativos"_s);
+        Lixeira::CopiarInformativo(db, copia, Codigo);
         afetadas = Executar(db, u"DELETE FROM DETALHE_INFORMATIVO WHERE COD_IF = :CODIGO"_s,
                             {{u":CODIGO"_s, Codigo}});
+        guardada = afetadas > 0 && !copia.Vazia() ? copia.Gravar(db, Global) : 0;
     });
+    if (guardada)
+        Lixeira::Avisar({guardada}, copia.Descricao);
     return afetadas;
 }
 

@@ -3,6 +3,7 @@
 #include "uBanco.h"
 #include "uConcorrencia.h"
 #include "uDmGLobal.h"
+#include "uLixeira.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -94,10 +95,18 @@ QString GravarVideo(TdmGlobal& Global, int Codigo, const QByteArray& Video, cons
 
 void Excluir(TdmGlobal& Global, int Codigo)
 {
-    TKvQuery q(Global.sqlConn, u"DELETE FROM MARKETING WHERE COD_MK = :CODIGO"_s);
-    q.SetParam(u"CODIGO"_s, Codigo);
-    q.ExecSQL();
-    Concorrencia::ExigirLinhas(q.RowsAffected(), ItemRemovido);
+    int guardada = 0;
+    Lixeira::TCopia copia(Lixeira::TTipo::Marketing, u"Marketing"_s);
+    Global.sqlConn->Transacao([&](QSqlDatabase& db) {
+        copia = Lixeira::TCopia(Lixeira::TTipo::Marketing, u"Marketing"_s);
+        Lixeira::CopiarMarketing(db, copia, Codigo);
+        Concorrencia::ExigirLinhas(Concorrencia::Executar(db,
+                                                          u"DELETE FROM MARKETING WHERE COD_MK = :CODIGO"_s,
+                                                          {{u":CODIGO"_s, Codigo}}),
+                                   ItemRemovido);
+        guardada = copia.Gravar(db, Global);
+    });
+    Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 }  // namespace Marketing

@@ -298,6 +298,13 @@ QImage LerImagemDeDados(const QByteArray& dados, const QString& origem)
     return Decodificar(v, origem);
 }
 
+QSize VerificarImagem(const QByteArray& dados, const QString& origem)
+{
+    TLeitorVerificado v;
+    Verificar(v, dados, origem);
+    return v.tamanho;
+}
+
 QImage LerImagemReduzida(const QByteArray& dados, const QString& origem, QSize caixa, QSize* tamanho)
 {
     TLeitorVerificado v;

@@ -43,6 +43,11 @@ constexpr qint64 MaxPixelsMiniatura = 16'000'000;
 // (integer transform, plain chroma upsampling), which shows at 12 frames a second.
 QImage LerImagemRapida(const QByteArray& Dados, const QString& Origem);
 
+// The same checks without decoding: the picture's size as its header declares it (before any
+// turn its EXIF orientation asks for). For telling the pictures of a folder apart before any
+// of them is decoded.
+QSize VerificarImagem(const QByteArray& Dados, const QString& Origem);
+
 // True when JPEG bytes end before their end-of-image marker (a cut-off download or copy).
 bool JpegTruncado(const QByteArray& Dados);
 // True when BMP bytes end before the pixel rows their header declares.

@@ -178,12 +178,13 @@ TEST_F(Detalhes, AVariantWithoutDetailsDisablesTheEditorsAndShowsThePlaceholder)
 TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
 {
     MostrarPagina();
-    // The add button opens the menu with its three entries.
+    // The add button opens the menu with its entries.
     const QList<QAction*> entradas = Teste::Controle<QMenu>(&*janela, "popupDetalhes")->actions();
-    ASSERT_EQ(entradas.size(), 3);
+    ASSERT_EQ(entradas.size(), 4);
     EXPECT_EQ(entradas[0]->text(), u"Imagem"_s);
     EXPECT_EQ(entradas[1]->text(), u"Video"_s);
     EXPECT_EQ(entradas[2]->text(), u"Imagem 360º"_s);
+    EXPECT_EQ(entradas[3]->text(), u"Imagem 360º de arquivos..."_s);
     auto* adicionar = C<TKvButton>("btDetalheAdicionar");
     EXPECT_EQ(p->PosicaoPopupDetalhes(), adicionar->mapToGlobal(QPoint(0, adicionar->height() + 30)));
 

@@ -106,12 +106,12 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
         EXPECT_EQ(b->geometry(), QRect(0, 61 + 80 * i, 82, 80));
         EXPECT_EQ(b->Selected(), i == 0);
     }
-    ASSERT_EQ(janela.findChildren<TButtonGallery*>().size(), 5);
-    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar", "importar_pasta"};
-    // Stacked inside the tool column: 36 high while five fit, less when the column is shorter.
+    ASSERT_EQ(janela.findChildren<TButtonGallery*>().size(), 6);
+    const char* ferramentas[] = {"pesquisar", "adicionar", "excluir", "agrupar", "importar_pasta", "lixeira"};
+    // Stacked inside the tool column: 36 high while six fit, less when the column is shorter.
     auto* coluna = Teste::Controle<QWidget>(&janela, "rectTools");
-    const int altura = qMin(36, (coluna->height() - 4) / 5);
-    for (int i = 0; i < 5; ++i) {
+    const int altura = qMin(36, (coluna->height() - 4) / 6);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(i))->ImageResource(),
                   QString::fromUtf8(ferramentas[i]));
         EXPECT_EQ(Teste::Controle<TButtonGallery>(&janela, u"btGaleria%1"_s.arg(i))->geometry(),
@@ -136,7 +136,8 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
         EXPECT_EQ(a.acao->text(), QString::fromUtf8(a.texto));
     EXPECT_EQ(Teste::Controle<QMenu>(&janela, "popupExcluir")->actions(),
               (QList<QAction*>{Teste::Controle<QAction>(&janela, "acExcluirProduto"),
-                               Teste::Controle<QAction>(&janela, "acExcluirProdutoLinha")}));
+                               Teste::Controle<QAction>(&janela, "acExcluirProdutoLinha"),
+                               Teste::Controle<QAction>(&janela, "acLixeira")}));
 }
 
 TEST_F(Janela, StripTravelsWithThePageAndKeepsTheSelection)

@@ -192,7 +192,9 @@ TEST_P(UsoPaginas, TheViewersPictureMenuOpensSavesCopiesAndPastesDetailsAndFrame
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             textos << a->text();
-    EXPECT_EQ(textos, (QStringList{u"Abrir"_s, u"Salvar"_s, u"Copiar"_s, u"Colar"_s}));
+    // The last entry is shown for a 360 detail only.
+    EXPECT_EQ(textos, (QStringList{u"Abrir"_s, u"Salvar"_s, u"Copiar"_s, u"Colar"_s,
+                                   u"Substituir os quadros por arquivos..."_s}));
 
     QImage verde(TamanhoImagem, QImage::Format_RGB32);
     verde.fill(Qt::green);
@@ -442,7 +444,7 @@ TEST_P(UsoPaginas, TheToolColumnShowsAllItsButtons)
 {
     auto* coluna = C<QWidget>("rectTools");
     const QRect r(coluna->mapTo(&*janela, QPoint(0, 0)), coluna->size());
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto* b = Teste::Controle<TButtonGallery>(&*janela, u"btGaleria%1"_s.arg(i));
         ASSERT_TRUE(b);
         EXPECT_TRUE(b->isVisible());

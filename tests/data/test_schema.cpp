@@ -83,7 +83,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         for (; !q.Eof(); q.Next())
             ids.append(q.AsInteger(u"CODIGO"_s));
         QList<int> esperado;
-        for (int i = 1; i <= 53; ++i)
+        for (int i = 1; i <= 57; ++i)
             if (i != 43 && i != 44)
                 esperado.append(i);
         EXPECT_EQ(ids, esperado);
@@ -104,7 +104,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         TdmExterno e(&g);
         e.sqlConn->Open();
         EXPECT_TRUE(f.ids.isEmpty());
-        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 53);
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 57);
         // The ERP gained the box reach column.
         EXPECT_EQ(Teste::Contar(*e.sqlConn,
                                 u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
@@ -118,7 +118,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
     g.sqlConn->Open();
     e.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty());
-    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 53);
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 57);
 }
 
 TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
@@ -300,13 +300,13 @@ TEST_P(Banco, AScriptWhoseRowIsGoneRunsAgainAndNoOtherDoes)
     g.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty()) << f.ids.size();
     auto c = catalogo();
-    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 51);
+    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 55);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 9"_s).toString(), u"2.0.0"_s);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT DATA FROM ATUALIZACOES WHERE CODIGO = 9"_s).toDate(),
               g.HoraServidor().date());
     EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES WHERE VERSAO = 'antiga' AND "
                                 "DATA = DATE '2001-02-03' AND CODIGO <> 9"_s),
-              50);
+              54);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT TIPO_DT FROM DETALHE WHERE COD_DT = 1"_s).toString(), u"I"_s);
 }
 

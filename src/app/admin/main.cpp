@@ -4,6 +4,12 @@
 //   galvora-admin upgrade DIR   applies the pending schema scripts as the program does at start
 //   galvora-admin photos DIR FOLDER [--dry-run]
 //                               places a shoot folder's photos on the variants named by the files
+//   galvora-admin trash DIR [--restore ID] [--purge DAYS]
+//                               lists, restores or purges the removals kept in the trash
+//   galvora-admin coverage DIR [--csv FILE] [--missing]
+//                               the catalogue's coverage per group, and its lines as CSV
+//   galvora-admin spin DIR REF VARIANT FOLDER [--description TEXT] [--dry-run]
+//                               makes a turntable's folder a 360 detail of the variant
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +18,10 @@
 #include <cstdio>
 
 #include "uBanco.h"
+#include "uCmdTrash.h"
+#include "uCmdCoverage.h"
 #include "uDMExterno.h"
+#include "uCmdSpin.h"
 #include "uDemo.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
@@ -31,7 +40,14 @@ int uso()
                  "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
                  "  galvora-admin photos DIR PASTA [--dry-run]\n"
                  "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
-                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n");
+                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
+                 "  galvora-admin trash DIR [--restore ID] [--purge DIAS]\n"
+                 "                              lista, restaura ou esvazia a lixeira\n"
+                 "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
+                 "                              cobertura por grupo; --csv grava as padronizações\n"
+                 "                              (--missing: só as incompletas)\n"
+                 "  galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]\n"
+                 "                              cria um detalhe 360º com as fotos de PASTA\n");
     return 2;
 }
 
@@ -250,6 +266,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QStringLiteral("photos"))
         return photos(args.mid(2));
+    if (args.size() >= 2 && args[1] == u"trash"_s)
+        return ComandoTrash(args.mid(2));
+    if (args.size() >= 2 && args[1] == QStringLiteral("coverage"))
+        return coverage(args.mid(2));
+    if (args.size() >= 2 && args[1] == QStringLiteral("spin"))
+        return ComandoSpin(args.mid(2));
     if (args.size() != 3)
         return uso();
     const QString cmd = args[1];

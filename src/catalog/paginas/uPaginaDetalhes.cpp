@@ -282,6 +282,7 @@ void TPaginaDetalhes::CriarComponentes()
     }));
     CriarPlayer();
     CriarInformativos360();
+    CriarGiro360();
 }
 
 void TPaginaDetalhes::CriarPainelEsquerdo()

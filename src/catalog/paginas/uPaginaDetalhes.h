@@ -5,7 +5,8 @@
 // selection signals.
 // Files: uPaginaDetalhes.cpp (controls, presets, variant picker), uPaginaDetalhesLista.cpp (the list:
 // loading, selecting, adding, describing, visibility, removing, picture intake) and
-// uPaginaDetalhesVideo.cpp (video loading and playback).
+// uPaginaDetalhesVideo.cpp (video loading and playback), uPaginaDetalhesGiro.cpp (a 360 detail
+// from a turntable's files).
 // The callouts and the 360 strip: uPaginaDetalhesInformativos.cpp, over TPainelInformativos
 // (layDetalheInformativo) and TPlayer360 (layPlayer360 and src360).
 #include <QImage>
@@ -85,6 +86,14 @@ public:
     void mnuDetalheSalvarClick();
     void mnuDetalheCopiarClick();
     void mnuDetalheColarClick();
+
+    // A 360 detail from a turntable's files (TfrmGiro360): a new one ("Imagem 360º de
+    // arquivos..."), or the selected 360 detail's frames replaced (the viewer's menu, or files and
+    // folders dropped on the viewer). Giro360DeArquivos opens the dialog on Caminhos (Detalhe 0:
+    // a new detail under the selected variant) and answers the detail stored (0: none).
+    void acDetalhe360ArquivosExecute();
+    void mnuDetalhe360ArquivosClick();
+    int Giro360DeArquivos(const QStringList& Caminhos, int Detalhe);
 
     // The video player.
     void btVideoLoadClick();
@@ -171,7 +180,7 @@ private:
     TPlayer360* Player360 = nullptr;                    // content of layPlayer360; tiles in src360
     QMenu* popupImagemDetalhe = nullptr;
     QAction *mnuDetalheAbrir = nullptr, *mnuDetalheSalvar = nullptr, *mnuDetalheCopiar = nullptr,
-            *mnuDetalheColar = nullptr;
+            *mnuDetalheColar = nullptr, *mnuDetalhe360Arquivos = nullptr;
 
     QGridLayout* FGradeMidia = nullptr;  // imgDetalhe and movControl, one over the other
     // Makes movControl for the first video.
@@ -181,6 +190,7 @@ private:
     void CriarPlayer();
     void CriarPresets();
     void CriarInformativos360();
+    void CriarGiro360();
     TItemGaleria* NovoTile(int Codigo, const QString& Titulo, TDetalheInfo* Info);
     void PreencherExibir(TDetalheTipo Tipo, const QString& Exibir);
     // Writes a stored video to the videos folder (off this thread) and plays it.

@@ -170,10 +170,13 @@ void TPaginaFotos::ImportarPastaDe(const QString& Pasta)
         return;
     }
     TfrmImportarPasta janela(FGlobal, FExterno, Pasta, arquivos, window());
-    janela.OnGravada = [this](const ImportarPasta::TArquivo& a, const QByteArray& thumb) {
+    QStringList gravadas;
+    janela.OnGravada = [this, &gravadas](const ImportarPasta::TArquivo& a, const QByteArray& thumb) {
+        gravadas << a.Referencia;
         FotoDaPastaGravada(a.Referencia, a.Padronizacao, a.Primeira, thumb);
     };
     janela.exec();
+    FSelecao->AnunciarAlteracao(gravadas);
     // The selected variant shows its photo as stored now.
     if (TItemGaleria* pad = FSelecao->Padronizacao(); pad && FPadronList.contains(pad))
         SelecionarPadronizacao(pad);
