@@ -94,12 +94,13 @@ TEST_F(Janela, FrameLayoutButtonsAndActions)
     TfrmGaleria janela(&modulos->Global, &modulos->Externo);
     janela.CarregarReferencias();
     EXPECT_EQ(janela.windowTitle(), u"Galvora"_s);
-    ASSERT_EQ(janela.findChildren<TTabButton*>().size(), 4);
-    const char* legendas[] = {"Fotos", "Detalhes", "Caixas", "Marketing"};
+    ASSERT_EQ(janela.findChildren<TTabButton*>().size(), 5);
+    const char* legendas[] = {"Fotos", "Detalhes", "Caixas", "Marketing", "Cobertura"};
     QWidget* paginas[] = {
         Teste::Controle<QWidget>(&janela, "pgFotos"), Teste::Controle<QWidget>(&janela, "pgDetalhes"),
-        Teste::Controle<QWidget>(&janela, "pgCaixas"), Teste::Controle<QWidget>(&janela, "pgMarketing")};
-    for (int i = 0; i < 4; ++i) {
+        Teste::Controle<QWidget>(&janela, "pgCaixas"), Teste::Controle<QWidget>(&janela, "pgMarketing"),
+        Teste::Controle<QWidget>(&janela, "pgCobertura")};
+    for (int i = 0; i < 5; ++i) {
         TTabButton* b = Teste::Controle<TTabButton>(&janela, u"btPagina%1"_s.arg(i));
         EXPECT_EQ(b->Text(), QString::fromUtf8(legendas[i]));
         EXPECT_EQ(b->Reference(), paginas[i]);
