@@ -23,6 +23,27 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+// Holds a widget's painting off while it lives and then gives it back: a widget that was off only
+// because its parent was (a page filling itself) is not left switched off on its own.
+class TSemPintura {
+public:
+    explicit TSemPintura(QWidget* w) : FWidget(w), FJaDesligado(w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+    {
+        FWidget->setUpdatesEnabled(false);
+    }
+    ~TSemPintura()
+    {
+        if (!FJaDesligado)
+            FWidget->setUpdatesEnabled(true);
+    }
+    TSemPintura(const TSemPintura&) = delete;
+    TSemPintura& operator=(const TSemPintura&) = delete;
+
+private:
+    QWidget* FWidget;
+    bool FJaDesligado;
+};
+
 TKvInformativo* DoItem(const QListWidgetItem* item)
 {
     return item ? qobject_cast<TKvInformativo*>(item->data(Qt::UserRole).value<QObject*>()) : nullptr;
@@ -175,19 +196,17 @@ void TPainelInformativos::MostrarInformativos(const QList<Informativos::TInforma
 {
     // Thousands of callouts may come at once: the list and the picture are repainted once, at
     // the end.
-    const bool listaAtiva = listInformacoes->updatesEnabled();
-    listInformacoes->setUpdatesEnabled(false);
-    const bool imagemAtiva = imgDetalhe->updatesEnabled();
-    imgDetalhe->setUpdatesEnabled(false);
-    LimparInformativos();
-    const double z = FatorZoomDetalhe();
-    for (const Informativos::TInformativoDados& d : linhas)
-        FVersoes.insert(d.Codigo, d.Versao);
-    for (const Informativos::TInformativoDados& d : linhas)
-        CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
-                         d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
-    listInformacoes->setUpdatesEnabled(listaAtiva);
-    imgDetalhe->setUpdatesEnabled(imagemAtiva);
+    {
+        const TSemPintura lista(listInformacoes);
+        const TSemPintura imagem(imgDetalhe);
+        LimparInformativos();
+        const double z = FatorZoomDetalhe();
+        for (const Informativos::TInformativoDados& d : linhas)
+            FVersoes.insert(d.Codigo, d.Versao);
+        for (const Informativos::TInformativoDados& d : linhas)
+            CriarInformativo(d.Codigo, d.Alinhamento, d.Titulo, d.Texto, d.Tamanho, d.PosX / z, d.PosY / z,
+                             d.CaixaLargura, d.CaixaAltura, d.Cor, d.CorCaixa, d.CorFonte, d.FontSize);
+    }
     imgDetalhe->update();
 }
 
@@ -258,13 +277,11 @@ void TPainelInformativos::imgDetalheChange()
     const double z = FatorZoomDetalhe();
     const QPointF origem = imgDetalhe->ImageRect().topLeft();
     // Every marker moves: the picture is repainted once, not once per marker.
-    const bool imagemAtiva = imgDetalhe->updatesEnabled();
-    imgDetalhe->setUpdatesEnabled(false);
+    const TSemPintura imagem(imgDetalhe);
     for (TKvInformativo* info : Informativos()) {
         info->SetZoomFactor(z);
         info->SetImageSize(origem);
     }
-    imgDetalhe->setUpdatesEnabled(imagemAtiva);
 }
 
 QPointF TPainelInformativos::PosicaoLivre(QPointF Centro, double Tamanho) const

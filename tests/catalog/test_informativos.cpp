@@ -389,6 +389,14 @@ TEST_F(Informativos, ThePictureDrawsTheMarkersAndHandsThemTheirPresses)
     EXPECT_NEAR(cima->Bounds().top(), antes.y() + 20, 0.5);
     EXPECT_EQ(Linha(u"POSX_IF"_s, cima->Codigo()).toDouble(), cima->ImagePosX());
     EXPECT_EQ(painel->Mover(), nullptr);
+
+    // Painting held off by the window around (a page filling itself) comes back with the window's.
+    janela->setUpdatesEnabled(false);
+    painel->MostrarInformativos(detalhe);
+    img->resize(img->size() - QSize(2, 2));
+    janela->setUpdatesEnabled(true);
+    EXPECT_TRUE(img->updatesEnabled());
+    EXPECT_TRUE(Lista()->updatesEnabled());
 }
 
 TEST_F(Informativos, RightButtonDragStoresOnReleaseOrOnTheNextMoveWithoutTheButton)
