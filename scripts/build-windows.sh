@@ -456,6 +456,12 @@ build_galvora() {
   # The Firebird client: headers and the import library made above; fbclient.dll is the one the
   # workstation already has.
   stage_deps || return 1
+  # Galvora's own programs load fbclient.dll on first use (a delay-load import library), so that
+  # on a workstation without the Firebird client they start and say so instead of Windows'
+  # loader error. Found first as -lfbclient; Qt's SQL plug-in keeps the plain import.
+  mkdir -p "$FB_DIR/atrasada"
+  "$TRIPLE-dlltool" -d "$FB_DIR/fbclient.def" -y "$FB_DIR/atrasada/libfbclient.a" -D fbclient.dll \
+    || { say "<< galvora: dlltool falhou"; return 1; }
   # pkg-config looks only at the Windows side's own .pc files.
   if ! PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
       "${LOW[@]}" cmake -G Ninja -S "$ROOT" -B "$bdir" \
@@ -464,7 +470,7 @@ build_galvora() {
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_CMAKE_DIR" \
       -DGALVORA_TESTS=OFF -DGALVORA_TOOLS=OFF \
       -DCMAKE_CXX_FLAGS="-I$FB_DIR/include" \
-      -DCMAKE_EXE_LINKER_FLAGS="-L$FB_DIR/lib" \
+      -DCMAKE_EXE_LINKER_FLAGS="-L$FB_DIR/atrasada" \
       -DCMAKE_PREFIX_PATH="$DEPS" -Dnlohmann_json_DIR="$DEPS/lib/cmake/nlohmann_json" \
       > "$log" 2>&1; then
     say "<< galvora: a configuração falhou (ver $log)"

@@ -27,6 +27,11 @@ int ExecutarGalvora(int argc, char** argv)
     // Qt's own texts (file dialogs, standard buttons, edit menus) in Portuguese too.
     CarregarTraducoesQt();
     const QString pasta = QCoreApplication::applicationDirPath();
+    // Without the Firebird client nothing can work: said plainly, before anything calls it.
+    if (const QString falta = Firebird::ClienteIndisponivel(); !falta.isEmpty()) {
+        Mensagens::Erro(falta);
+        return 1;
+    }
     // Before any connection: the Firebird client would otherwise take SIGINT and SIGTERM.
     Encerramento::Instalar();
 

@@ -177,6 +177,11 @@ bool ParadaPedida();
 // (the window closes on a signal and still stores its last edit). Async-signal-safe.
 void CancelarEmCurso();
 
+// Empty when the Firebird client library is there; otherwise what to tell the user. On Windows
+// the client is the workstation's fbclient.dll, loaded on first use (the program is linked so),
+// and this is asked before anything touches it; elsewhere it is linked and always there.
+QString ClienteIndisponivel();
+
 // Creates a new, empty database file (plain path or host/port:path) with UTF8 as its default
 // character set. Throws TErroBanco with the engine's message on failure.
 void CriarBanco(const QString& local, const QString& usuario, const QString& senha);

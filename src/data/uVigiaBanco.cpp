@@ -2,6 +2,7 @@
 
 #include "uBanco.h"
 
+#include <QLibrary>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -191,6 +192,18 @@ void AssumirSinais(TAoSinal aoSinal)
 #endif
     ISC_STATUS_ARRAY status{};
     fb_shutdown_callback(status, confirmarEncerramento, fb_shut_confirmation, nullptr);
+}
+
+QString ClienteIndisponivel()
+{
+#ifdef Q_OS_WIN
+    QLibrary cliente(QStringLiteral("fbclient"));
+    if (!cliente.load())
+        return QStringLiteral(
+            "O cliente do Firebird (fbclient.dll) não está instalado neste computador.\n\n"
+            "Instale o cliente do Firebird 3, o mesmo que o ERP usa, e abra o programa de novo.");
+#endif
+    return {};
 }
 
 void PedirParada() { gParada.store(true); }

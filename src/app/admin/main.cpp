@@ -260,6 +260,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (const QString falta = Firebird::ClienteIndisponivel(); !falta.isEmpty()) {
+        std::fprintf(stderr, "Erro: %s\n", falta.toUtf8().constData());
+        return 1;
+    }
     // SIGINT and SIGTERM stop the work at the next statement (what was committed stays, nothing
     // is half-written) and the command ends, leaving no half-made installation behind.
     Firebird::AssumirSinais([](int) { Firebird::PedirParada(); });
