@@ -33,21 +33,12 @@ bool ehChar(const QSqlField& f)
     return (f.typeID() & ~1) == SqlText;
 }
 
-QString semBrancosFinais(QString v)
-{
-    qsizetype n = v.size();
-    while (n > 0 && v.at(n - 1) == u' ')
-        --n;
-    v.truncate(n);
-    return v;
-}
-
 QSqlRecord semBrancosDeChar(QSqlRecord r)
 {
     for (int i = 0; i < r.count(); ++i) {
         const QSqlField f = r.field(i);
         if (ehChar(f) && !f.isNull())
-            r.setValue(i, semBrancosFinais(f.value().toString()));
+            r.setValue(i, SemBrancosFinais(f.value().toString()));
     }
     return r;
 }
@@ -356,7 +347,7 @@ void TKvQuery::Percorrer(const std::function<void(const QStringList&)>& Linha)
         while (q.next()) {
             for (int i = 0; i < valores.size(); ++i) {
                 const QString v = q.value(i).toString();
-                valores[i] = comBrancos[i] ? semBrancosFinais(v) : v;
+                valores[i] = comBrancos[i] ? SemBrancosFinais(v) : v;
             }
             Linha(std::as_const(valores));
         }
@@ -433,6 +424,15 @@ QByteArray TKvQuery::AsBytes(const QString& nome) const
 {
     const QVariant v = Field(nome);
     return v.isValid() ? v.toByteArray() : QByteArray();
+}
+
+QString SemBrancosFinais(QString Texto)
+{
+    qsizetype n = Texto.size();
+    while (n > 0 && Texto.at(n - 1) == u' ')
+        --n;
+    Texto.truncate(n);
+    return Texto;
 }
 
 int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento)

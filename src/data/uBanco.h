@@ -154,6 +154,10 @@ private:
     int FAfetadas = 0;
 };
 
+// Firebird pads CHAR values with blanks and compares without trailing ones: the value as the
+// user reads it and as keys are compared here.
+QString SemBrancosFinais(QString Texto);
+
 // GEN_ID(Nome, Incremento) on Conexao: the generator advanced by Incremento (0 reads it), or -1
 // when no row comes back. Both data modules' Generator run it.
 int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento);

@@ -42,16 +42,6 @@ int ExecutarSozinho(TKvConnection* c, const QString& sql, const TParametros& par
     return afetadas;
 }
 
-// Firebird pads CHAR values and compares without trailing blanks; so do we.
-QString SemBrancosFinais(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 const QString InserirPadronizacao =
     u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, THUMB_PP, IMAGEM_PP, DT_ALTER_PP, "
     "RESOLUCAO_PP) VALUES (GEN_ID(PADRONIZACAO,1), :PRODUTO, :PADRONIZ, NULL, NULL, CURRENT_TIMESTAMP, 1)"_s;

@@ -12,14 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace Cobertura {
 
 namespace {
-QString SemBrancosFinais(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
-
 QString Chave(const QString& Ref, const QString& Pad) { return Ref + QChar(0x1F) + Pad; }
 
 // The scope of a detail as the details list reads it: 'I' every product, 'S' its product, anything

@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Concorrencia {
 
-int Executar(QSqlDatabase& db, const QString& Sql, const TParametros& Parametros)
+QSqlQuery Consultar(QSqlDatabase& db, const QString& Sql, const TParametros& Parametros)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -14,6 +14,12 @@ int Executar(QSqlDatabase& db, const QString& Sql, const TParametros& Parametros
     for (const auto& p : Parametros)
         q.bindValue(p.first, p.second);
     TKvConnection::Executar(q);
+    return q;
+}
+
+int Executar(QSqlDatabase& db, const QString& Sql, const TParametros& Parametros)
+{
+    QSqlQuery q = Consultar(db, Sql, Parametros);
     const int afetadas = q.numRowsAffected();
     q.finish();
     return afetadas;

@@ -44,4 +44,6 @@ void ExigirLinhas(int Afetadas, const QString& MensagemRemovido);
 
 // Runs a prepared statement's text with its parameters; returns the rows changed.
 int Executar(QSqlDatabase& db, const QString& Sql, const TParametros& Parametros);
+// The same for a statement that returns rows: the query, executed, forward only, to walk.
+QSqlQuery Consultar(QSqlDatabase& db, const QString& Sql, const TParametros& Parametros);
 }  // namespace Concorrencia

@@ -29,14 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace ImportarPasta {
 
 namespace {
-QString SemBrancosFinais(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    s.truncate(n);
-    return s;
-}
 
 bool Numero(const QString& s)
 {

@@ -15,24 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 using TParametros = QList<QPair<QString, QVariant>>;
 
-QSqlQuery Preparar(QSqlDatabase& db, const QString& sql, const TParametros& parametros)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    TKvConnection::Verificar(q, q.prepare(sql));
-    for (const auto& p : parametros)
-        q.bindValue(p.first, p.second);
-    TKvConnection::Executar(q);
-    return q;
-}
-
-int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros)
-{
-    QSqlQuery q = Preparar(db, sql, parametros);
-    const int afetadas = q.numRowsAffected();
-    q.finish();
-    return afetadas;
-}
+using Concorrencia::Consultar;
+using Concorrencia::Executar;
 
 // The text is read as bytes so that rows the old program wrote in Windows-1252 are not mangled by
 // the connection's character set. A short text comes inside the row (a BLOB costs a cast and a
@@ -124,8 +108,8 @@ QList<TInformativoDados> Ler(TdmGlobal& Global, int Detalhe)
     QList<TInformativoDados> r;
     Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         r.clear();
-        QSqlQuery q = Preparar(db, SelecaoInformativo + u"WHERE DETALHE_IF = :DETALHE ORDER BY COD_IF"_s,
-                               {{u":DETALHE"_s, Detalhe}});
+        QSqlQuery q = Consultar(db, SelecaoInformativo + u"WHERE DETALHE_IF = :DETALHE ORDER BY COD_IF"_s,
+                                {{u":DETALHE"_s, Detalhe}});
         // The driver describes the columns with statements of its own on every record(): once,
         // then each row's values go into it (a detail may carry thousands of callouts).
         QSqlRecord linha = q.record();
@@ -144,7 +128,7 @@ std::optional<TInformativoDados> LerUm(TdmGlobal& Global, int Codigo)
     std::optional<TInformativoDados> r;
     Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         QSqlQuery q =
-            Preparar(db, SelecaoInformativo + u"WHERE COD_IF = :CODIGO"_s, {{u":CODIGO"_s, Codigo}});
+            Consultar(db, SelecaoInformativo + u"WHERE COD_IF = :CODIGO"_s, {{u":CODIGO"_s, Codigo}});
         if (q.next())
             r = DoRegistro(q.record());
         q.finish();
@@ -223,7 +207,7 @@ int Criar(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao
     int codigo = -1;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
         {
-            QSqlQuery q = Preparar(db, u"SELECT GEN_ID(DETALHE, 1) FROM RDB$DATABASE"_s, {});
+            QSqlQuery q = Consultar(db, u"SELECT GEN_ID(DETALHE, 1) FROM RDB$DATABASE"_s, {});
             if (!q.next())
                 throw TErroBanco(u"A sequência DETALHE não respondeu."_s);
             codigo = q.value(0).toInt();
@@ -256,10 +240,10 @@ QList<TFrame360Dados> LerFrames(TdmGlobal& Global, int Detalhe)
     Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         r.clear();
         QSqlQuery q =
-            Preparar(db,
-                     u"SELECT ID, COLUNA, IMAGEM, THUMB FROM DETALHE360 WHERE DETALHE = :DETALHE AND "
-                     "LINHA = 1 ORDER BY COLUNA, ID"_s,
-                     {{u":DETALHE"_s, Detalhe}});
+            Consultar(db,
+                      u"SELECT ID, COLUNA, IMAGEM, THUMB FROM DETALHE360 WHERE DETALHE = :DETALHE AND "
+                      "LINHA = 1 ORDER BY COLUNA, ID"_s,
+                      {{u":DETALHE"_s, Detalhe}});
         while (r.size() < NumFrames && q.next()) {
             TFrame360Dados f;
             f.ID = q.value(0).toInt();

@@ -19,17 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 // Variant key as the database compares it: trailing blanks do not count.
-QString Chave(QString produto, QString padronizacao)
+QString Chave(const QString& produto, const QString& padronizacao)
 {
-    auto semBrancos = [](QString& s) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == u' ')
-            --n;
-        s.truncate(n);
-    };
-    semBrancos(produto);
-    semBrancos(padronizacao);
-    return produto + QChar(0x1F) + padronizacao;
+    return SemBrancosFinais(produto) + QChar(0x1F) + SemBrancosFinais(padronizacao);
 }
 
 // Keeps the override cursor for its lifetime.

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "uBanco.h"
+#include "uSaida.h"
 #include "uCmdTrash.h"
 #include "uCmdCoverage.h"
 #include "uDMExterno.h"
@@ -51,26 +52,9 @@ int uso()
     return 2;
 }
 
-void Escrever(FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-    std::fflush(saida);
-}
-
-// Exit codes of photos besides 0 (the run went through) and 1 (it could not start).
-constexpr int SaidaInterrompida = 3;    // SIGINT or SIGTERM: stopped between two files
+// Exit codes of photos besides 0 (the run went through), 1 (it could not start) and
+// SaidaInterrompida.
 constexpr int SaidaConexaoPerdida = 4;  // the database server went away during the run
-
-// An error as at most two lines: what happened, and the driver's text when there is one.
-void EscreverErro(const QString& titulo, const std::exception& e)
-{
-    const auto* banco = dynamic_cast<const TErroBanco*>(&e);
-    const QString causa = banco ? banco->Titulo() : QString::fromUtf8(e.what());
-    Escrever(stderr, ImportarPasta::Visivel(titulo + u" "_s + causa.simplified()));
-    if (banco && !banco->Detalhe().isEmpty())
-        Escrever(stderr, u"  Detalhes: "_s + ImportarPasta::Visivel(banco->Detalhe().simplified()));
-}
 
 // galvora-admin photos DIR FOLDER [--dry-run]: one line per entry of the folder in name order,
 // then a summary. SIGINT and SIGTERM stop it between two files (the one being written is stored

@@ -9,17 +9,11 @@
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uImportarPasta.h"
+#include "uSaida.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-void Escrever(FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-    std::fflush(saida);
-}
-
 QString Resumo(int variantes, int completas)
 {
     const int pct = variantes ? int(qint64(completas) * 100 / variantes) : 0;
@@ -92,12 +86,7 @@ int coverage(const QStringList& Args)
         agrupar = Cobertura::AgruparPorLetra(externo.Param(u"PEDVENDA"_s, u"ABA_PADRAO"_s, u"C"_s));
         cobertura.Calcular(*global.sqlConn, *externo.sqlConn);
     } catch (const std::exception& e) {
-        const auto* banco = dynamic_cast<const TErroBanco*>(&e);
-        Escrever(stderr, ImportarPasta::Visivel(
-                             u"Não foi possível ler a cobertura do catálogo: "_s +
-                             (banco ? banco->Titulo() : QString::fromUtf8(e.what())).simplified()));
-        if (banco && !banco->Detalhe().isEmpty())
-            Escrever(stderr, u"  Detalhes: "_s + ImportarPasta::Visivel(banco->Detalhe().simplified()));
+        EscreverErro(u"Não foi possível ler a cobertura do catálogo:"_s, e);
         return 1;
     }
     const Cobertura::TRegra regra = Cobertura::LerRegra(dir);

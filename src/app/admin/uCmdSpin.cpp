@@ -10,6 +10,7 @@
 #include "uDmGLobal.h"
 #include "uGiro360.h"
 #include "uImportarPasta.h"
+#include "uSaida.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-void Escrever(FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-    std::fflush(saida);
-}
-
-constexpr int SaidaInterrompida = 3;
-
 int Erro(const QString& texto)
 {
     Escrever(stderr, ImportarPasta::Visivel(texto));

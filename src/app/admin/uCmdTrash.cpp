@@ -7,17 +7,11 @@
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uLixeira.h"
+#include "uSaida.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-void Escrever(FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-    std::fflush(saida);
-}
-
 // Text from the database on one line, control characters shown as spaces.
 QString UmaLinha(QString s)
 {
