@@ -1,4 +1,5 @@
 #include "uLixeira.h"
+#include "uLixeiraInterno.h"
 
 #include "uConcorrencia.h"
 #include "uDMExterno.h"
@@ -22,23 +23,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace Lixeira {
+namespace Interno {
+const QString ForaDaLixeira = u"Esta remoção já não está na lixeira: outro usuário a restaurou ou a excluiu "
+                              "definitivamente."_s;
+
 namespace {
-using TParametros = QList<QPair<QString, QVariant>>;
-
-// How each table a removal takes is known: the columns that identify a row (each list must stay
-// unique: a restore finding one taken restores nothing), the parent a row hangs under and how
-// the user reads a row's name.
-struct TRelacao {
-    QString Tabela;          // parent table
-    QStringList Filho, Pai;  // child columns -> parent columns
-};
-struct TTabelaLixeira {
-    QString Tabela;
-    QChar Banco;
-    QList<QStringList> Chaves;  // unique column sets; the first is the identity
-    std::optional<TRelacao> Pai;
-};
-
 const QList<TTabelaLixeira>& Tabelas()
 {
     static const QList<TTabelaLixeira> t{
@@ -67,6 +56,8 @@ const QList<TTabelaLixeira>& Tabelas()
     return t;
 }
 
+}  // namespace
+
 const TTabelaLixeira& Tabela(const QString& Nome)
 {
     for (const TTabelaLixeira& t : Tabelas())
@@ -75,22 +66,12 @@ const TTabelaLixeira& Tabela(const QString& Nome)
     throw TErroBanco(u"A lixeira não conhece a tabela %1."_s.arg(Nome));
 }
 
-// Column names come from the database's own field list; only plain names go into a statement.
 const QString& Identificador(const QString& Nome)
 {
     static const QRegularExpression simples(u"^[A-Z][A-Z0-9_$]{0,62}$"_s);
     if (!simples.match(Nome).hasMatch())
         throw TErroBanco(u"A coluna \"%1\" não pode ser guardada na lixeira."_s.arg(Nome));
     return Nome;
-}
-
-QString SemBrancosFinais(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    s.truncate(n);
-    return s;
 }
 
 QString Maiuscula(QString s)
@@ -100,14 +81,12 @@ QString Maiuscula(QString s)
     return s;
 }
 
-// Whether a column belongs to one of the table's keys.
 bool ChaveDe(const TTabelaLixeira& t, const QString& Coluna)
 {
     return std::any_of(t.Chaves.cbegin(), t.Chaves.cend(),
                        [&](const QStringList& k) { return k.contains(Coluna); });
 }
 
-// A value as the user and the identity text read it (CHAR padding dropped).
 QString Texto(const QVariant& v) { return v.isNull() ? QString() : SemBrancosFinais(v.toString()); }
 
 QString Identidade(const TLinha& l)
@@ -118,18 +97,9 @@ QString Identidade(const TLinha& l)
     return partes.join(u'/');
 }
 
-QSqlQuery Preparar(QSqlDatabase& db, const QString& sql, const TParametros& p)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    TKvConnection::Verificar(q, q.prepare(sql));
-    for (const auto& [nome, valor] : p)
-        q.bindValue(nome, valor);
-    TKvConnection::Executar(q);
-    return q;
-}
-
+namespace {
 constexpr quint32 Assinatura = 0x47564C58;  // the serialized row's format
+}  // namespace
 
 QByteArray Serializar(const TLinha& l)
 {
@@ -167,7 +137,6 @@ TLinha Desserializar(const QByteArray& b)
     return l;
 }
 
-// The user's words for a row: "o detalhe 12", "a padronização SC1001 / 070".
 QString NomeLinha(const TLinha& l)
 {
     const auto v = [&](const char* c) { return Texto(l.Valor(QString::fromLatin1(c))); };
@@ -190,68 +159,14 @@ QString NomeLinha(const TLinha& l)
         return u"a grade %1 da caixa %2"_s.arg(v("ORDEM_GN"), v("GRADE_GN"));
     return l.Tabela;
 }
-
-QString NomePai(const TRelacao& r, const TLinha& filho)
-{
-    TLinha pai;
-    pai.Tabela = r.Tabela;
-    for (int i = 0; i < r.Pai.size(); ++i)
-        pai.Valores.append({r.Pai[i], filho.Valor(r.Filho[i])});
-    if (r.Tabela == u"DETALHE"_s)
-        return u"o detalhe de código %1"_s.arg(Texto(filho.Valor(r.Filho[0])));
-    return NomeLinha(pai);
-}
-
-// Whether a row with these column values is in the table now.
-bool Existe(QSqlDatabase& db, const QString& T, const QStringList& Colunas, const QList<QVariant>& Valores)
-{
-    QStringList cond;
-    TParametros p;
-    for (int i = 0; i < Colunas.size(); ++i) {
-        if (Valores[i].isNull()) {
-            cond << u"%1 IS NULL"_s.arg(Identificador(Colunas[i]));
-            continue;
-        }
-        cond << u"%1 = :P%2"_s.arg(Identificador(Colunas[i])).arg(i);
-        p.append({u":P%1"_s.arg(i), Valores[i]});
-    }
-    QSqlQuery q = Preparar(db, u"SELECT 1 FROM %1 WHERE %2"_s.arg(T, cond.join(u" AND "_s)), p);
-    const bool r = q.next();
-    q.finish();
-    return r;
-}
-
-QList<QVariant> ValoresDe(const TLinha& l, const QStringList& Colunas)
-{
-    QList<QVariant> r;
-    for (const QString& c : Colunas)
-        r << l.Valor(c);
-    return r;
-}
-
-// The entry row locked until the transaction ends; Removido when it is gone.
-void TravarEntrada(QSqlDatabase& db, int Codigo)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    TKvConnection::Verificar(q, q.prepare(u"SELECT COD_LX FROM LIXEIRA WHERE COD_LX = :C WITH LOCK"_s));
-    q.bindValue(u":C"_s, Codigo);
-    const bool achou = TKvConnection::Executar(q, true);
-    q.finish();
-    if (!achou)
-        throw TErroBanco(u"Esta remoção já não está na lixeira: outro usuário a restaurou ou a excluiu "
-                         "definitivamente."_s,
-                         TTipoErroBanco::Removido);
-}
-
 QList<TLinha> LerLinhas(QSqlDatabase& db, int Codigo)
 {
     QList<TLinha> r;
-    QSqlQuery q =
-        Preparar(db,
-                 u"SELECT BANCO_LL, TABELA_LL, MODO_LL, DADOS_LL FROM LIXEIRA_LINHA WHERE LIXEIRA_LL = :C "
-                 "ORDER BY ORDEM_LL"_s,
-                 {{u":C"_s, Codigo}});
+    QSqlQuery q = Concorrencia::Consultar(
+        db,
+        u"SELECT BANCO_LL, TABELA_LL, MODO_LL, DADOS_LL FROM LIXEIRA_LINHA WHERE LIXEIRA_LL = :C "
+        "ORDER BY ORDEM_LL"_s,
+        {{u":C"_s, Codigo}});
     while (q.next()) {
         TLinha l = Desserializar(q.value(3).toByteArray());
         l.Banco = Texto(q.value(0)).isEmpty() ? u'C' : Texto(q.value(0)).at(0);
@@ -262,156 +177,11 @@ QList<TLinha> LerLinhas(QSqlDatabase& db, int Codigo)
     q.finish();
     return r;
 }
+}  // namespace Interno
 
-// The newest entries (other than Exceto) holding a row of Tabela with this identity.
-QList<int> EntradasCom(QSqlDatabase& db, const QString& T, const QString& Ident, const QSet<int>& Exceto)
-{
-    QList<int> r;
-    QSqlQuery q =
-        Preparar(db,
-                 u"SELECT L.LIXEIRA_LL FROM LIXEIRA_LINHA L JOIN LIXEIRA E ON E.COD_LX = L.LIXEIRA_LL "
-                 "WHERE L.TABELA_LL = :T AND L.IDENT_LL = :I AND L.MODO_LL = 'I' "
-                 "ORDER BY E.QUANDO_LX DESC, E.COD_LX DESC"_s,
-                 {{u":T"_s, T}, {u":I"_s, Ident}});
-    while (q.next()) {
-        const int c = q.value(0).toInt();
-        if (!Exceto.contains(c) && !r.contains(c))
-            r.append(c);
-    }
-    q.finish();
-    return r;
-}
+using namespace Interno;
 
-// The rows of several entries go back in one pass: the checks run over all of them first, so a
-// parent coming back in the same restore counts as present.
-struct TRestauracao {
-    QList<int> Entradas;
-    QList<TLinha> Linhas;
-};
-
-// Every key free and every parent present (or coming back); throws otherwise.
-void Conferir(QSqlDatabase& cat, QSqlDatabase* erp, const TRestauracao& R, bool ComPais, QList<int>* Faltam)
-{
-    QSet<QString> voltando;
-    for (const TLinha& l : R.Linhas)
-        if (l.Modo == u'I')
-            voltando.insert(l.Tabela + u'|' + Identidade(l));
-    const auto banco = [&](QChar b) -> QSqlDatabase& {
-        if (b == u'E') {
-            if (!erp)
-                throw TErroBanco(u"Esta remoção é de uma caixa do ERP, que não está conectado."_s);
-            return *erp;
-        }
-        return cat;
-    };
-    QSet<int> ja(R.Entradas.cbegin(), R.Entradas.cend());
-    for (const TLinha& l : R.Linhas) {
-        const TTabelaLixeira& t = Tabela(l.Tabela);
-        QSqlDatabase& db = banco(l.Banco);
-        if (l.Modo == u'A') {
-            // Written back onto its row: the row must be there, without what is written back.
-            const QStringList chave = t.Chaves.first();
-            if (!Existe(db, l.Tabela, chave, ValoresDe(l, chave))) {
-                const QList<int> com = EntradasCom(cat, l.Tabela, Identidade(l), ja);
-                if (Faltam && ComPais && !com.isEmpty()) {
-                    Faltam->append(com.first());
-                    continue;
-                }
-                throw TFaltaPai(Maiuscula(u"%1 não existe mais: foi removida depois. "_s.arg(NomeLinha(l))) +
-                                    (com.isEmpty()
-                                         ? u"Ela também não está na lixeira; esta remoção não pode ser "
-                                           "restaurada."_s
-                                         : u"Ela está na lixeira e pode ser restaurada junto."_s),
-                                com);
-            }
-            // What comes back must not have been replaced meanwhile (a new photo stays).
-            QStringList ocupadas;
-            TParametros p;
-            for (const auto& [nome, valor] : l.Valores)
-                if (!ChaveDe(t, nome))
-                    ocupadas << u"%1 IS NOT NULL"_s.arg(Identificador(nome));
-            if (!ocupadas.isEmpty()) {
-                QStringList cond;
-                for (int i = 0; i < chave.size(); ++i) {
-                    cond << u"%1 = :K%2"_s.arg(Identificador(chave[i])).arg(i);
-                    p.append({u":K%1"_s.arg(i), l.Valor(chave[i])});
-                }
-                QSqlQuery q = Preparar(db,
-                                       u"SELECT 1 FROM %1 WHERE %2 AND (%3)"_s.arg(
-                                           l.Tabela, cond.join(u" AND "_s), ocupadas.join(u" OR "_s)),
-                                       p);
-                const bool tem = q.next();
-                q.finish();
-                if (tem)
-                    throw TErroBanco(
-                        u"Nada foi restaurado: %1 recebeu outra foto depois da remoção."_s.arg(NomeLinha(l)),
-                        TTipoErroBanco::Duplicado);
-            }
-            continue;
-        }
-        for (const QStringList& chave : t.Chaves)
-            if (Existe(db, l.Tabela, chave, ValoresDe(l, chave)))
-                throw TErroBanco(
-                    u"Nada foi restaurado: %1 já existe de novo (criado depois da remoção)."_s.arg(
-                        NomeLinha(l)),
-                    TTipoErroBanco::Duplicado);
-        if (!t.Pai)
-            continue;
-        const TRelacao& r = *t.Pai;
-        QStringList ident;
-        for (const QString& c : r.Filho)
-            ident << Texto(l.Valor(c));
-        if (voltando.contains(r.Tabela + u'|' + ident.join(u'/')))
-            continue;
-        if (Existe(db, r.Tabela, r.Pai, ValoresDe(l, r.Filho)))
-            continue;
-        const QList<int> com = EntradasCom(cat, r.Tabela, ident.join(u'/'), ja);
-        if (Faltam && ComPais && !com.isEmpty()) {
-            Faltam->append(com.first());
-            continue;
-        }
-        const QString msg = Maiuscula(u"%1 não existe mais: foi removido depois. "_s.arg(NomePai(r, l)));
-        throw TFaltaPai(com.isEmpty()
-                            ? msg + u"Ele também não está na lixeira; esta remoção não pode ser restaurada."_s
-                            : msg + u"Ele está na lixeira e pode ser restaurado junto."_s,
-                        com);
-    }
-}
-
-void Inserir(QSqlDatabase& db, const TLinha& l)
-{
-    QStringList colunas, marcas;
-    TParametros p;
-    int i = 0;
-    for (const auto& [nome, valor] : l.Valores) {
-        colunas << Identificador(nome);
-        marcas << u":V%1"_s.arg(i);
-        p.append({u":V%1"_s.arg(i), valor});
-        ++i;
-    }
-    Concorrencia::Executar(
-        db, u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(l.Tabela, colunas.join(u", "_s), marcas.join(u", "_s)),
-        p);
-}
-
-void Reescrever(QSqlDatabase& db, const TLinha& l)
-{
-    const TTabelaLixeira& t = Tabela(l.Tabela);
-    const QStringList chave = t.Chaves.first();
-    QStringList sets, cond;
-    TParametros p;
-    int i = 0;
-    for (const auto& [nome, valor] : l.Valores) {
-        if (ChaveDe(t, nome) && !chave.contains(nome))
-            continue;
-        const QString m = u":V%1"_s.arg(i++);
-        p.append({m, valor});
-        (chave.contains(nome) ? cond : sets) << u"%1 = %2"_s.arg(Identificador(nome), m);
-    }
-    Concorrencia::Executar(
-        db, u"UPDATE %1 SET %2 WHERE %3"_s.arg(l.Tabela, sets.join(u", "_s), cond.join(u" AND "_s)), p);
-}
-
+namespace {
 std::atomic<int> gInstancia{0};
 }  // namespace
 
@@ -488,7 +258,7 @@ void TCopia::Ler(QSqlDatabase& db, const QString& T, const QString& Where, const
     QStringList lista;
     for (const QString& c : Colunas)
         lista << Identificador(c);
-    QSqlQuery q = Preparar(
+    QSqlQuery q = Concorrencia::Consultar(
         db, u"SELECT %1 FROM %2 WHERE %3"_s.arg(lista.isEmpty() ? u"*"_s : lista.join(u", "_s), T, Where),
         Parametros);
     while (q.next()) {
@@ -512,7 +282,7 @@ int TCopia::Gravar(QSqlDatabase& db, TdmGlobal& Global) const
 {
     int codigo = 0;
     {
-        QSqlQuery q = Preparar(db, u"SELECT GEN_ID(LIXEIRA, 1) FROM RDB$DATABASE"_s, {});
+        QSqlQuery q = Concorrencia::Consultar(db, u"SELECT GEN_ID(LIXEIRA, 1) FROM RDB$DATABASE"_s, {});
         if (!q.next())
             throw TErroBanco(u"A sequência LIXEIRA não respondeu."_s);
         codigo = q.value(0).toInt();
@@ -597,7 +367,8 @@ QList<TLinha> LinhasDaEntrada(TdmGlobal& Global, int Codigo)
 {
     QList<TLinha> r;
     Global.sqlConn->Leitura([&](QSqlDatabase& db) {
-        QSqlQuery q = Preparar(db, u"SELECT COD_LX FROM LIXEIRA WHERE COD_LX = :C"_s, {{u":C"_s, Codigo}});
+        QSqlQuery q = Concorrencia::Consultar(db, u"SELECT COD_LX FROM LIXEIRA WHERE COD_LX = :C"_s,
+                                              {{u":C"_s, Codigo}});
         const bool existe = q.next();
         q.finish();
         if (!existe)
@@ -607,76 +378,6 @@ QList<TLinha> LinhasDaEntrada(TdmGlobal& Global, int Codigo)
     return r;
 }
 
-TFaltaPai::TFaltaPai(const QString& Mensagem, QList<int> E)
-    : TErroBanco(Mensagem, TTipoErroBanco::Removido), Entradas(std::move(E))
-{
-}
-
-void Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais)
-{
-    const auto emConflito = [&](const TErroBanco& e) {
-        // Another user's restore or deletion of the same entry committed while this one waited.
-        if (e.Tipo() != TTipoErroBanco::Conflito)
-            throw;
-        bool existe = false;
-        Global.sqlConn->Leitura([&](QSqlDatabase& db) {
-            QSqlQuery q = Preparar(db, u"SELECT 1 FROM LIXEIRA WHERE COD_LX = :C"_s, {{u":C"_s, Codigo}});
-            existe = q.next();
-            q.finish();
-        });
-        if (!existe)
-            throw TErroBanco(u"Esta remoção já não está na lixeira: outro usuário a restaurou ou a excluiu "
-                             "definitivamente."_s,
-                             TTipoErroBanco::Removido);
-        throw;
-    };
-    try {
-        Global.sqlConn->Transacao([&](QSqlDatabase& cat) {
-            TRestauracao r;
-            // Parents first: the entries that hold them are restored before this one.
-            QList<int> pendentes{Codigo};
-            while (!pendentes.isEmpty()) {
-                const int c = pendentes.takeFirst();
-                if (r.Entradas.contains(c))
-                    continue;
-                TravarEntrada(cat, c);
-                QList<TLinha> linhas = LerLinhas(cat, c);
-                r.Entradas.prepend(c);
-                r.Linhas = linhas + r.Linhas;
-                QList<int> faltam;
-                const bool temErp = std::any_of(r.Linhas.cbegin(), r.Linhas.cend(),
-                                                [](const TLinha& l) { return l.Banco == u'E'; });
-                if (temErp && Externo) {
-                    Externo->sqlConn->Leitura(
-                        [&](QSqlDatabase& erp) { Conferir(cat, &erp, r, ComPais, &faltam); });
-                } else {
-                    Conferir(cat, nullptr, r, ComPais, &faltam);
-                }
-                pendentes += faltam;
-            }
-            const bool temErp = std::any_of(r.Linhas.cbegin(), r.Linhas.cend(),
-                                            [](const TLinha& l) { return l.Banco == u'E'; });
-            for (const TLinha& l : r.Linhas)
-                if (l.Banco == u'C')
-                    l.Modo == u'A' ? Reescrever(cat, l) : Inserir(cat, l);
-            // The ERP's rows commit before the entry is dropped: if the catalog commit then fails,
-            // the rows are back and the entry only says so on a second try (the key is taken).
-            if (temErp)
-                Externo->sqlConn->Transacao([&](QSqlDatabase& erp) {
-                    for (const TLinha& l : r.Linhas)
-                        if (l.Banco == u'E')
-                            l.Modo == u'A' ? Reescrever(erp, l) : Inserir(erp, l);
-                });
-            for (int c : r.Entradas)
-                Concorrencia::Executar(cat, u"DELETE FROM LIXEIRA WHERE COD_LX = :C"_s, {{u":C"_s, c}});
-        });
-    } catch (const TFaltaPai&) {
-        throw;
-    } catch (const TErroBanco& e) {
-        emConflito(e);
-    }
-}
-
 void ExcluirDefinitivamente(TdmGlobal& Global, int Codigo)
 {
     int n = 0;
@@ -684,9 +385,7 @@ void ExcluirDefinitivamente(TdmGlobal& Global, int Codigo)
         n = Concorrencia::Executar(db, u"DELETE FROM LIXEIRA WHERE COD_LX = :C"_s, {{u":C"_s, Codigo}});
     });
     if (n == 0)
-        throw TErroBanco(u"Esta remoção já não está na lixeira: outro usuário a restaurou ou a excluiu "
-                         "definitivamente."_s,
-                         TTipoErroBanco::Removido);
+        throw TErroBanco(ForaDaLixeira, TTipoErroBanco::Removido);
 }
 
 int Expurgar(TKvConnection& Conexao, int Dias)

@@ -1,21 +1,16 @@
 // What each removal takes: the same rows the deletion cascade reaches (product -> its variant rows
 // -> their details -> callouts and 360 frames), parents first.
 #include "uLixeira.h"
+#include "uLixeiraInterno.h"
 
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Lixeira {
-namespace {
-QString Aparado(const QVariant& v)
-{
-    QString s = v.isNull() ? QString() : v.toString();
-    while (s.endsWith(u' '))
-        s.chop(1);
-    return s;
-}
+using Interno::Texto;
 
+namespace {
 QString Entre(const QString& s) { return s.isEmpty() ? QString() : u" '%1'"_s.arg(s); }
 
 // A detail's rows and those that hang under it, for the details matching Where.
@@ -38,13 +33,13 @@ int Quantas(const TCopia& c, const QString& Tabela)
 QString NomeDetalhe(const TLinha& d)
 {
     QString tipo = u"Detalhe"_s;
-    const QString t = Aparado(d.Valor(u"TIPO_DT"_s));
+    const QString t = Texto(d.Valor(u"TIPO_DT"_s));
     if (t == u"V"_s)
         tipo = u"Vídeo"_s;
     else if (t == u"3"_s)
         tipo = u"Detalhe 360"_s;
-    return u"%1%2 de %3 / %4"_s.arg(tipo, Entre(Aparado(d.Valor(u"DESCRICAO_DT"_s))),
-                                    Aparado(d.Valor(u"PROD_DT"_s)), Aparado(d.Valor(u"PADRONIZ_DT"_s)));
+    return u"%1%2 de %3 / %4"_s.arg(tipo, Entre(Texto(d.Valor(u"DESCRICAO_DT"_s))),
+                                    Texto(d.Valor(u"PROD_DT"_s)), Texto(d.Valor(u"PADRONIZ_DT"_s)));
 }
 }  // namespace
 
@@ -60,7 +55,7 @@ void CopiarProduto(QSqlDatabase& db, TCopia& c, const QString& Produto)
         u"PROD_DT = :P1 AND PADRONIZ_DT IN (SELECT PADRONIZ_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = "
         ":P2)"_s,
         p);
-    c.Referencia = Aparado(Produto);
+    c.Referencia = Texto(Produto);
     c.Descricao = u"Produto %1 (%2 padronizações, %3 detalhes)"_s.arg(c.Referencia)
                       .arg(Quantas(c, u"PADRONIZ_PRODUTO"_s))
                       .arg(Quantas(c, u"DETALHE"_s));
@@ -77,8 +72,8 @@ void CopiarPadronizacao(QSqlDatabase& db, TCopia& c, int Codigo)
                    "DETALHE.PROD_DT AND PP.PADRONIZ_PP = DETALHE.PADRONIZ_DT)"_s,
                    p);
     const TLinha& v = c.Linhas().first();
-    c.Referencia = Aparado(v.Valor(u"PRODUTO_PP"_s));
-    c.Descricao = u"Padronização %1 / %2"_s.arg(c.Referencia, Aparado(v.Valor(u"PADRONIZ_PP"_s)));
+    c.Referencia = Texto(v.Valor(u"PRODUTO_PP"_s));
+    c.Descricao = u"Padronização %1 / %2"_s.arg(c.Referencia, Texto(v.Valor(u"PADRONIZ_PP"_s)));
     if (const int n = Quantas(c, u"DETALHE"_s))
         c.Descricao += u" (%1 detalhes)"_s.arg(n);
 }
@@ -89,8 +84,8 @@ void CopiarFoto(QSqlDatabase& db, TCopia& c, const QString& Produto, const QStri
           u"PRODUTO_PP = :P AND PADRONIZ_PP = :V AND (IMAGEM_PP IS NOT NULL OR THUMB_PP IS NOT NULL)"_s,
           {{u":P"_s, Produto}, {u":V"_s, Padronizacao}}, u'C',
           {u"PRODUTO_PP"_s, u"PADRONIZ_PP"_s, u"IMAGEM_PP"_s, u"THUMB_PP"_s}, u'A');
-    c.Referencia = Aparado(Produto);
-    c.Descricao = u"Foto da padronização %1 / %2"_s.arg(c.Referencia, Aparado(Padronizacao));
+    c.Referencia = Texto(Produto);
+    c.Descricao = u"Foto da padronização %1 / %2"_s.arg(c.Referencia, Texto(Padronizacao));
 }
 
 void CopiarDetalhe(QSqlDatabase& db, TCopia& c, int Codigo)
@@ -99,7 +94,7 @@ void CopiarDetalhe(QSqlDatabase& db, TCopia& c, int Codigo)
     if (c.Vazia())
         return;
     const TLinha& d = c.Linhas().first();
-    c.Referencia = Aparado(d.Valor(u"PROD_DT"_s));
+    c.Referencia = Texto(d.Valor(u"PROD_DT"_s));
     c.Descricao = NomeDetalhe(d);
     if (const int n = Quantas(c, u"DETALHE_INFORMATIVO"_s))
         c.Descricao += u" com %1 informativos"_s.arg(n);
@@ -123,13 +118,13 @@ void CopiarInformativo(QSqlDatabase& db, TCopia& c, int Codigo)
                          {u"PROD_DT"_s, q.value(1)},
                          {u"PADRONIZ_DT"_s, q.value(2)},
                          {u"TIPO_DT"_s, q.value(3)}};
-            c.Referencia = Aparado(q.value(1));
+            c.Referencia = Texto(q.value(1));
             detalhe = NomeDetalhe(d);
             detalhe[0] = detalhe[0].toLower();
         }
     }
     q.finish();
-    c.Descricao = u"Informativo%1"_s.arg(Entre(Aparado(i.Valor(u"TITULO_IF"_s))));
+    c.Descricao = u"Informativo%1"_s.arg(Entre(Texto(i.Valor(u"TITULO_IF"_s))));
     if (!detalhe.isEmpty())
         c.Descricao += u" do "_s + detalhe;
 }
@@ -140,9 +135,9 @@ void CopiarMarketing(QSqlDatabase& db, TCopia& c, int Codigo)
     if (c.Vazia())
         return;
     const TLinha& m = c.Linhas().first();
-    c.Descricao = u"%1%2"_s.arg(Aparado(m.Valor(u"TIPO_MK"_s)) == u"V"_s ? u"Vídeo de marketing"_s
-                                                                         : u"Imagem de marketing"_s,
-                                Entre(Aparado(m.Valor(u"DESCRICAO_MK"_s))));
+    c.Descricao = u"%1%2"_s.arg(Texto(m.Valor(u"TIPO_MK"_s)) == u"V"_s ? u"Vídeo de marketing"_s
+                                                                       : u"Imagem de marketing"_s,
+                                Entre(Texto(m.Valor(u"DESCRICAO_MK"_s))));
 }
 
 void CopiarCaixa(QSqlDatabase& erp, TCopia& c, int Codigo)
@@ -153,12 +148,12 @@ void CopiarCaixa(QSqlDatabase& erp, TCopia& c, int Codigo)
         return;
     c.Ler(erp, u"PADRONIZ_GRADE_NUMERO"_s, u"GRADE_GN = :C ORDER BY ORDEM_GN, NUMERO_GN"_s, p, u'E');
     const TLinha& b = c.Linhas().first();
-    c.Referencia = Aparado(b.Valor(u"PROD_PG"_s));
+    c.Referencia = Texto(b.Valor(u"PROD_PG"_s));
     QSet<int> grades;
     for (const TLinha& l : c.Linhas())
         if (l.Tabela == u"PADRONIZ_GRADE_NUMERO"_s)
             grades.insert(l.Valor(u"ORDEM_GN"_s).toInt());
-    c.Descricao = u"Caixa%1 de %2 (%3 grades)"_s.arg(Entre(Aparado(b.Valor(u"DESCRICAO_PG"_s))), c.Referencia)
+    c.Descricao = u"Caixa%1 de %2 (%3 grades)"_s.arg(Entre(Texto(b.Valor(u"DESCRICAO_PG"_s))), c.Referencia)
                       .arg(grades.size());
 }
 
