@@ -79,6 +79,23 @@ std::string Estreito(const std::wstring& texto)
     return estreito;
 }
 
+// The snapshot gives only the executable's file name; the whole path, where the process lets
+// itself be asked, so that a command list can name a program by its path as on other systems.
+std::string CaminhoCompleto(DWORD id, const wchar_t* nome)
+{
+    const HANDLE processo = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (processo == nullptr)
+        return Estreito(nome);
+    std::wstring caminho(MAX_PATH, L'\0');
+    DWORD tamanho = static_cast<DWORD>(caminho.size());
+    const bool ok = QueryFullProcessImageNameW(processo, 0, caminho.data(), &tamanho) != 0;
+    CloseHandle(processo);
+    if (!ok)
+        return Estreito(nome);
+    caminho.resize(tamanho);
+    return Estreito(caminho);
+}
+
 class TServicosWindows final : public TServicosSO {
 public:
     std::string PastaDoPrograma() override
@@ -121,8 +138,8 @@ public:
         PROCESSENTRY32W entrada{};
         entrada.dwSize = sizeof(entrada);
         for (BOOL ok = Process32FirstW(foto, &entrada); ok; ok = Process32NextW(foto, &entrada))
-            processos.push_back(
-                {static_cast<std::int64_t>(entrada.th32ProcessID), Estreito(entrada.szExeFile)});
+            processos.push_back({static_cast<std::int64_t>(entrada.th32ProcessID),
+                                 CaminhoCompleto(entrada.th32ProcessID, entrada.szExeFile)});
         CloseHandle(foto);
         return processos;
     }

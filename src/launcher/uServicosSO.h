@@ -12,7 +12,8 @@ inline constexpr char SeparadorPasta = '\\';
 inline constexpr char SeparadorPasta = '/';
 #endif
 
-// One entry of a process snapshot: its id and its executable name as the system reports it.
+// One entry of a process snapshot: its id and its executable, by its whole path where the system
+// tells it, else by its file name.
 struct TProcesso {
     std::int64_t id = 0;
     std::string executavel;

@@ -2,11 +2,12 @@
 //   launcher_dummy --stay FILE : writes FILE once it runs, then waits until it is killed.
 //   launcher_dummy [ARGS...]   : writes "dummy-report.txt" into its working directory (first line the
 //                                working directory, then one line per argument) and ends.
-#include <csignal>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 
@@ -25,12 +26,13 @@ void Escrever(const std::string& arquivo, const std::string& conteudo)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--stay") {
-        Escrever(argv[2], std::to_string(getpid()));
+        Escrever(argv[2], "pronto");
         for (;;)
-            pause();
+            std::this_thread::sleep_for(std::chrono::hours(1));
     }
-    char pasta[4096];
-    std::string relatorio = getcwd(pasta, sizeof(pasta)) ? pasta : "?";
+    std::error_code erro;
+    const std::filesystem::path pasta = std::filesystem::current_path(erro);
+    std::string relatorio = erro ? "?" : pasta.string();
     relatorio += '\n';
     for (int i = 1; i < argc; ++i)
         relatorio += std::string(argv[i]) + '\n';

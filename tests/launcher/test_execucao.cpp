@@ -5,23 +5,266 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <process.h>
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A child process of the test: started with arguments, optionally in a folder and with its error
+// output in a file; ended at once when the test is done with it.
+class TFilho {
+public:
+    TFilho() = default;
+    TFilho(const TFilho&) = delete;
+    TFilho& operator=(const TFilho&) = delete;
+    ~TFilho() { Matar(); }
+
+    bool Iniciar(const fs::path& executavel, const std::vector<std::string>& argumentos,
+                 const fs::path& pasta = {}, const fs::path& saidaErro = {});
+    // Waits up to the limit for the child to end; true when it ended. Afterwards Codigo() is its exit
+    // code (-1 when a signal ended it) and EncerradoAForca() whether it was killed from outside.
+    bool Esperar(std::chrono::milliseconds limite);
+    // Waits as Esperar does; a message box the child shows meanwhile is read and closed with its OK
+    // button. Returns the texts of the boxes closed.
+    std::string EsperarRespondendo(std::chrono::milliseconds limite);
+    bool Vivo() { return Ativo() && !Esperar(std::chrono::milliseconds(0)); }
+    bool Ativo() const;
+    int Codigo() const { return FCodigo; }
+    bool EncerradoAForca() const { return FAForca; }
+    void Matar();
+
+private:
+#ifdef _WIN32
+    HANDLE FProcesso = nullptr;
+#else
+    pid_t FPid = -1;
+#endif
+    int FCodigo = -1;
+    bool FAForca = false;
+};
+
+#ifdef _WIN32
+
+constexpr const char* SufixoExecutavel = ".exe";
+
+std::wstring Largo(const std::string& texto)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0);
+    std::wstring largo(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), largo.data(), n);
+    return largo;
+}
+
+int IdDoProcesso() { return _getpid(); }
+
+std::string Estreito(const std::wstring& texto)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string estreito(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), estreito.data(), n, nullptr,
+                        nullptr);
+    return estreito;
+}
+
+// The visible dialog window (a message box's class) of a process, if any.
+HWND CaixaDoProcesso(DWORD id)
+{
+    struct TBusca {
+        DWORD id;
+        HWND caixa = nullptr;
+    } busca{id};
+    EnumWindows(
+        [](HWND janela, LPARAM parametro) -> BOOL {
+            auto* b = reinterpret_cast<TBusca*>(parametro);
+            DWORD dono = 0;
+            GetWindowThreadProcessId(janela, &dono);
+            wchar_t classe[16] = {};
+            if (dono == b->id && IsWindowVisible(janela) && GetClassNameW(janela, classe, 16) > 0 &&
+                std::wstring(classe) == L"#32770") {
+                b->caixa = janela;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&busca));
+    return busca.caixa;
+}
+
+bool TFilho::Iniciar(const fs::path& executavel, const std::vector<std::string>& argumentos,
+                     const fs::path& pasta, const fs::path& saidaErro)
+{
+    // The arguments here never hold a double quote: quoting each one is enough.
+    std::wstring linha = L"\"" + executavel.wstring() + L"\"";
+    for (const std::string& argumento : argumentos)
+        linha += L" \"" + Largo(argumento) + L"\"";
+    SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE erro = nullptr;
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof(inicio);
+    if (!saidaErro.empty()) {
+        erro = CreateFileW(saidaErro.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &herdavel,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (erro == INVALID_HANDLE_VALUE)
+            return false;
+        inicio.dwFlags = STARTF_USESTDHANDLES;
+        inicio.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        inicio.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        inicio.hStdError = erro;
+    }
+    PROCESS_INFORMATION info{};
+    const bool ok = CreateProcessW(nullptr, linha.data(), nullptr, nullptr, erro != nullptr, 0, nullptr,
+                                   pasta.empty() ? nullptr : pasta.wstring().c_str(), &inicio, &info) != 0;
+    if (erro)
+        CloseHandle(erro);
+    if (!ok)
+        return false;
+    CloseHandle(info.hThread);
+    FProcesso = info.hProcess;
+    return true;
+}
+
+bool TFilho::Esperar(std::chrono::milliseconds limite)
+{
+    if (!FProcesso || WaitForSingleObject(FProcesso, static_cast<DWORD>(limite.count())) != WAIT_OBJECT_0)
+        return false;
+    DWORD codigo = 0;
+    GetExitCodeProcess(FProcesso, &codigo);
+    FCodigo = static_cast<int>(codigo);
+    // The stand-in never ends by itself, and the launcher ends programs with exit code 0.
+    FAForca = codigo == 0;
+    CloseHandle(FProcesso);
+    FProcesso = nullptr;
+    return true;
+}
+
+std::string TFilho::EsperarRespondendo(std::chrono::milliseconds limite)
+{
+    std::string textos;
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (FProcesso && !Esperar(50ms) && std::chrono::steady_clock::now() < fim) {
+        const HWND caixa = CaixaDoProcesso(GetProcessId(FProcesso));
+        if (!caixa)
+            continue;
+        // A message box's text is the static control with id 0xFFFF.
+        std::wstring texto(4096, L'\0');
+        texto.resize(GetDlgItemTextW(caixa, 0xFFFF, texto.data(), static_cast<int>(texto.size())));
+        textos += Estreito(texto) + "\n";
+        PostMessageW(caixa, WM_COMMAND, IDOK, 0);
+        std::this_thread::sleep_for(200ms);
+    }
+    return textos;
+}
+
+bool TFilho::Ativo() const { return FProcesso != nullptr; }
+
+void TFilho::Matar()
+{
+    if (!FProcesso)
+        return;
+    TerminateProcess(FProcesso, 1);
+    WaitForSingleObject(FProcesso, INFINITE);
+    CloseHandle(FProcesso);
+    FProcesso = nullptr;
+}
+
+#else
+
+constexpr const char* SufixoExecutavel = "";
+
+int IdDoProcesso() { return static_cast<int>(getpid()); }
+
+bool TFilho::Iniciar(const fs::path& executavel, const std::vector<std::string>& argumentos,
+                     const fs::path& pasta, const fs::path& saidaErro)
+{
+    std::vector<char*> argv{const_cast<char*>(executavel.c_str())};
+    for (const std::string& argumento : argumentos)
+        argv.push_back(const_cast<char*>(argumento.c_str()));
+    argv.push_back(nullptr);
+    FPid = fork();
+    if (FPid < 0)
+        return false;
+    if (FPid == 0) {
+        if (!pasta.empty() && chdir(pasta.c_str()) != 0)
+            _exit(126);
+        if (!saidaErro.empty()) {
+            const int saida = open(saidaErro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(saida, 2);
+        }
+        execv(executavel.c_str(), argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+bool TFilho::Esperar(std::chrono::milliseconds limite)
+{
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        int estado = 0;
+        if (FPid > 0 && waitpid(FPid, &estado, WNOHANG) == FPid) {
+            FPid = -1;
+            FCodigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+            FAForca = WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+            return true;
+        }
+        if (FPid <= 0 || std::chrono::steady_clock::now() >= fim)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+std::string TFilho::EsperarRespondendo(std::chrono::milliseconds limite)
+{
+    Esperar(limite);
+    return {};
+}
+
+bool TFilho::Ativo() const { return FPid > 0; }
+
+void TFilho::Matar()
+{
+    if (FPid <= 0)
+        return;
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+}
+
+#endif
+
+// A new, empty folder below the system's temporary folder.
+fs::path PastaTemporaria()
+{
+    std::random_device aleatorio;
+    for (;;) {
+        const fs::path pasta = fs::temp_directory_path() / ("sornel-" + std::to_string(aleatorio()));
+        if (fs::create_directory(pasta))
+            return fs::canonical(pasta);
+    }
+}
 
 enum class Argumento { Maiusculas, Minusculas, DigitoExtra, ParInvalido, Nenhum, Vazio };
 
@@ -50,6 +293,7 @@ struct Caso {
     int minimoMs = 0;                 // generous lower bound of the run's duration
     const char* relatorio = nullptr;  // folder where a stand-in started by the launcher reports
     std::vector<std::string> linhasRelatorio = {};
+    const char* soPosix = nullptr;  // why the case means nothing on Windows
 };
 
 std::string Hex(const std::string& bytes, bool minusculas)
@@ -92,24 +336,19 @@ class Execucao : public ::testing::TestWithParam<Caso> {
 protected:
     void SetUp() override
     {
-        std::string modelo = (fs::temp_directory_path() / "sornel-XXXXXX").string();
-        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
-        FRaiz = fs::canonical(modelo);
+        FRaiz = PastaTemporaria();
         fs::create_directories(FRaiz / "app");
         fs::create_directories(FRaiz / "work");
-        FLauncher = FRaiz / "app" / "SornelLauncher";
+        FLauncher = FRaiz / "app" / (std::string("SornelLauncher") + SufixoExecutavel);
         fs::copy_file(SORNEL_LAUNCHER_EXE, FLauncher);
         fs::permissions(FLauncher, fs::perms::owner_all);
         FPrograma = Ler(LAUNCHER_DUMMY_EXE);
-        FNome = "SornelDummy" + std::to_string(getpid());
+        FNome = "SornelDummy" + std::to_string(IdDoProcesso()) + SufixoExecutavel;
     }
 
     void TearDown() override
     {
-        if (FProcesso > 0) {
-            kill(FProcesso, SIGKILL);
-            waitpid(FProcesso, nullptr, 0);
-        }
+        FProcesso.Matar();
         std::error_code erro;
         fs::remove_all(FRaiz, erro);
     }
@@ -135,65 +374,40 @@ protected:
 
     void IniciarProcesso(const fs::path& executavel)
     {
-        const std::string pronto = (FRaiz / "pronto").string();
-        FProcesso = fork();
-        ASSERT_GE(FProcesso, 0);
-        if (FProcesso == 0) {
-            execl(executavel.c_str(), executavel.c_str(), "--stay", pronto.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const fs::path pronto = FRaiz / "pronto";
+        ASSERT_TRUE(FProcesso.Iniciar(executavel, {"--stay", pronto.string()}));
         ASSERT_TRUE(EsperarArquivo(pronto)) << "the stand-in program did not start";
     }
 
     // Runs the launcher copy in the given folder; returns its exit code and fills FErro and FDuracao.
     int RodarLauncher(const std::optional<std::string>& argumento, const fs::path& pasta)
     {
-        const std::string erro = (FRaiz / "stderr.txt").string();
+        const fs::path erro = FRaiz / "stderr.txt";
         const auto inicio = std::chrono::steady_clock::now();
-        const pid_t filho = fork();
-        if (filho == 0) {
-            if (chdir(pasta.c_str()) != 0)
-                _exit(126);
-            const int saida = open(erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(saida, 2);
-            if (argumento)
-                execl(FLauncher.c_str(), FLauncher.c_str(), argumento->c_str(), static_cast<char*>(nullptr));
-            else
-                execl(FLauncher.c_str(), FLauncher.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int estado = 0;
-        waitpid(filho, &estado, 0);
+        TFilho launcher;
+        std::vector<std::string> argumentos;
+        if (argumento)
+            argumentos.push_back(*argumento);
+        if (!launcher.Iniciar(FLauncher, argumentos, pasta, erro))
+            return -2;
+        // Where the launcher shows its errors in a message box, its text counts as error output.
+        const std::string caixas = launcher.EsperarRespondendo(std::chrono::minutes(1));
         FDuracao =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
-        FErro = Ler(erro);
-        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        FErro = Ler(erro) + caixas;
+        return launcher.Codigo();
     }
 
-    // Waits for the stand-in to end; true when it ended by SIGKILL.
-    bool EsperarEncerramento()
-    {
-        const auto limite = std::chrono::steady_clock::now() + 5s;
-        for (;;) {
-            int estado = 0;
-            if (waitpid(FProcesso, &estado, WNOHANG) == FProcesso) {
-                FProcesso = -1;
-                return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
-            }
-            if (std::chrono::steady_clock::now() > limite)
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
-    }
+    // Waits for the stand-in to end; true when it was ended from outside.
+    bool EsperarEncerramento() { return FProcesso.Esperar(5s) && FProcesso.EncerradoAForca(); }
 
-    bool ProcessoVivo() { return waitpid(FProcesso, nullptr, WNOHANG) == 0; }
+    bool ProcessoVivo() { return FProcesso.Vivo(); }
 
     fs::path FRaiz;
     fs::path FLauncher;
     std::string FPrograma;
     std::string FNome;
-    pid_t FProcesso = -1;
+    TFilho FProcesso;
     std::string FErro;
     std::chrono::milliseconds FDuracao{};
 };
@@ -201,6 +415,10 @@ protected:
 TEST_P(Execucao, RunsTheCommandListAgainstRealFilesAndProcesses)
 {
     const Caso& caso = GetParam();
+#ifdef _WIN32
+    if (caso.soPosix)
+        GTEST_SKIP() << caso.soPosix;
+#endif
     for (const Arquivo& arquivo : caso.arquivos) {
         const fs::path caminho = FRaiz / Trocar(arquivo.caminho);
         Escrever(caminho, Conteudo(arquivo.conteudo));
@@ -263,7 +481,13 @@ TEST_P(Execucao, RunsTheCommandListAgainstRealFilesAndProcesses)
         std::string linhas;
         for (const std::string& linha : caso.linhasRelatorio)
             linhas += Trocar(linha) + "\n";
-        EXPECT_EQ(Ler(relatorio), linhas);
+        // Windows may still hold the file for a moment after the rename that made it appear.
+        std::string lido = Ler(relatorio);
+        for (int tentativa = 0; lido.empty() && tentativa < 50; ++tentativa) {
+            std::this_thread::sleep_for(20ms);
+            lido = Ler(relatorio);
+        }
+        EXPECT_EQ(lido, linhas);
     }
 }
 
@@ -302,7 +526,8 @@ const Caso Casos[] = {
     {.nome = "PlaceholderWithBackslashIsNotExpanded",
      .json = R"([{"command":"delete","source":"$APP_PATH\\a.txt"}])",
      .arquivos = {{"work/$APP_PATH\\a.txt", "literal"}, {"app/a.txt", "app"}},
-     .esperado = {{"work/$APP_PATH\\a.txt", std::nullopt}, {"app/a.txt", "app"}}},
+     .esperado = {{"work/$APP_PATH\\a.txt", std::nullopt}, {"app/a.txt", "app"}},
+     .soPosix = "a backslash separates folders there"},
     {.nome = "MoveOntoExistingFileChangesNothingAndListGoesOn",
      .json = R"([{"command":"move","source":"a.txt","destiny":"b.txt"},)"
              R"({"command":"copy","source":"c.txt","destiny":"d.txt"}])",
@@ -382,7 +607,8 @@ const Caso Casos[] = {
     {.nome = "AccentedLetterWrittenDirectlyArrivesAsQuestionMark",
      .json = "[{\"command\":\"delete\",\"source\":\"caf\xE9.txt\"}]",
      .arquivos = {{"work/caf?.txt", "?"}, {"work/caf\xC3\xA9.txt", "utf8"}},
-     .esperado = {{"work/caf?.txt", std::nullopt}, {"work/caf\xC3\xA9.txt", "utf8"}}},
+     .esperado = {{"work/caf?.txt", std::nullopt}, {"work/caf\xC3\xA9.txt", "utf8"}},
+     .soPosix = "a question mark is not allowed in a file name there"},
     {.nome = "InvalidHexRunsNothing",
      .json = ApagarA,
      .argumento = Argumento::ParInvalido,
