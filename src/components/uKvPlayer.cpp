@@ -471,17 +471,25 @@ QString GravarArquivoVideo(const QString& Pasta, const QString& Prefixo, qint64 
     }
     // A new file beside the final one (created exclusively, so no link can be planted at its
     // name), renamed over the name: the old file is replaced whole or not at all.
-    QTemporaryFile temporario(QDir(pasta).filePath(u".%1.XXXXXX"_s.arg(QFileInfo(caminho).fileName())));
-    if (!temporario.open())
-        FalhaGravacao(caminho, temporario.errorString());
-    if (temporario.write(Bytes) != Bytes.size() || !temporario.flush())
-        FalhaGravacao(caminho, temporario.errorString());
-    temporario.close();
-    if (temporario.error() != QFileDevice::NoError)
-        FalhaGravacao(caminho, temporario.errorString());
-    fs::rename(fs::path(QDir::toNativeSeparators(temporario.fileName()).toStdU16String()), alvo, erro);
-    if (erro)
+    QString nomeTemporario;
+    {
+        QTemporaryFile temporario(QDir(pasta).filePath(u".%1.XXXXXX"_s.arg(QFileInfo(caminho).fileName())));
+        if (!temporario.open())
+            FalhaGravacao(caminho, temporario.errorString());
+        nomeTemporario = temporario.fileName();
+        if (temporario.write(Bytes) != Bytes.size() || !temporario.flush())
+            FalhaGravacao(caminho, temporario.errorString());
+        temporario.close();
+        if (temporario.error() != QFileDevice::NoError)
+            FalhaGravacao(caminho, temporario.errorString());
+        temporario.setAutoRemove(false);
+    }
+    // The block above let go of the file's handle, which QTemporaryFile keeps open past close():
+    // Windows renames no open file.
+    fs::rename(fs::path(QDir::toNativeSeparators(nomeTemporario).toStdU16String()), alvo, erro);
+    if (erro) {
+        QFile::remove(nomeTemporario);
         FalhaGravacao(caminho, QString::fromStdString(erro.message()));
-    temporario.setAutoRemove(false);
+    }
     return caminho;
 }

@@ -216,6 +216,10 @@ QByteArray Ler(const QString& arquivo)
 
 TEST(ArquivoVideo, WhateverIsAtTheNameIsReplacedAndNothingIsWrittenOutsideTheFolder)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "symbolic links need a right ordinary users lack there, and mingw's std::filesystem "
+                    "makes none";
+#endif
     QTemporaryDir pasta, fora;
     const QString videos = pasta.filePath(u"videos"_s);
     ASSERT_TRUE(QDir().mkpath(videos));
