@@ -6,7 +6,8 @@ set(sornel_qrc_cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_sornel_launcher.cpp)
 file(GENERATE OUTPUT ${sornel_qrc} CONTENT
   "<RCC>\n  <qresource prefix=\"/\">\n    <file alias=\"SORNELLAUNCHER\">$<TARGET_FILE:SornelLauncher></file>\n  </qresource>\n</RCC>\n")
 add_custom_command(OUTPUT ${sornel_qrc_cpp}
-  COMMAND Qt6::rcc --name sornel_launcher -o ${sornel_qrc_cpp} ${sornel_qrc}
+  # zlib, which every Qt reads (the Windows Qt is built without zstd).
+  COMMAND Qt6::rcc --no-zstd --name sornel_launcher -o ${sornel_qrc_cpp} ${sornel_qrc}
   DEPENDS SornelLauncher $<TARGET_FILE:SornelLauncher> ${sornel_qrc}
   COMMENT "Embedding SornelLauncher"
   VERBATIM)

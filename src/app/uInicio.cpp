@@ -27,11 +27,8 @@ int ExecutarGalvora(int argc, char** argv)
     // Qt's own texts (file dialogs, standard buttons, edit menus) in Portuguese too.
     CarregarTraducoesQt();
     const QString pasta = QCoreApplication::applicationDirPath();
-    // Without the Firebird client nothing can work: said plainly, before anything calls it.
-    if (const QString falta = Firebird::ClienteIndisponivel(); !falta.isEmpty()) {
-        Mensagens::Erro(falta);
-        return 1;
-    }
+    // Nothing before the login calls the Firebird client: a computer without it still shows the
+    // login window, which says what is missing when the user tries to enter.
     // Before any connection: the Firebird client would otherwise take SIGINT and SIGTERM.
     Encerramento::Instalar();
 

@@ -1,6 +1,7 @@
 #include "uLogin.h"
 
 #include "uAplicacao.h"
+#include "uBanco.h"
 #include "uCargaReferencias.h"
 #include "uCatalogo.h"
 #include "uDMExterno.h"
@@ -138,6 +139,11 @@ bool TfrmLogin::Login(bool Value)
     global->EnterModo = Value;
     if (FGaleria)
         return true;
+    // Without the Firebird client nothing below can work: said plainly, before anything calls it.
+    if (const QString falta = Firebird::ClienteIndisponivel(); !falta.isEmpty()) {
+        Mensagens::Erro(falta, this);
+        return false;
+    }
     if (edtUsuario->text().isEmpty()) {
         Mensagens::Erro(QStringLiteral("É necessário informar o usuário"), this);
         return false;

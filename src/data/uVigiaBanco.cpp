@@ -190,6 +190,10 @@ void AssumirSinais(TAoSinal aoSinal)
     sigaction(SIGINT, &acao, nullptr);
     sigaction(SIGTERM, &acao, nullptr);
 #endif
+    // Where the client is loaded on first use and is missing, there is nothing to veto (and the call
+    // would fail to load it).
+    if (!ClienteIndisponivel().isEmpty())
+        return;
     ISC_STATUS_ARRAY status{};
     fb_shutdown_callback(status, confirmarEncerramento, fb_shut_confirmation, nullptr);
 }
