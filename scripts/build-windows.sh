@@ -291,9 +291,11 @@ stage_qtbase() {
   opts+=(
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN"
     -DBUILD_SHARED_LIBS=ON
-    # What Galvora uses: Core, Gui, Widgets, Network, Sql (Firebird).
+    # What Galvora uses: Core, Gui, Widgets, Network, Sql (Firebird); Test for its tests.
     -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_network=ON -DFEATURE_sql=ON
-    -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF -DFEATURE_pkg_config=OFF
+    -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_pkg_config=OFF
+    # Qt Test: the component tests send their mouse and key events through it.
+    -DFEATURE_testlib=ON
     -DFEATURE_glib=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF
     -DFEATURE_opengl_desktop=ON
     # Debian's tarball has no wintab.h.
@@ -446,6 +448,29 @@ CFG
   say "<< $name: pronto"
 }
 
+# GoogleTest for the Windows test programs, from Debian's googletest source, static.
+stage_googletest() {
+  local name=googletest log="$LOG_DIR/googletest.log" src
+  if is_done $name; then say "= $name: já feito"; return 0; fi
+  say ">> $name: início (log: $log)"
+  src="$(find "$SRC_DIR" -maxdepth 1 -type d -name 'googletest-*' | sort | tail -n 1)"
+  if [ -z "$src" ]; then
+    (cd "$SRC_DIR" && low "$log" apt-get source -q googletest) || { say "<< $name: apt-get source falhou"; return 1; }
+    src="$(find "$SRC_DIR" -maxdepth 1 -type d -name 'googletest-*' | sort | tail -n 1)"
+  fi
+  local bdir="$BUILD_DIR/$name"
+  rm -rf "$bdir"
+  low "$log" cmake -G Ninja -S "$src" -B "$bdir" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS" \
+    -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON &&
+    low "$log" ninja -C "$bdir" -j "$JOBS" install || { say "<< $name: FALHOU (ver $log)"; return 1; }
+  mark_done $name
+  say "<< $name: pronto"
+}
+
+# The test programs that scripts/test-windows.sh runs under Wine; they stay in build/galvora/bin.
+TESTES_WINDOWS=(test_launcher launcher_dummy test_imagens test_components)
+
 build_galvora() {
   local bdir="$BUILD_DIR/galvora" log="$LOG_DIR/galvora.log" pacote="$BUILD_DIR/galvora-pacote"
   if [ -e "$CACHE/qtmultimedia.FAILED" ]; then
@@ -456,27 +481,39 @@ build_galvora() {
   # The Firebird client: headers and the import library made above; fbclient.dll is the one the
   # workstation already has.
   stage_deps || return 1
+  stage_googletest || return 1
   # Galvora's own programs load fbclient.dll on first use (a delay-load import library), so that
   # on a workstation without the Firebird client they start and say so instead of Windows'
   # loader error. Found first as -lfbclient; Qt's SQL plug-in keeps the plain import.
   mkdir -p "$FB_DIR/atrasada"
   "$TRIPLE-dlltool" -d "$FB_DIR/fbclient.def" -y "$FB_DIR/atrasada/libfbclient.a" -D fbclient.dll \
     || { say "<< galvora: dlltool falhou"; return 1; }
+  # A tree configured from another checkout of Galvora is not reused.
+  if [ -e "$bdir/CMakeCache.txt" ] \
+      && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT" "$bdir/CMakeCache.txt"; then
+    say "   galvora: a árvore de compilação era de outra cópia do código; começa de novo"
+    rm -rf "$bdir"
+  fi
+  local lancador=()
+  if command -v ccache >/dev/null 2>&1; then lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   # pkg-config looks only at the Windows side's own .pc files.
   if ! PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
       "${LOW[@]}" cmake -G Ninja -S "$ROOT" -B "$bdir" \
       -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DCMAKE_BUILD_TYPE=Release \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_CMAKE_DIR" \
-      -DGALVORA_TESTS=OFF -DGALVORA_TOOLS=OFF \
+      -DGALVORA_TESTS=ON -DGALVORA_TOOLS=OFF \
+      -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
       -DCMAKE_CXX_FLAGS="-I$FB_DIR/include" \
       -DCMAKE_EXE_LINKER_FLAGS="-L$FB_DIR/atrasada" \
       -DCMAKE_PREFIX_PATH="$DEPS" -Dnlohmann_json_DIR="$DEPS/lib/cmake/nlohmann_json" \
+      -DGTest_DIR="$DEPS/lib/cmake/GTest" "${lancador[@]}" \
       > "$log" 2>&1; then
     say "<< galvora: a configuração falhou (ver $log)"
     return 1
   fi
-  if ! "${LOW[@]}" ninja -C "$bdir" -j "$JOBS" Galvora galvora-admin SornelLauncher >> "$log" 2>&1; then
+  if ! "${LOW[@]}" ninja -C "$bdir" -j "$JOBS" Galvora galvora-admin SornelLauncher \
+      "${TESTES_WINDOWS[@]}" >> "$log" 2>&1; then
     say "<< galvora: a compilação falhou (ver $log)"
     return 1
   fi
