@@ -51,6 +51,9 @@ PACKAGES=(
   # Host shader baker (qsb) and its CMake package: Qt Multimedia bakes its shaders at build time.
   qt6-shadertools-dev
   wine wine64 zip
+  # The Firebird client for the Windows tests: gpre and isql-fb with the embedded engine for its
+  # generated sources, ICU's and zlib's headers, patch.
+  firebird3.0-utils firebird3.0-server-core libicu-dev zlib1g-dev patch
 )
 
 LOW=(nice -n 19)
@@ -468,6 +471,24 @@ stage_googletest() {
   say "<< $name: pronto"
 }
 
+# Stage: a Firebird client DLL for the Windows tests (a login against a real server), cross-built
+# from Debian's firebird3.0 source. The package does not carry it: every workstation has the
+# client that goes with its ERP. Without it the tests still run, and say what they could not do.
+stage_fbclient_dll() {
+  local name=fbclient-dll log="$LOG_DIR/fbclient-dll.log" failed="$CACHE/fbclient-dll.FAILED"
+  if is_done $name; then say "= $name: já feito"; return 0; fi
+  say ">> $name: início (log: $log)"
+  if "${LOW[@]}" bash "$ROOT/scripts/windows/firebird-client/build.sh" "$CACHE/firebird-client" \
+      "$SRC_DIR" "$JOBS" > "$log" 2>&1; then
+    rm -f "$failed"
+    mark_done $name
+    say "<< $name: pronto ($CACHE/firebird-client/out/fbclient.dll)"
+  else
+    tail -n 50 "$log" > "$failed"
+    say "<< $name: FALHOU (ver $failed); os testes no Wine correm sem ele"
+  fi
+}
+
 # The test programs that scripts/test-windows.sh runs under Wine; they stay in build/galvora/bin.
 TESTES_WINDOWS=(test_launcher launcher_dummy test_imagens test_components)
 
@@ -560,6 +581,7 @@ main() {
   # No Qt SVG: the program's drawings are rendered to PNG when it is built (resources/), so
   # nothing reads an SVG at run time (and Debian's mirror serves no 6.4.2 source of it).
   stage_qtmultimedia
+  stage_fbclient_dll
   build_galvora
   say "Qt $QT_VERSION para Windows em $PREFIX"
   if [ -e "$CACHE/qtmultimedia.FAILED" ]; then say "(sem Qt Multimedia: ver $CACHE/qtmultimedia.FAILED)"; fi

@@ -34,21 +34,25 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 int uso()
 {
-    std::fprintf(stderr,
-                 "Uso:\n"
-                 "  galvora-admin init DIR      cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
-                 "  galvora-admin demo DIR      como init, com dados de demonstração\n"
-                 "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
-                 "  galvora-admin photos DIR PASTA [--dry-run]\n"
-                 "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
-                 "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
-                 "  galvora-admin trash DIR [--restore ID] [--purge DIAS]\n"
-                 "                              lista, restaura ou esvazia a lixeira\n"
-                 "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
-                 "                              cobertura por grupo; --csv grava as padronizações\n"
-                 "                              (--missing: só as incompletas)\n"
-                 "  galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]\n"
-                 "                              cria um detalhe 360º com as fotos de PASTA\n");
+    std::fprintf(
+        stderr, "Uso:\n"
+                "  galvora-admin init DIR [--server HOST/PORTA]\n"
+                "                              cria DIR com bancos vazios, Parametros.ini e Instalacao.ini\n"
+                "                              (--server: os bancos num servidor Firebird neste computador,\n"
+                "                              com a senha do SYSDBA em ISC_PASSWORD)\n"
+                "  galvora-admin demo DIR [--server HOST/PORTA]\n"
+                "                              como init, com dados de demonstração\n"
+                "  galvora-admin upgrade DIR   aplica os scripts pendentes aos bancos de DIR\n"
+                "  galvora-admin photos DIR PASTA [--dry-run]\n"
+                "                              coloca as fotos de PASTA nas padronizações que os nomes\n"
+                "                              dos arquivos indicam (--dry-run: só mostra, não grava)\n"
+                "  galvora-admin trash DIR [--restore ID] [--purge DIAS]\n"
+                "                              lista, restaura ou esvazia a lixeira\n"
+                "  galvora-admin coverage DIR [--csv ARQUIVO] [--missing]\n"
+                "                              cobertura por grupo; --csv grava as padronizações\n"
+                "                              (--missing: só as incompletas)\n"
+                "  galvora-admin spin DIR REF PADRONIZACAO PASTA [--description TEXTO] [--dry-run]\n"
+                "                              cria um detalhe 360º com as fotos de PASTA\n");
     return 2;
 }
 
@@ -260,8 +264,21 @@ int main(int argc, char** argv)
         return coverage(args.mid(2));
     if (args.size() >= 2 && args[1] == QStringLiteral("spin"))
         return ComandoSpin(args.mid(2));
-    if (args.size() != 3)
+    const bool instalar = args.size() >= 3 && (args[1] == u"init"_s || args[1] == u"demo"_s);
+    Esquema::TOpcoesInstalacao opcoes;
+    if (instalar && args.size() == 5 && args[3] == u"--server"_s && !args[4].isEmpty()) {
+        // The databases are made by the server, at this folder's path: it runs on this computer.
+        // Its password comes from Firebird's own variable, never from the command line.
+        opcoes.Prefixo = args[4] + u':';
+        opcoes.Senha = qEnvironmentVariable("ISC_PASSWORD");
+        if (opcoes.Senha.isEmpty()) {
+            std::fprintf(stderr, "Erro: defina ISC_PASSWORD com a senha do SYSDBA do servidor %s.\n",
+                         qPrintable(args[4]));
+            return 1;
+        }
+    } else if (args.size() != 3) {
         return uso();
+    }
     const QString cmd = args[1];
     const QString dir = args[2];
     // A run stopped by SIGINT/SIGTERM ends with status 0, as asked; any other failure with 1.
@@ -276,7 +293,7 @@ int main(int argc, char** argv)
     if (cmd == QStringLiteral("init") || cmd == QStringLiteral("demo")) {
         const TNovaInstalacao nova(dir);
         try {
-            Esquema::CriarInstalacao(dir);
+            Esquema::CriarInstalacao(dir, opcoes);
             if (cmd == QStringLiteral("demo"))
                 Demo::Popular(dir);
         } catch (const std::exception& e) {

@@ -26,9 +26,11 @@ struct TSaida {
     QString Erro;
 };
 
-TSaida Executar(const QStringList& args)
+TSaida Executar(const QStringList& args,
+                const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(GALVORA_ADMIN_EXE), args);
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit)
         return {-1, QStringLiteral("galvora-admin não terminou")};
@@ -441,6 +443,9 @@ TEST_F(AdminTest, BadArgumentsFailWithoutTouchingAnything)
         {QStringLiteral("instalar"), dir},
         {QStringLiteral("init"), dir, QStringLiteral("extra")},
         {QStringLiteral("INIT"), dir},
+        {QStringLiteral("init"), dir, QStringLiteral("--server")},
+        {QStringLiteral("init"), dir, QStringLiteral("--server"), QString()},
+        {QStringLiteral("demo"), dir, QStringLiteral("--servidor"), QStringLiteral("127.0.0.1/3050")},
     };
     for (const QStringList& args : casos) {
         SCOPED_TRACE(args.join(u' ').toStdString());
@@ -496,6 +501,41 @@ TEST_F(AdminTest, InitAndDemoRefuseANonEmptyFolder)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("[Paths]\r\nDB=servidor:/dados/erp.fdb\r\n"));
         f.close();
+    }
+}
+
+// On a server the databases are made by the server and the installation points at them through
+// it; the server's password comes from ISC_PASSWORD, and without it nothing is made.
+TEST_F(AdminTest, InitOnAServerMakesTheDatabasesThere)
+{
+    const QString servidor = qEnvironmentVariable("GALVORA_TEST_SERVER");
+    if (servidor.isEmpty())
+        GTEST_SKIP() << "sem servidor de teste (GALVORA_TEST_SERVER)";
+    const QString dir = Pasta("servidor");
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("ISC_PASSWORD"));
+    const TSaida semSenha =
+        Executar({QStringLiteral("init"), dir, QStringLiteral("--server"), servidor}, ambiente);
+    EXPECT_EQ(semSenha.Codigo, 1);
+    EXPECT_TRUE(semSenha.Erro.contains(QStringLiteral("ISC_PASSWORD"))) << semSenha.Erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir));
+
+    const QString senha = qEnvironmentVariable("GALVORA_TEST_SERVER_PASSWORD");
+    ambiente.insert(QStringLiteral("ISC_PASSWORD"), senha);
+    const TSaida s = Executar({QStringLiteral("init"), dir, QStringLiteral("--server"), servidor}, ambiente);
+    ASSERT_EQ(s.Codigo, 0) << s.Erro.toStdString();
+    const TIniFile ini(QDir(dir).filePath(QStringLiteral("Parametros.ini")));
+    for (const char* chave : {"DB", "DB_ZIVOVERO", "ACESSO"}) {
+        const QString local = ini.ReadString(QStringLiteral("Paths"), QString::fromLatin1(chave), QString());
+        EXPECT_TRUE(local.startsWith(servidor + u':')) << local.toStdString();
+        TKvConnection c(QStringLiteral("teste_admin_servidor_%1").arg(QString::fromLatin1(chave)));
+        c.DatabaseName = local;
+        c.Password = senha;
+        EXPECT_NO_THROW(c.Open()) << chave;
+        EXPECT_GT(Contar(&c, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")),
+                  0)
+            << chave;
+        c.Close();
     }
 }
 
