@@ -151,9 +151,10 @@ done
 # --- the installation: a demo on a private Linux Firebird server ----------------------------
 if [ -n "$FBCLIENT" ]; then
   say "demonstração num servidor Firebird privado"
+  # The Linux side: the Firebird server and galvora-admin, as the tests have them.
+  bash "$ROOT/scripts/setup.sh" > "$OUT/setup.log" 2>&1
   ADMIN_LINUX="${GALVORA_BUILD:-$ROOT/build}/bin/galvora-admin"
   if [ ! -x "$ADMIN_LINUX" ]; then
-    bash "$ROOT/scripts/setup.sh" > "$OUT/setup.log" 2>&1
     bash "$ROOT/scripts/build.sh" galvora-admin > "$OUT/build-linux.log" 2>&1
   fi
   SERVIDOR="$SCRATCH/servidor"
