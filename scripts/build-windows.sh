@@ -6,11 +6,13 @@
 # cache that survives between runs:
 #
 #   $GALVORA_WINDOWS_CACHE (default ~/.cache/galvora-windows)
-#     src/               Debian source packages (apt-get source) of qt6-base,
-#                        qt6-shadertools and qt6-multimedia
+#     src/               Debian source packages (apt-get source) of qt6-base, qt6-shadertools,
+#                        qt6-multimedia, libjpeg-turbo, googletest, firebird3.0 and libtommath
 #     build/<stage>/     Ninja build trees
 #     qt-6.4.2-mingw/    install prefix of the cross-built Qt
 #     firebird/          include/ (Firebird client headers) and lib/libfbclient.dll.a
+#     firebird-client/   out/fbclient.dll, a Firebird client for the Windows tests (not packed)
+#     deps/              TurboJPEG and GoogleTest for Windows, static
 #     logs/<stage>.log   one log per stage
 #     stamps/<stage>.done   a finished stage; it is skipped next time
 #     qtmultimedia.FAILED   present when Qt Multimedia could not be built (tail of its log)
