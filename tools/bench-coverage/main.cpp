@@ -40,21 +40,11 @@
 #include "uProxyTcp.h"
 #include "uSelecao.h"
 #include "uServicos.h"
+#include "Memoria.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-double RssKB()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').first().toDouble();
-    return 0;
-}
-
 template <class F> double Tempo(F&& f)
 {
     QElapsedTimer t;
@@ -192,7 +182,7 @@ double Medir(const QString& titulo, const QString& dir, int n, int vezes)
         Cobertura::TCobertura c;
         calculos.push_back(Tempo([&] { c.Calcular(*global.sqlConn, *externo.sqlConn); }));
         TSelecao selecao;
-        const double rss0 = RssKB();
+        const double rss0 = Memoria::RssKB();
         auto pagina = std::make_unique<TPaginaCobertura>(&selecao, &global, &externo);
         pagina->resize(1600, 1000);
         paginas.push_back(Tempo([&] {
@@ -200,7 +190,7 @@ double Medir(const QString& titulo, const QString& dir, int n, int vezes)
             pagina->repaint();
         }));
         if (k == 0)  // later pages reuse what the first one freed
-            rss = RssKB() - rss0;
+            rss = Memoria::RssKB() - rss0;
         linhas = int(pagina->LinhasFiltradas().size());
         if (k == vezes - 1) {
             // A detail stored for one reference, told as an intake tells it.

@@ -21,6 +21,7 @@
 #include "uImagens.h"
 #include "uLeitorImagem.h"
 #include "uRecorte.h"
+#include "Memoria.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,22 +56,6 @@ QImage Foto(QSize tam, int i, int n)
     return img;
 }
 
-double PicoMB()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-void ZerarPico()
-{
-    QFile f(u"/proc/self/clear_refs"_s);
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -99,7 +84,7 @@ int main(int argc, char** argv)
     }
 
     // The whole run, as galvora-admin spin and the window do it.
-    ZerarPico();
+    Memoria::ZerarPico();
     QElapsedTimer t;
     t.start();
     const Giro360::TGiro g = Giro360::Analisar(Giro360::Entradas({pasta}));
@@ -113,7 +98,7 @@ int main(int argc, char** argv)
         return 1;
     Giro360::Gravar(global, {u"1020"_s, u"01"_s, Giro360::DescricaoPadrao, 0}, quadros);
     const double giro = t.elapsed() / 1000.0;
-    const double pico = PicoMB();
+    const double pico = Memoria::PicoMB();
     quadros.clear();
 
     // The raw work on the same 25 files, one after the other, with the same crop.

@@ -28,22 +28,11 @@
 #include "uPrincipal.h"
 #include "uServicos.h"
 #include "uTabButton.h"
+#include "Memoria.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Resident memory of the process, in MB.
-double RssMb()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
 QImage Foto()
 {
     QImage img(1200, 900, QImage::Format_RGB32);
@@ -119,14 +108,14 @@ int main(int argc, char** argv)
         // The detail without callouts once first, so the fonts and the statements are warm (the
         // other is not: memory it freed would be reused unseen).
         selecionar(0);
-        rssBase = RssMb();
+        rssBase = Memoria::RssMB();
         tVazio = selecionar(0);
-        rssVazio = RssMb();
+        rssVazio = Memoria::RssMB();
         tCheio = selecionar(1);
-        rssCheio = RssMb();
+        rssCheio = Memoria::RssMB();
         criados = int(imgDetalhe->findChildren<TKvInformativo*>().size());
         selecionar(0);
-        rssDepois = RssMb();
+        rssDepois = Memoria::RssMB();
         if (!Mensagens::Mostradas().isEmpty()) {
             std::fprintf(stderr, "mensagem: %s\n", qPrintable(Mensagens::UltimaMensagem()));
             DefinirModulos(nullptr, nullptr);

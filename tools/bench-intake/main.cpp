@@ -19,6 +19,7 @@
 #include "uImagens.h"
 #include "uImportarPasta.h"
 #include "uLeitorImagem.h"
+#include "Memoria.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,24 +41,6 @@ QImage Foto(QSize tam, int semente)
                       (30 + i % 40) * k);
     }
     return img;
-}
-
-// Peak resident memory of the process in MB since the last reset (Linux).
-double PicoMB()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-void ZerarPico()
-{
-    QFile f(u"/proc/self/clear_refs"_s);
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 // The work of one file without the database, on this thread.
@@ -121,13 +104,13 @@ int main(int argc, char** argv)
     const double bruto = t.elapsed() / 1000.0;
 
     auto importar = [&](const QStringList& lista, double* pico) {
-        ZerarPico();
+        Memoria::ZerarPico();
         QElapsedTimer tt;
         tt.start();
         QList<ImportarPasta::TArquivo> l = ImportarPasta::Relacionar(global, externo, lista);
         ImportarPasta::Executar(global, l);
         const double s = tt.elapsed() / 1000.0;
-        *pico = PicoMB();
+        *pico = Memoria::PicoMB();
         for (const auto& a : l)
             if (!ImportarPasta::Colocavel(a.Resultado)) {
                 std::fprintf(stderr, "inesperado: %s\n", qPrintable(ImportarPasta::Linha(a)));

@@ -53,21 +53,11 @@
 #include "uPrincipal.h"
 #include "uProxyTcp.h"
 #include "uServicos.h"
+#include "Memoria.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double RssKB()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').first().toDouble();
-    return 0;
-}
 
 QByteArray Thumb(int i)
 {
@@ -197,7 +187,7 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
     TdmGlobal global(dir);
     TdmExterno externo(&global);
     DefinirModulos(&global, &externo);
-    const double rss0 = RssKB();
+    const double rss0 = Memoria::RssKB();
     double logado = 0, mostrada = 0, pintada = 0, rss1 = 0, rss2 = 0;
     int refs = 0, abas = 0;
     QStringList primeiraTela;
@@ -245,14 +235,14 @@ int Medir(const QString& titulo, const QString& dir, int n, TResultado& r)
             primeiraTela << t->Reference();
         std::printf("primeira tela: %d miniaturas (%d referências na aba, faixa de %d px)\n",
                     int(primeiraTela.size()), int(g->Faixa()->ReferenciasVisiveis().size()), largura);
-        rss1 = RssKB();
+        rss1 = Memoria::RssKB();
         refs = int(g->Faixa()->RefList().size());
         abas = int(g->Faixa()->Abas().size());
         for (TAbaGaleria* a : g->Faixa()->Abas()) {
             a->setSelected(true);
             g->repaint();
         }
-        rss2 = RssKB();
+        rss2 = Memoria::RssKB();
     }
     DefinirModulos(nullptr, nullptr);
 

@@ -30,32 +30,15 @@
 #include "uEsquema.h"
 #include "uImagens.h"
 #include "uIniFile.h"
+#include "Memoria.h"
 
 namespace {
-// Peak resident memory since the last reset, in MB; resetting makes each phase's peak its own.
-double PicoMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression re(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto m = re.match(QString::fromLatin1(f.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
-}
-
 // Processor time of the whole process (every thread, the embedded engine's included), in seconds.
 double Cpu()
 {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
-
-void ZerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 // A studio-like photo with texture, so it compresses and decodes like a real one.
@@ -111,7 +94,7 @@ void GravacaoForcada(const QString& local, bool forcada)
 
 int Uma(int linhas, const QString& pasta, bool fsync)
 {
-    ZerarPico();
+    Memoria::ZerarPico();
     QElapsedTimer t;
     t.start();
     const int distintas = 24;
@@ -146,11 +129,11 @@ int Uma(int linhas, const QString& pasta, bool fsync)
     }
     GravacaoForcada(catalogo, fsync);
     std::printf("  preparo: %d fotos 1200x900 JPEG (média %.0f kB) em %.1f s; pico RSS %.1f MB\n", linhas,
-                bytes / 1024.0 / distintas, t.elapsed() / 1000.0, PicoMB());
+                bytes / 1024.0 / distintas, t.elapsed() / 1000.0, Memoria::PicoMB());
     std::fflush(stdout);
 
     // The program's first opening: every catalog script, script 1's thumbnail pass among them.
-    ZerarPico();
+    Memoria::ZerarPico();
     t.restart();
     double cpu = Cpu();
     int falhas = 0;
@@ -164,13 +147,13 @@ int Uma(int linhas, const QString& pasta, bool fsync)
     }
     const double abertura = t.elapsed() / 1000.0;
     const double cpuAbertura = Cpu() - cpu;
-    const double picoAbertura = PicoMB();
+    const double picoAbertura = Memoria::PicoMB();
     std::printf("  primeira abertura (scripts e miniaturas): %.2f s (CPU %.2f s); pico RSS %.1f MB%s\n",
                 abertura, cpuAbertura, picoAbertura, falhas ? " (com falhas)" : "");
     std::fflush(stdout);
 
     // The same pictures without the database.
-    ZerarPico();
+    Memoria::ZerarPico();
     t.restart();
     cpu = Cpu();
     qint64 png = 0;
@@ -182,7 +165,7 @@ int Uma(int linhas, const QString& pasta, bool fsync)
     const double cpuReferencia = Cpu() - cpu;
     std::printf(
         "  sem banco (decodificar, miniatura, PNG): %.2f s (CPU %.2f s); pico RSS %.1f MB (%lld kB de PNG)\n",
-        referencia, cpuReferencia, PicoMB(), png / 1024);
+        referencia, cpuReferencia, Memoria::PicoMB(), png / 1024);
     std::printf("  razão: %.2f em tempo decorrido, %.2f em CPU (meta <= 1.30)\n", abertura / referencia,
                 cpuAbertura / cpuReferencia);
     std::printf("PICO_ABERTURA %d %.1f\n", linhas, picoAbertura);
