@@ -150,7 +150,7 @@ void TRecorteGiro::mouseReleaseEvent(QMouseEvent*)
 
 TfrmGiro360::TfrmGiro360(TdmGlobal* Global, const QStringList& Caminhos, const QString& Origem,
                          const Giro360::TDestino& Destino, const QString& Pergunta, QWidget* parent)
-    : QDialog(parent), FGlobal(Global), FCaminhos(Caminhos), FDestino(Destino), FPergunta(Pergunta)
+    : TDialogoAndamento(parent), FGlobal(Global), FCaminhos(Caminhos), FDestino(Destino), FPergunta(Pergunta)
 {
     setObjectName(u"frmGiro360"_s);
     setWindowTitle(Destino.Detalhe > 0 ? u"Substituir os quadros do detalhe 360º"_s
@@ -269,18 +269,8 @@ void TfrmGiro360::CriarComponentes()
     progresso->addWidget(prgGiro);
     progresso->addWidget(lblProgresso);
     rodape->addLayout(progresso, 1);
-    auto botao = [&](TKvButton*& b, const QString& nome, const QString& texto, const QString& icone) {
-        b = new TKvButton(this);
-        b->setObjectName(nome);
-        b->setImageAlign(TKvImageAlign::Left);
-        b->setImageSize(20);
-        b->setImage(icone);
-        b->setText(u" "_s + texto);
-        b->setFixedSize(130, 36);
-        rodape->addWidget(b, 0, Qt::AlignBottom);
-    };
-    botao(btGravar, u"btGravar"_s, u"Gravar"_s, u"ok"_s);
-    botao(btCancelar, u"btCancelar"_s, u"Cancelar"_s, u"cancelar"_s);
+    btGravar = BotaoRodape(rodape, u"btGravar"_s, u"Gravar"_s, u"ok"_s);
+    btCancelar = BotaoRodape(rodape, u"btCancelar"_s, u"Cancelar"_s, u"cancelar"_s);
     btGravar->setEnabled(false);
     raiz->addLayout(rodape);
 
@@ -345,24 +335,6 @@ void TfrmGiro360::showEvent(QShowEvent* e)
                 }
             },
             Qt::QueuedConnection);
-}
-
-void TfrmGiro360::reject()
-{
-    // Closing while files are read or frames prepared stops that first.
-    if (FEmAndamento) {
-        FCancelar = true;
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfrmGiro360::Cancelar()
-{
-    if (FEmAndamento)
-        FCancelar = true;
-    else
-        reject();
 }
 
 Giro360::TOpcoes TfrmGiro360::Opcoes()

@@ -6,13 +6,13 @@
 // reason. "Gravar" prepares the frames behind the progress bar (Cancelar stops, nothing stored)
 // and stores the detail with its 25 frames in one transaction; when it replaces a detail's frames
 // it asks first.
-#include <QDialog>
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QStringList>
 
 #include "uGiro360.h"
+#include "uDialogoAndamento.h"
 
 class QLabel;
 class QListWidget;
@@ -54,7 +54,7 @@ private:
     QRectF FOriginal;
 };
 
-class TfrmGiro360 : public QDialog {
+class TfrmGiro360 : public TDialogoAndamento {
     Q_OBJECT
 public:
     // Caminhos: the files and folders chosen or dropped; Origem names them in the title line.
@@ -68,21 +68,17 @@ public:
     void Analisar();
     // btGravar.
     void Gravar();
-    // btCancelar: stops what runs; closes when nothing does.
-    void Cancelar();
 
     const Giro360::TGiro& Giro() const { return FGiro; }
     QRectF Recorte() const { return FRecorte; }
     void setRecorte(const QRectF& Recorte);  // in frame 1's full-size pixels
     int Codigo() const { return FCodigo; }   // the detail stored (0: none)
     bool Ocupada() const { return FEmAndamento; }
-    bool Pronta() const { return FAnalisado && !FEmAndamento; }
     // The frames marked in the strip (1-based).
     QList<int> Marcados() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;
 
 private:
     void CriarComponentes();
@@ -114,5 +110,4 @@ private:
     QRectF FRecorte;
     QList<Imagens::TSaltoGiro> FSaltos;
     int FCodigo = 0;
-    bool FAnalisado = false, FEmAndamento = false, FCancelar = false;
 };

@@ -80,7 +80,7 @@ protected:
 
 TfrmImportarPasta::TfrmImportarPasta(TdmGlobal* Global, TdmExterno* Externo, const QString& Origem,
                                      const QStringList& Caminhos, QWidget* parent)
-    : QDialog(parent), FGlobal(Global), FExterno(Externo), FCaminhos(Caminhos)
+    : TDialogoAndamento(parent), FGlobal(Global), FExterno(Externo), FCaminhos(Caminhos)
 {
     setObjectName(u"frmImportarPasta"_s);
     setWindowTitle(u"Importar pasta"_s);
@@ -180,18 +180,8 @@ void TfrmImportarPasta::CriarComponentes()
     progresso->addWidget(prgImportar);
     progresso->addWidget(lblProgresso);
     rodape->addLayout(progresso, 1);
-    auto botao = [&](TKvButton*& b, const QString& nome, const QString& texto, const QString& icone) {
-        b = new TKvButton(this);
-        b->setObjectName(nome);
-        b->setImageAlign(TKvImageAlign::Left);
-        b->setImageSize(20);
-        b->setImage(icone);
-        b->setText(u" "_s + texto);
-        b->setFixedSize(130, 36);
-        rodape->addWidget(b, 0, Qt::AlignBottom);
-    };
-    botao(btImportar, u"btImportar"_s, u"Importar"_s, u"ok"_s);
-    botao(btCancelar, u"btCancelar"_s, u"Cancelar"_s, u"cancelar"_s);
+    btImportar = BotaoRodape(rodape, u"btImportar"_s, u"Importar"_s, u"ok"_s);
+    btCancelar = BotaoRodape(rodape, u"btCancelar"_s, u"Cancelar"_s, u"cancelar"_s);
     connect(btImportar, &TKvButton::OnClick, this, [this] {
         try {
             Importar();
@@ -217,24 +207,6 @@ void TfrmImportarPasta::showEvent(QShowEvent* e)
                 }
             },
             Qt::QueuedConnection);
-}
-
-void TfrmImportarPasta::reject()
-{
-    // Closing the window while files are being stored stops the run first.
-    if (FEmAndamento) {
-        FCancelar = true;
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfrmImportarPasta::Cancelar()
-{
-    if (FEmAndamento)
-        FCancelar = true;
-    else
-        reject();
 }
 
 void TfrmImportarPasta::Analisar()

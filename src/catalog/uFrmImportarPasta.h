@@ -6,13 +6,13 @@
 // the placeable files behind one progress bar whose "Cancelar" stops the run (what was stored
 // stays), then opens the files that need a crop one after another in the image editor ("n de m"):
 // OK stores and opens the next, Esc skips, closing the editor ends the queue. A summary closes it.
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 #include <functional>
 
 #include "uImportarPasta.h"
+#include "uDialogoAndamento.h"
 
 class QComboBox;
 class QLabel;
@@ -23,7 +23,7 @@ class TKvImage;
 class TdmExterno;
 class TdmGlobal;
 
-class TfrmImportarPasta : public QDialog {
+class TfrmImportarPasta : public TDialogoAndamento {
     Q_OBJECT
 public:
     // Origem names the folder in the title line; Caminhos are its files in name order.
@@ -34,8 +34,6 @@ public:
     void Analisar();
     // btImportar: stores the placeable files, then runs the crop queue and shows the summary.
     void Importar();
-    // btCancelar: stops a running import; otherwise closes the window.
-    void Cancelar();
 
     const QList<ImportarPasta::TArquivo>& Lista() const { return FArquivos; }
     // Rows shown by the filter, as their file names.
@@ -43,15 +41,12 @@ public:
     // The outcome text of a file as its row shows it (after the queue: cut in the editor, skipped).
     QString TextoDe(int Indice) const;
     QString Resumo() const { return FResumo; }
-    // Every file read and nothing running.
-    bool Pronta() const { return FAnalisado && !FEmAndamento; }
 
     // A photo was stored on a variant: the window's owner updates its tiles.
     std::function<void(const ImportarPasta::TArquivo& Arquivo, const QByteArray& Thumb)> OnGravada;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;
 
 private:
     enum class TFinal { Nenhum, Cortada, Pulada };
@@ -81,7 +76,7 @@ private:
     QStringList FCaminhos;
     QList<ImportarPasta::TArquivo> FArquivos;
     QHash<int, TFinal> FFinal;
-    bool FAnalisado = false, FEmAndamento = false, FCancelar = false, FImportado = false;
+    bool FImportado = false;
     QString FResumo;
     int FLinhaMostrada = -1;  // the file the preview shows (-1: none)
 };
