@@ -53,8 +53,6 @@ std::vector<std::string> DividirParametros(const std::string& parametros)
     return argumentos;
 }
 
-namespace {
-
 #ifdef _WIN32
 
 std::wstring Largo(const std::string& texto)
@@ -78,6 +76,12 @@ std::string Estreito(const std::wstring& texto)
                         nullptr);
     return estreito;
 }
+
+#endif
+
+namespace {
+
+#ifdef _WIN32
 
 // The snapshot gives only the executable's file name; the whole path, where the process lets
 // itself be asked, so that a command list can name a program by its path as on other systems.

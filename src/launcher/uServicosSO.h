@@ -44,6 +44,12 @@ public:
     virtual void MostrarErro(const std::string& texto) = 0;
 };
 
+#ifdef _WIN32
+// UTF-8 texts to the system's UTF-16 and back.
+std::wstring Largo(const std::string& texto);
+std::string Estreito(const std::wstring& texto);
+#endif
+
 // The services of the platform the launcher runs on.
 TServicosSO& ServicosDoSistema();
 

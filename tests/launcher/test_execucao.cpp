@@ -1,6 +1,7 @@
 // The real SornelLauncher run as a child process against a scratch folder, with real files and a
 // stand-in program started under the executable name the command list names.
 #include "uJSON.h"
+#include "uServicosSO.h"
 
 #include <gtest/gtest.h>
 
@@ -69,25 +70,7 @@ private:
 
 constexpr const char* SufixoExecutavel = ".exe";
 
-std::wstring Largo(const std::string& texto)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0);
-    std::wstring largo(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), largo.data(), n);
-    return largo;
-}
-
 int IdDoProcesso() { return _getpid(); }
-
-std::string Estreito(const std::wstring& texto)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string estreito(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), estreito.data(), n, nullptr,
-                        nullptr);
-    return estreito;
-}
 
 // The visible dialog window (a message box's class) of a process, if any.
 HWND CaixaDoProcesso(DWORD id)
