@@ -1,5 +1,6 @@
 #include "uBanco.h"
 
+#include "uTextoBanco.h"
 #include "uVigiaBanco.h"
 
 #include <QSqlDriver>
@@ -196,6 +197,7 @@ void TKvConnection::Open()
         }
         if (!aberto)
             throw erroDe(db.lastError());
+        TextoBanco::Esquecer(FNome);
         if (AfterConnect)
             AfterConnect();
     } catch (...) {
@@ -210,6 +212,7 @@ void TKvConnection::Close()
     QSqlDatabase db = Banco();
     if (db.isOpen())
         db.close();
+    TextoBanco::Esquecer(FNome);
 }
 
 void TKvConnection::ExecutarTexto(const QString& sql)
@@ -319,10 +322,7 @@ void TKvQuery::Executar(const std::function<void(QSqlQuery&)>& linhas)
     emTransacao(Connection, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(SQL))
-            throw erroDe(q.lastError());
-        for (const auto& p : FParams)
-            q.bindValue(p.first, p.second);
+        TextoBanco::Preparar(q, db, SQL, FParams);
         // The rows are fetched under the watchdog too: a read WITH LOCK waits as it fetches.
         Vigia::TVigiado vigiado(db.driver(), Vigia::PodeEsperarBloqueio(SQL));
         if (!q.exec())
@@ -375,10 +375,7 @@ void TKvQuery::ExecSQL()
     prepararConexao();
     emTransacao(Connection, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        if (!q.prepare(SQL))
-            throw erroDe(q.lastError());
-        for (const auto& p : FParams)
-            q.bindValue(p.first, p.second);
+        TextoBanco::Preparar(q, db, SQL, FParams);
         executarVigiado(q, db, true);
         FAfetadas = q.numRowsAffected();
         q.finish();
@@ -446,12 +443,15 @@ int Generator(TKvConnection& Conexao, const QString& Nome, int Incremento)
 }
 
 namespace Firebird {
-void CriarBanco(const QString& local, const QString& usuario, const QString& senha)
+void CriarBanco(const QString& local, const QString& usuario, const QString& senha, const QString& charset)
 {
     auto q = [](QString s) { return s.replace(u'\'', QStringLiteral("''")); };
+    for (QChar c : charset)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'_')
+            throw TErroBanco(QStringLiteral("Conjunto de caracteres inválido: %1").arg(charset));
     const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' "
-                                          "PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
-                               .arg(q(local), q(usuario), q(senha))
+                                          "PAGE_SIZE 8192 DEFAULT CHARACTER SET %4")
+                               .arg(q(local), q(usuario), q(senha), charset)
                                .toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;

@@ -187,6 +187,8 @@ void CancelarEmCurso();
 QString ClienteIndisponivel();
 
 // Creates a new, empty database file (plain path or host/port:path) with UTF8 as its default
-// character set. Throws TErroBanco with the engine's message on failure.
-void CriarBanco(const QString& local, const QString& usuario, const QString& senha);
+// character set (or the one named: an ERP made as the customer's own programs make theirs, with
+// NONE or WIN1252). Throws TErroBanco with the engine's message on failure.
+void CriarBanco(const QString& local, const QString& usuario, const QString& senha,
+                const QString& charset = QStringLiteral("UTF8"));
 }

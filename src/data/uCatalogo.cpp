@@ -1,5 +1,7 @@
 #include "uCatalogo.h"
 
+#include "uTextoBanco.h"
+
 #include "uConcorrencia.h"
 
 #include "uDMExterno.h"
@@ -19,14 +21,7 @@ using TParametros = QList<QPair<QString, QVariant>>;
 // Runs one statement inside a transaction already open on db; returns the rows it changed.
 int Executar(QSqlDatabase& db, const QString& sql, const TParametros& parametros)
 {
-    QSqlQuery q(db);
-    TKvConnection::Verificar(q, q.prepare(sql));
-    for (const auto& p : parametros)
-        q.bindValue(p.first, p.second);
-    TKvConnection::Executar(q);
-    const int afetadas = q.numRowsAffected();
-    q.finish();
-    return afetadas;
+    return Concorrencia::Executar(db, sql, parametros);
 }
 
 void ExigirPadronizacao(int Afetadas)
@@ -53,7 +48,7 @@ TKvQuery Produtos(TdmGlobal& Global) { return TKvQuery(Global.sqlConn, u"SELECT 
 
 TKvQuery ReferenciasDaFaixa(TKvConnection& Conexao)
 {
-    return TKvQuery(&Conexao, u"SELECT COD_PR, TEXT_PR FROM PRODUTO ORDER BY COD_PR"_s);
+    return TKvQuery(&Conexao, u"SELECT COD_PR, {{TEXT_PR}} FROM PRODUTO ORDER BY COD_PR"_s);
 }
 
 QByteArray MiniaturaReferencia(TdmGlobal& Global, const QString& Produto)
@@ -107,15 +102,15 @@ TKvQuery PadronizacoesComFoto(TdmGlobal& Global)
 TKvQuery CoresPadronizacoesERP(TdmExterno& Externo)
 {
     return TKvQuery(Externo.sqlConn,
-                    u"SELECT PADRONIZ_PP, DESC_PP FROM PADRONIZ_PRODUTO WHERE PROD_PP = :PRODUTO"_s);
+                    u"SELECT PADRONIZ_PP, {{DESC_PP}} FROM PADRONIZ_PRODUTO WHERE PROD_PP = :PRODUTO"_s);
 }
 
 TKvQuery TabelasClassificacao(TdmExterno& Externo) { return TabelasClassificacao(*Externo.sqlConn); }
 
 TKvQuery TabelasClassificacao(TKvConnection& Erp)
 {
-    return TKvQuery(&Erp,
-                    u"SELECT NUM_TA, COD_TA, DESC_TA FROM TABELA WHERE NUM_TA IN ('03','05','06','70')"_s);
+    return TKvQuery(
+        &Erp, u"SELECT NUM_TA, COD_TA, {{DESC_TA}} FROM TABELA WHERE NUM_TA IN ('03','05','06','70')"_s);
 }
 
 TKvQuery ClassificacaoProdutos(TdmExterno& Externo) { return ClassificacaoProdutos(*Externo.sqlConn); }
@@ -137,16 +132,16 @@ QStringList PesquisaProdutosERP()
     return {
         u"SELECT"_s,
         u"COD_PR,"_s,
-        u"PR.DESC_PR,"_s,
+        u"{{PR.DESC_PR}},"_s,
         u"TAM_INI_PR,"_s,
         u"TAM_FIM_PR,"_s,
-        u"TAMANHOS.DESC_TA TAMANHO_PR,"_s,
+        u"{{TAMANHOS.DESC_TA}} TAMANHO_PR,"_s,
         u"PR.LINHA_PR,"_s,
-        u"LINHA.DESC_TA AS LINHA_DESCR,"_s,
+        u"{{LINHA.DESC_TA}} AS LINHA_DESCR,"_s,
         u"PR.MARCA_PR,"_s,
-        u"MARCA.DESC_TA AS MARCA_DESCR,"_s,
+        u"{{MARCA.DESC_TA}} AS MARCA_DESCR,"_s,
         u"PR.GRUPO_PR,"_s,
-        u"GRUPO.DESC_TA AS GRUPO_DESCR"_s,
+        u"{{GRUPO.DESC_TA}} AS GRUPO_DESCR"_s,
         u"FROM"_s,
         u"PRODUTO PR"_s,
         u"LEFT JOIN TABELA TAMANHOS ON PR.TAMANHO_PR = TAMANHOS.COD_TA AND TAMANHOS.NUM_TA = '22'"_s,
@@ -387,10 +382,10 @@ void GravarDescricaoProduto(TdmGlobal& Global, const QString& Produto, const QSt
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
         // PRODUTO has no change stamp kept by the database: the text itself tells whether someone
         // else changed it (NULL and empty read alike in the window).
-        QString sql = u"UPDATE PRODUTO SET TEXT_PR = :TEXTO WHERE COD_PR = :PRODUTO"_s;
+        QString sql = u"UPDATE PRODUTO SET TEXT_PR = {{:TEXTO TEXT_PR}} WHERE COD_PR = :PRODUTO"_s;
         TParametros p{{u":TEXTO"_s, Texto}, {u":PRODUTO"_s, Produto}};
         if (Antigo) {
-            sql += u" AND COALESCE(TEXT_PR, '') = :ANTIGO"_s;
+            sql += u" AND COALESCE({{TEXT_PR}}, '') = {{:ANTIGO TEXT_PR}}"_s;
             // A null text would travel as NULL and match nothing.
             p.append({u":ANTIGO"_s, Antigo->isNull() ? u""_s : *Antigo});
         }
@@ -411,9 +406,9 @@ std::optional<QString> DescricaoProduto(TdmGlobal& Global, const QString& Produt
     Global.sqlConn->Leitura([&](QSqlDatabase& db) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        TKvConnection::Verificar(
-            q, q.prepare(u"SELECT COALESCE(TEXT_PR, '') FROM PRODUTO WHERE COD_PR = :PRODUTO"_s));
-        q.bindValue(u":PRODUTO"_s, Produto);
+        TextoBanco::Preparar(q, db,
+                             u"SELECT COALESCE({{TEXT_PR}}, '') FROM PRODUTO WHERE COD_PR = :PRODUTO"_s,
+                             {{u":PRODUTO"_s, Produto}});
         if (TKvConnection::Executar(q, true))
             r = q.value(0).toString();
         q.finish();

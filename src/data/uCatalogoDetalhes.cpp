@@ -74,11 +74,12 @@ TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
 {
     // Whether it has callouts comes along, so that a detail without any needs no second query.
     // The row's text, flag and version come along: what the window edits is what is stored now.
-    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_DT, EXTENSAO_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "_s +
-                                   Concorrencia::Versao(u"DT_ALTER_DT"_s) +
-                                   u" AS VERSAO_DT, IIF(EXISTS(SELECT 1 FROM DETALHE_INFORMATIVO I "
-                                   "WHERE I.DETALHE_IF = D.COD_DT), 1, 0) AS INFORMATIVOS FROM DETALHE D "
-                                   "WHERE COD_DT=:CODIGO"_s);
+    TKvQuery q(Global.sqlConn,
+               u"SELECT IMAGEM_DT, EXTENSAO_DT, {{DESCRICAO_DT}}, TODAS_PADRONIZACOES_DT, "_s +
+                   Concorrencia::Versao(u"DT_ALTER_DT"_s) +
+                   u" AS VERSAO_DT, IIF(EXISTS(SELECT 1 FROM DETALHE_INFORMATIVO I "
+                   "WHERE I.DETALHE_IF = D.COD_DT), 1, 0) AS INFORMATIVOS FROM DETALHE D "
+                   "WHERE COD_DT=:CODIGO"_s);
     q.SetParam(u"CODIGO"_s, Codigo);
     q.Open();
     TDetalheMidia m;
@@ -112,20 +113,19 @@ int InserirDetalhe(TdmGlobal& Global, const QString& Produto, const QString& Pad
         codigo = g.value(0).toInt();
         const QVariant agora = g.value(1);
         g.finish();
-        QSqlQuery q = Preparar(
+        Concorrencia::Executar(
             db,
             u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
             "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT, THUMB_DT) VALUES (:CODIGO, :PRODUTO, "
-            ":PADRON, :DESCRICAO, :EXIBIR, :AGORA, 'S', 1, :TIPO, :THUMB)"_s);
-        q.bindValue(u":CODIGO"_s, codigo);
-        q.bindValue(u":PRODUTO"_s, Produto);
-        q.bindValue(u":PADRON"_s, Padronizacao);
-        q.bindValue(u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe));
-        q.bindValue(u":EXIBIR"_s, Exibir);
-        q.bindValue(u":AGORA"_s, agora);
-        q.bindValue(u":TIPO"_s, Tipo);
-        q.bindValue(u":THUMB"_s, Blob(Thumb));
-        Executar(q);
+            ":PADRON, {{:DESCRICAO DESCRICAO_DT}}, :EXIBIR, :AGORA, 'S', 1, :TIPO, :THUMB)"_s,
+            {{u":CODIGO"_s, codigo},
+             {u":PRODUTO"_s, Produto},
+             {u":PADRON"_s, Padronizacao},
+             {u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe)},
+             {u":EXIBIR"_s, Exibir},
+             {u":AGORA"_s, agora},
+             {u":TIPO"_s, Tipo},
+             {u":THUMB"_s, Blob(Thumb)}});
     });
     return codigo;
 }
@@ -134,7 +134,7 @@ QString GravarDescricaoDetalhe(TdmGlobal& Global, int Codigo, const QString& Des
 {
     QString nova;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        nova = Concorrencia::Atualizar(db, TabelaDetalhe, u"DESCRICAO_DT=:DESCRICAO"_s,
+        nova = Concorrencia::Atualizar(db, TabelaDetalhe, u"DESCRICAO_DT={{:DESCRICAO DESCRICAO_DT}}"_s,
                                        {{u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe)}}, Codigo,
                                        Versao);
     });

@@ -91,8 +91,8 @@ QString Sql360(const QString& Filtro)
                ColunasEscopo, Publicado(u"D.ENVIAR_ZIVOVERO_DT"_s), Filtro);
 }
 
-const QString SqlCores = u"SELECT PROD_PP, PADRONIZ_PP, DESC_PP FROM PADRONIZ_PRODUTO"_s;
-const QString SqlDescricoes = u"SELECT COD_PR, DESC_PR FROM PRODUTO"_s;
+const QString SqlCores = u"SELECT PROD_PP, PADRONIZ_PP, {{DESC_PP}} FROM PADRONIZ_PRODUTO"_s;
+const QString SqlDescricoes = u"SELECT COD_PR, {{DESC_PR}} FROM PRODUTO"_s;
 
 const char* const NomesChave[NumTipos] = {"Foto", "Detalhes", "Informativos", "Giro360", "Videos"};
 constexpr int MaximoRegra[NumTipos] = {1, 999, 999, 25, 999};

@@ -1,5 +1,7 @@
 #include "uConcorrencia.h"
 
+#include "uTextoBanco.h"
+
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -10,9 +12,7 @@ QSqlQuery Consultar(QSqlDatabase& db, const QString& Sql, const TParametros& Par
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    TKvConnection::Verificar(q, q.prepare(Sql));
-    for (const auto& p : Parametros)
-        q.bindValue(p.first, p.second);
+    TextoBanco::Preparar(q, db, Sql, Parametros);
     TKvConnection::Executar(q);
     return q;
 }
@@ -56,9 +56,7 @@ QString Atualizar(QSqlDatabase& db, const TTabela& T, const QString& Set, const 
     sql += u" RETURNING CAST(%1 AS VARCHAR(30))"_s.arg(T.Carimbo);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    TKvConnection::Verificar(q, q.prepare(sql));
-    for (const auto& par : p)
-        q.bindValue(par.first, par.second);
+    TextoBanco::Preparar(q, db, sql, p);
     const bool linha = TKvConnection::Executar(q, true);
     const QVariant nova = linha ? q.value(0) : QVariant();
     q.finish();
@@ -76,9 +74,7 @@ void ExigirPai(QSqlDatabase& db, const QString& Tabela, const QString& Where, co
     q.setForwardOnly(true);
     // WITH LOCK waits for a row another transaction holds: the statement is under the same
     // bounded wait as a write.
-    TKvConnection::Verificar(q, q.prepare(u"SELECT 1 FROM %1 WHERE %2 WITH LOCK"_s.arg(Tabela, Where)));
-    for (const auto& par : Parametros)
-        q.bindValue(par.first, par.second);
+    TextoBanco::Preparar(q, db, u"SELECT 1 FROM %1 WHERE %2 WITH LOCK"_s.arg(Tabela, Where), Parametros);
     const bool existe = TKvConnection::Executar(q, true);
     q.finish();
     if (!existe)

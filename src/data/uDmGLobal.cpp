@@ -1,6 +1,7 @@
 #include "uDmGLobal.h"
 
 #include "uCp1252.h"
+#include "uTextoBanco.h"
 #include "uFuncoes.h"
 #include "uIniFile.h"
 #include "uImagens.h"
@@ -28,7 +29,7 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
 
     auto c = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConn, QString::fromUtf8(sql)); };
     auto a = [this](TKvQuery& q, const char* sql) { q = TKvQuery(sqlConnAcesso, QString::fromUtf8(sql)); };
-    c(sqlProdutos, "select COD_PR,DT_ALTER_PR,TEXT_PR from produto order by COD_PR");
+    c(sqlProdutos, "select COD_PR,DT_ALTER_PR,{{TEXT_PR}} from produto order by COD_PR");
     c(sqlPadronizacao,
       "SELECT PRODUTO_PP, THUMB_PP, DT_ALTER_PP, PADRONIZ_PP, RESOLUCAO_PP, ENVIAR_ZIVOVERO_PP "
       "FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = :PRODUTO ORDER BY PADRONIZ_PP");
@@ -45,7 +46,7 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
       "SELECT FIRST 1 THUMB_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP=:PRODUTO AND NOT THUMB_PP IS NULL "
       "ORDER BY PADRONIZ_PP");
     c(sqlDetalhes,
-      "SELECT COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, DT_ALTER_DT, "
+      "SELECT COD_DT, PROD_DT, PADRONIZ_DT, {{DESCRICAO_DT}}, TODAS_PADRONIZACOES_DT, DT_ALTER_DT, "
       "RESOLUCAO_DT, THUMB_DT, TIPO_DT, ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE (PROD_DT=:PRODUTO AND "
       "PADRONIZ_DT=:PADRON) OR (PROD_DT=:PRODUTO AND TODAS_PADRONIZACOES_DT='S') OR "
       "(TODAS_PADRONIZACOES_DT='I') ORDER BY DETALHE.COD_DT");
@@ -60,7 +61,7 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
       "SELECT ID,COLUNA,IMAGEM,THUMB FROM DETALHE360 WHERE DETALHE=:DETALHE AND LINHA = 1 "
       "ORDER BY COLUNA");
     c(sqlAtualizarDetalhe360, "UPDATE DETALHE360 SET IMAGEM=:IMAGEM, THUMB=:THUMB WHERE ID=:CODIGO");
-    c(sqlMarketing, "SELECT COD_MK, DESCRICAO_MK, DT_ALTER_MK, RESOLUCAO_MK, EXTENSAO_MK, TIPO_MK, "
+    c(sqlMarketing, "SELECT COD_MK, {{DESCRICAO_MK}}, DT_ALTER_MK, RESOLUCAO_MK, EXTENSAO_MK, TIPO_MK, "
                     "ENVIAR_ZIVOVERO_MK FROM MARKETING");
     c(sqlThumbMarketing, "SELECT THUMB_MK FROM MARKETING WHERE COD_MK=:CODIGO");
     c(sqlMarketingImagem, "SELECT IMAGEM_MK FROM MARKETING WHERE COD_MK=:CODIGO");
@@ -93,6 +94,9 @@ QString TdmGlobal::ArquivoParametros() const
 QString TdmGlobal::SenhaSelecionada() const
 {
     const TIniFile ini(ArquivoParametros());
+    // Every connection reads its login here, so here too it learns how NONE columns are read.
+    TextoBanco::setCharsetNone(
+        ini.ReadString(QStringLiteral("Banco"), QStringLiteral("CharsetNone"), QString()));
     return FInstalacao.SenhaPorChave(ini.ReadInteger(QStringLiteral("Banco"), QStringLiteral("Chave"), -1));
 }
 

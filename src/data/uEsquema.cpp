@@ -92,9 +92,10 @@ void Executar(TKvConnection& conexao, const QStringList& comandos)
         conexao.ExecutarTexto(c);
 }
 
-void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos)
+void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos,
+                const QString& charset)
 {
-    Firebird::CriarBanco(local, QStringLiteral("SYSDBA"), senha);
+    Firebird::CriarBanco(local, QStringLiteral("SYSDBA"), senha, charset);
     TKvConnection c(QStringLiteral("esquema_") + QUuid::createUuid().toString(QUuid::Id128));
     c.DatabaseName = local;
     c.Password = senha;
@@ -188,9 +189,9 @@ void CriarInstalacao(const QString& dir, const TOpcoesInstalacao& opcoes)
         return opcoes.Prefixo + QDir(abs).filePath(QString::fromLatin1(nome));
     };
 
-    CriarBanco(local("catalogo.fdb"), opcoes.Senha, CatalogoBase());
-    CriarBanco(local("erp.fdb"), opcoes.Senha, ErpBase());
-    CriarBanco(local("acesso.fdb"), opcoes.Senha, AcessoBase());
+    CriarBanco(local("catalogo.fdb"), opcoes.Senha, CatalogoBase(), opcoes.Charset);
+    CriarBanco(local("erp.fdb"), opcoes.Senha, ErpBase(), opcoes.Charset);
+    CriarBanco(local("acesso.fdb"), opcoes.Senha, AcessoBase(), opcoes.Charset);
 
     TIniFile ini(QDir(abs).filePath(QStringLiteral("Parametros.ini")));
     ini.WriteString(QStringLiteral("Paths"), QStringLiteral("DB"), local("erp.fdb"));

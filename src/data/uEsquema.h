@@ -16,7 +16,8 @@ QStringList AcessoBase();
 void Executar(TKvConnection& conexao, const QStringList& comandos);
 
 // Creates the file at local and fills it with the statements (a plain path or host/port:path).
-void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos);
+void CriarBanco(const QString& local, const QString& senha, const QStringList& comandos,
+                const QString& charset = QStringLiteral("UTF8"));
 
 // Checks that a database file on this machine holds every page the database uses (a file cut
 // short by a failed copy or a full disk opens, and fails only where the missing pages are read).
@@ -28,6 +29,9 @@ struct TOpcoesInstalacao {
     int Chave = 1;
     QString Senha;    // password entry Chave (empty for embedded files)
     QString Prefixo;  // "" for embedded files, "127.0.0.1/PORT:" for a server
+    // The databases' default character set: UTF8 for every installation this program makes;
+    // NONE or WIN1252 to stand for a customer's databases in tests and benchmarks.
+    QString Charset = QStringLiteral("UTF8");
 };
 
 // Creates DIR with catalogo.fdb, erp.fdb and acesso.fdb, Parametros.ini pointing at them

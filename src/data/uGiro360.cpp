@@ -441,7 +441,7 @@ int Gravar(TdmGlobal& global, const TDestino& destino, const QList<Imagens::TIma
                 db,
                 u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
                 "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT) VALUES (:CODIGO, :PRODUTO, :PADRON, "
-                ":DESCRICAO, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
+                "{{:DESCRICAO DESCRICAO_DT}}, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
                 {{u":CODIGO"_s, codigo},
                  {u":PRODUTO"_s, destino.Produto},
                  {u":PADRON"_s, destino.Padronizacao},

@@ -29,7 +29,7 @@ const QString SelecaoInformativo =
     "CASE WHEN OCTET_LENGTH(TEXTO_IF) <= 2000 THEN CAST(CAST(TEXTO_IF AS VARCHAR(2000) CHARACTER SET OCTETS) "
     "AS VARCHAR(2000) CHARACTER SET ISO8859_1) END AS TEXTO_CURTO_IF, "
     "CASE WHEN OCTET_LENGTH(TEXTO_IF) > 2000 THEN CAST(TEXTO_IF AS BLOB SUB_TYPE 0) END AS TEXTO_IF, "
-    "TITULO_IF, ALINHAMENTO_IF, FONT_SIZE_IF, "_s +
+    "{{TITULO_IF}}, ALINHAMENTO_IF, FONT_SIZE_IF, "_s +
     Concorrencia::Versao(u"DT_ALTER_IF"_s) + u" AS VERSAO_IF FROM DETALHE_INFORMATIVO "_s;
 
 const Concorrencia::TTabela TabelaInformativo{
@@ -142,17 +142,18 @@ QString Gravar(TdmGlobal& Global, const TInformativoDados& Dados, const QString&
 {
     QString nova;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        nova = Concorrencia::Atualizar(db, TabelaInformativo,
-                                       u"COR_IF = :COR, COR_CAIXA_IF = :COR_CAIXA, COR_FONT_IF = :COR_FONT, "
-                                       u"POSX_IF = :POSX, POSY_IF = :POSY, "
-                                       "CAIXA_LARGURA_IF = :LARGURA, CAIXA_ALTURA_IF = :ALTURA, TAMANHO_IF = "
-                                       ":TAMANHO, TEXTO_IF = :TEXTO, "
-                                       "TITULO_IF = :TITULO, ALINHAMENTO_IF = :ALINHAMENTO, FONT_SIZE_IF = "
-                                       ":FONT_SIZE, ENVIAR_ZIVOVERO_IF = "
-                                       "COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM DETALHE D WHERE D.COD_DT "
-                                       "= DETALHE_INFORMATIVO.DETALHE_IF), "
-                                       "'S')"_s,
-                                       ParametrosInformativo(Dados), Dados.Codigo, Versao);
+        nova = Concorrencia::Atualizar(
+            db, TabelaInformativo,
+            u"COR_IF = :COR, COR_CAIXA_IF = :COR_CAIXA, COR_FONT_IF = :COR_FONT, "
+            u"POSX_IF = :POSX, POSY_IF = :POSY, "
+            "CAIXA_LARGURA_IF = :LARGURA, CAIXA_ALTURA_IF = :ALTURA, TAMANHO_IF = "
+            ":TAMANHO, TEXTO_IF = :TEXTO, "
+            "TITULO_IF = {{:TITULO TITULO_IF}}, ALINHAMENTO_IF = :ALINHAMENTO, FONT_SIZE_IF = "
+            ":FONT_SIZE, ENVIAR_ZIVOVERO_IF = "
+            "COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM DETALHE D WHERE D.COD_DT "
+            "= DETALHE_INFORMATIVO.DETALHE_IF), "
+            "'S')"_s,
+            ParametrosInformativo(Dados), Dados.Codigo, Versao);
     });
     return nova;
 }
@@ -172,7 +173,8 @@ QString Criar(TdmGlobal& Global, const TInformativoDados& Dados, int Detalhe)
                  u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, COR_IF, COR_CAIXA_IF, COR_FONT_IF, "
                  "POSX_IF, POSY_IF, CAIXA_LARGURA_IF, CAIXA_ALTURA_IF, TAMANHO_IF, TEXTO_IF, TITULO_IF, "
                  "ALINHAMENTO_IF, FONT_SIZE_IF, ENVIAR_ZIVOVERO_IF) VALUES (:CODIGO, :DETALHE, :COR, "
-                 ":COR_CAIXA, :COR_FONT, :POSX, :POSY, :LARGURA, :ALTURA, :TAMANHO, :TEXTO, :TITULO, "
+                 ":COR_CAIXA, :COR_FONT, :POSX, :POSY, :LARGURA, :ALTURA, :TAMANHO, :TEXTO, {{:TITULO "
+                 "TITULO_IF}}, "
                  ":ALINHAMENTO, :FONT_SIZE, COALESCE((SELECT D.ENVIAR_ZIVOVERO_DT FROM DETALHE D WHERE "
                  "D.COD_DT = :DONO), 'S'))"_s,
                  p);
@@ -217,7 +219,7 @@ int Criar(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao
             db,
             u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
             "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT) VALUES (:CODIGO, :PRODUTO, :PADRON, "
-            ":DESCRICAO, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
+            "{{:DESCRICAO DESCRICAO_DT}}, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
             {{u":CODIGO"_s, codigo},
              {u":PRODUTO"_s, Produto},
              {u":PADRON"_s, Padronizacao},

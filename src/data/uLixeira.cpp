@@ -1,5 +1,6 @@
 #include "uLixeira.h"
 #include "uLixeiraInterno.h"
+#include "uTextoBanco.h"
 
 #include "uConcorrencia.h"
 #include "uDMExterno.h"
@@ -87,7 +88,15 @@ bool ChaveDe(const TTabelaLixeira& t, const QString& Coluna)
                        [&](const QStringList& k) { return k.contains(Coluna); });
 }
 
-QString Texto(const QVariant& v) { return v.isNull() ? QString() : SemBrancosFinais(v.toString()); }
+QString Texto(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    // A NONE column's text is kept as its bytes.
+    if (v.typeId() == QMetaType::QByteArray)
+        return SemBrancosFinais(TextoBanco::Decodificar(v.toByteArray()));
+    return SemBrancosFinais(v.toString());
+}
 
 QString Identidade(const TLinha& l)
 {
@@ -255,9 +264,19 @@ void TCopia::Ler(QSqlDatabase& db, const QString& T, const QString& Where, const
                  QChar Banco, const QStringList& Colunas, QChar Modo)
 {
     Tabela(T);
+    // Texts of a NONE column are kept as their bytes, so that a restore puts back exactly those.
+    const QStringList todas = Colunas.isEmpty() ? TextoBanco::ColunasComNenhum(db, T) : Colunas;
     QStringList lista;
-    for (const QString& c : Colunas)
-        lista << Identificador(c);
+    QSet<QString> brutas;
+    for (const QString& c : todas) {
+        const QString nome = Identificador(c);
+        if (TextoBanco::CharsetDaColuna(db, nome) == u"NONE"_s) {
+            brutas.insert(nome);
+            lista << u"{{%1 BYTES}}"_s.arg(nome);
+        } else {
+            lista << nome;
+        }
+    }
     QSqlQuery q = Concorrencia::Consultar(
         db, u"SELECT %1 FROM %2 WHERE %3"_s.arg(lista.isEmpty() ? u"*"_s : lista.join(u", "_s), T, Where),
         Parametros);
@@ -269,9 +288,12 @@ void TCopia::Ler(QSqlDatabase& db, const QString& T, const QString& Where, const
         l.Modo = Modo;
         for (int i = 0; i < r.count(); ++i) {
             QVariant v = r.value(i);
+            const QString nome = Identificador(r.fieldName(i));
             if (r.isNull(i))
                 v = QVariant(r.field(i).metaType());
-            l.Valores.append({Identificador(r.fieldName(i)), v});
+            else if (brutas.contains(nome))
+                v = v.toString().toLatin1();
+            l.Valores.append({nome, v});
         }
         FLinhas.append(l);
     }

@@ -2,6 +2,7 @@
 // -> their details -> callouts and 360 frames), parents first.
 #include "uLixeira.h"
 #include "uLixeiraInterno.h"
+#include "uTextoBanco.h"
 
 #include <QSqlQuery>
 
@@ -109,7 +110,9 @@ void CopiarInformativo(QSqlDatabase& db, TCopia& c, int Codigo)
     QString detalhe;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (q.prepare(u"SELECT DESCRICAO_DT, PROD_DT, PADRONIZ_DT, TIPO_DT FROM DETALHE WHERE COD_DT = :D"_s)) {
+    if (q.prepare(TextoBanco::Resolver(
+            db,
+            u"SELECT {{DESCRICAO_DT}}, PROD_DT, PADRONIZ_DT, TIPO_DT FROM DETALHE WHERE COD_DT = :D"_s))) {
         q.bindValue(u":D"_s, i.Valor(u"DETALHE_IF"_s));
         if (TKvConnection::Executar(q, true)) {
             TLinha d;

@@ -2,6 +2,7 @@
 // checking that no key is taken and every parent is there (or comes back with it).
 #include "uLixeira.h"
 #include "uLixeiraInterno.h"
+#include "uTextoBanco.h"
 
 #include "uDMExterno.h"
 #include "uDmGLobal.h"
@@ -184,6 +185,20 @@ void Conferir(QSqlDatabase& cat, QSqlDatabase* erp, const TRestauracao& R, bool 
     }
 }
 
+// The parameter a kept value goes back through: a NONE column's text, kept as its bytes, goes
+// back as exactly those bytes.
+QString Marca(QSqlDatabase& db, const QString& Coluna, const QVariant& Valor, int i, TParametros& p)
+{
+    const QString m = u":V%1"_s.arg(i);
+    if (Valor.typeId() == QMetaType::QByteArray && !Valor.isNull() &&
+        TextoBanco::CharsetDaColuna(db, Identificador(Coluna)) == u"NONE"_s) {
+        p.append({m, QString::fromLatin1(Valor.toByteArray())});
+        return u"{{%1 %2 BYTES}}"_s.arg(m, Identificador(Coluna));
+    }
+    p.append({m, Valor});
+    return m;
+}
+
 void Inserir(QSqlDatabase& db, const TLinha& l)
 {
     QStringList colunas, marcas;
@@ -191,8 +206,7 @@ void Inserir(QSqlDatabase& db, const TLinha& l)
     int i = 0;
     for (const auto& [nome, valor] : l.Valores) {
         colunas << Identificador(nome);
-        marcas << u":V%1"_s.arg(i);
-        p.append({u":V%1"_s.arg(i), valor});
+        marcas << Marca(db, nome, valor, i, p);
         ++i;
     }
     Concorrencia::Executar(
@@ -210,8 +224,7 @@ void Reescrever(QSqlDatabase& db, const TLinha& l)
     for (const auto& [nome, valor] : l.Valores) {
         if (ChaveDe(t, nome) && !chave.contains(nome))
             continue;
-        const QString m = u":V%1"_s.arg(i++);
-        p.append({m, valor});
+        const QString m = Marca(db, nome, valor, i++, p);
         (chave.contains(nome) ? cond : sets) << u"%1 = %2"_s.arg(Identificador(nome), m);
     }
     Concorrencia::Executar(

@@ -17,7 +17,7 @@ const Concorrencia::TTabela TabelaMarketing{
 QList<TItem> Itens(TdmGlobal& Global)
 {
     TKvQuery q(Global.sqlConn,
-               u"SELECT COD_MK, DESCRICAO_MK, TIPO_MK, THUMB_MK FROM MARKETING ORDER BY COD_MK"_s);
+               u"SELECT COD_MK, {{DESCRICAO_MK}}, TIPO_MK, THUMB_MK FROM MARKETING ORDER BY COD_MK"_s);
     q.Open();
     QList<TItem> r;
     r.reserve(q.RecordCount());
@@ -34,7 +34,7 @@ int Inserir(TdmGlobal& Global, const QString& Tipo, const QString& Descricao)
         throw TErroBanco(u"Não foi possível numerar o item de marketing."_s);
     TKvQuery q(Global.sqlConn,
                u"INSERT INTO MARKETING (COD_MK, DESCRICAO_MK, DT_ALTER_MK, ENVIAR_ZIVOVERO_MK, RESOLUCAO_MK, "
-               "TIPO_MK) VALUES (:CODIGO, :DESCRICAO, :DATA, 'S', 1, :TIPO)"_s);
+               "TIPO_MK) VALUES (:CODIGO, {{:DESCRICAO DESCRICAO_MK}}, :DATA, 'S', 1, :TIPO)"_s);
     q.SetParam(u"CODIGO"_s, codigo);
     q.SetParam(u"DESCRICAO"_s, Descricao.left(MaxDescricao));
     q.SetParam(u"DATA"_s, Global.HoraServidor());
@@ -47,7 +47,7 @@ QString GravarDescricao(TdmGlobal& Global, int Codigo, const QString& Descricao,
 {
     QString nova;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        nova = Concorrencia::Atualizar(db, TabelaMarketing, u"DESCRICAO_MK = :DESCRICAO"_s,
+        nova = Concorrencia::Atualizar(db, TabelaMarketing, u"DESCRICAO_MK = {{:DESCRICAO DESCRICAO_MK}}"_s,
                                        {{u":DESCRICAO"_s, Descricao.left(MaxDescricao)}}, Codigo, Versao);
     });
     return nova;
@@ -55,7 +55,7 @@ QString GravarDescricao(TdmGlobal& Global, int Codigo, const QString& Descricao,
 
 std::optional<TConteudo> Conteudo(TdmGlobal& Global, int Codigo)
 {
-    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_MK, EXTENSAO_MK, DESCRICAO_MK, "_s +
+    TKvQuery q(Global.sqlConn, u"SELECT IMAGEM_MK, EXTENSAO_MK, {{DESCRICAO_MK}}, "_s +
                                    Concorrencia::Versao(u"DT_ALTER_MK"_s) +
                                    u" AS VERSAO_MK FROM MARKETING WHERE COD_MK = :CODIGO"_s);
     q.SetParam(u"CODIGO"_s, Codigo);

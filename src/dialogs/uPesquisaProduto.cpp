@@ -73,7 +73,7 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(TdmExterno* externo, QWidget* parent)
         {"GALVORA", "GALVORA_PR = 'S'"},
         {"TAMANHOS", " NOT TAMANHOS.DESC_TA IS NULL"},
         {"PRODUTOS", " NOT COD_PR IN ([PRODUTOS])"},
-        {"DESCRICAO", "PR.DESC_PR LIKE CAST(:DESCRICAO AS VARCHAR(60)) || '%'"},
+        {"DESCRICAO", "PR.DESC_PR LIKE {{:DESCRICAO DESC_PR}} || '%'"},
         {"CODIGO", "PR.COD_PR LIKE CAST(:CODIGO AS VARCHAR(8)) || '%'"},
         {"COLECAO", "COLECAO.COD_TA = :COLECAO"},
     };
