@@ -75,10 +75,11 @@ TdmGlobal::TdmGlobal(const QString& appDir, QObject* parent)
     // survive the trip through this UTF8 connection. Both are therefore compared and read as
     // OCTETS: the computed form goes in as a binary BLOB, the location comes back as one. Trailing
     // blanks don't count (a CHAR column pads with them), as in any comparison of text.
-    a(sqlLogin, "SELECT NOME_US,SENHA_US,GRUPOS_US FROM USUARIOS WHERE NOME_US = :NOME AND "
-                "TRIM(TRAILING x'20' FROM CAST(SENHA_US AS VARCHAR(32765) CHARACTER SET OCTETS)) = "
-                "TRIM(TRAILING x'20' FROM CAST(CAST(:SENHA AS BLOB SUB_TYPE 0) AS VARCHAR(32765) CHARACTER "
-                "SET OCTETS))");
+    a(sqlLogin,
+      "SELECT {{NOME_US}},SENHA_US,{{GRUPOS_US}} FROM USUARIOS WHERE NOME_US = {{:NOME NOME_US}} AND "
+      "TRIM(TRAILING x'20' FROM CAST(SENHA_US AS VARCHAR(32765) CHARACTER SET OCTETS)) = "
+      "TRIM(TRAILING x'20' FROM CAST(CAST(:SENHA AS BLOB SUB_TYPE 0) AS VARCHAR(32765) CHARACTER "
+      "SET OCTETS))");
     a(sqlPermissoes, "SELECT * FROM OPCOES WHERE :GRUPOS LIKE '%'||GRUPO_OP||'%' AND OPCAO_OP = 'Galvora1'");
     a(sqlSenha, "SELECT CAST(CAST(SENHA AS VARCHAR(32765) CHARACTER SET OCTETS) AS BLOB SUB_TYPE 0) AS SENHA "
                 "FROM BD_PRINCIPAL;");

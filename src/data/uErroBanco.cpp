@@ -74,6 +74,13 @@ TErroBanco TErroBanco::DoDriver(const QString& texto, TTipoErroBanco cancelado)
     case TTipoErroBanco::Interrompido:
         return TErroBanco(QStringLiteral("Operação interrompida."), tipo, texto);
     default:
+        // A text the column's code page can't hold, in a set the program does not check itself.
+        if (texto.contains(QStringLiteral("Cannot transliterate character between character sets")))
+            return TErroBanco(
+                QStringLiteral("O texto tem um caractere que o banco de dados não consegue guardar "
+                               "no conjunto de caracteres da coluna. Troque-o por outro; nada foi "
+                               "gravado."),
+                tipo, texto);
         return TErroBanco(texto);
     }
 }

@@ -1,4 +1,4 @@
-// bench-login [--referencias N] [--rtt MS]
+// bench-login [--referencias N] [--rtt MS] [--charset NONE|WIN1252|UTF8]
 // Generates an installation (ERP of 4 x N products, catalogue of N references, every reference
 // with a thumbnail on its second variant), then measures:
 //   raw      the rows the strip needs to show its first screen, read whole on open connections:
@@ -13,6 +13,9 @@
 // and login go through the same proxy. The server is the one GALVORA_TEST_SERVER /
 // GALVORA_TEST_SERVER_PASSWORD name, or a private one started (and stopped) with scripts/fbserver.sh.
 // The last line reads "ratio R": login to first paint over raw, on the server at MS ms.
+// --charset makes the databases with that default character set (UTF8 when not given), as a
+// customer's ERP made by its own programs is: run it with NONE and with UTF8 to compare the
+// strip's loading when every text is converted by the server.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -336,20 +339,25 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TAplicacao app(argc, argv);
     int n = 5000, rtt = 1;
+    QString charset = u"UTF8"_s;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--referencias"))
             n = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--rtt"))
             rtt = std::max(0, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--charset"))
+            charset = QString::fromLatin1(argv[i + 1]).toUpper();
     }
     ServicosDeTeste servicos;
     int rc = 0;
     double razao = 0;
     try {
         QTemporaryDir tmp;
-        std::printf("%d referências, ERP de %d produtos\n", n, 4 * n);
+        std::printf("%d referências, ERP de %d produtos, bancos %s\n", n, 4 * n, qPrintable(charset));
         const QString embutido = QDir(tmp.path()).filePath(u"embutido"_s);
-        std::printf("geração da base embutida   %9.0f ms\n", Tempo([&] { Gerar(embutido, {}, n); }));
+        Esquema::TOpcoesInstalacao e;
+        e.Charset = charset;
+        std::printf("geração da base embutida   %9.0f ms\n", Tempo([&] { Gerar(embutido, e, n); }));
         TResultado r;
         rc |= Medir(u"embutido"_s, embutido, n, r);
 
@@ -368,6 +376,7 @@ int main(int argc, char** argv)
         Esquema::TOpcoesInstalacao s;
         s.Prefixo = prefixo;
         s.Senha = senha;
+        s.Charset = charset;
         std::printf("geração da base no servidor %8.0f ms\n", Tempo([&] { Gerar(servidor, s, n); }));
         for (const int ms : {0, rtt}) {
             TProxyTcp proxy(porta, int64_t(ms) * 500);
