@@ -24,6 +24,8 @@
 #include <windows.h>
 #endif
 
+using namespace Qt::Literals::StringLiterals;
+
 // The launcher executable, compiled into this program by the build (see EmbutirLauncher.cmake).
 static void IniciarRecursoLauncher() { Q_INIT_RESOURCE(sornel_launcher); }
 
@@ -201,14 +203,20 @@ QString ConferirPrograma(const QString& caminho)
 
 QString LerResumoPublicado(const QByteArray& corpo)
 {
-    const QList<QByteArray> palavras = corpo.simplified().split(' ');
-    const QByteArray primeira = palavras.isEmpty() ? QByteArray() : palavras.first().toLower();
-    if (primeira.size() != 64)
+    // One line: the 64 hex digits, then nothing or blanks and the file's name.
+    const QByteArray linha = corpo.trimmed();
+    if (linha.size() < 64 || linha.contains('\n') || linha.contains('\r'))
         return {};
-    for (const char c : primeira)
+    const QByteArray resumo = linha.left(64).toLower();
+    for (const char c : resumo)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return {};
-    return QString::fromLatin1(primeira);
+    if (linha.size() > 64) {
+        const char depois = linha.at(64);
+        if (depois != ' ' && depois != '\t')
+            return {};
+    }
+    return QString::fromLatin1(resumo);
 }
 
 bool GravarLauncher(const QString& pasta, QString* erro)
@@ -393,8 +401,10 @@ void TDownload::Fim()
     pedido.setTransferTimeout(FInstalacao.TempoLimiteMs);
     FResposta = Conexao->get(pedido);
     connect(FResposta, &QNetworkReply::downloadProgress, this, [this](qint64 recebidos, qint64) {
-        if (recebidos > LimiteResumo)
+        if (recebidos > LimiteResumo && FResposta) {
+            FResumoGrande = true;
             FResposta->abort();
+        }
     });
     connect(FResposta, &QNetworkReply::finished, this, &TDownload::ResumoRecebido);
 }
@@ -405,22 +415,40 @@ void TDownload::ResumoRecebido()
     FResposta = nullptr;
     resposta->deleteLater();
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString motivo;
-    QString publicado;
     if (status == 404 || status == 410) {
         // The server publishes no digest: the checks above are what there is.
         Entregar(QString());
         return;
     }
-    if (resposta->error() == QNetworkReply::OperationCanceledError ||
-        resposta->error() == QNetworkReply::TimeoutError)
+    // Nor does it when it forbids the address or answers it with anything that is not a digest (a
+    // page of its own, often): the update goes on as without one, and the log says why. A digest
+    // that is read and does not match the download still refuses it (Entregar).
+    QString semResumo;
+    QString motivo;
+    QString publicado;
+    if (status == 403)
+        semResumo = u"código 403"_s;
+    else if (status == 200 && FResumoGrande)
+        semResumo = u"resposta grande demais para ser um resumo"_s;
+    else if (resposta->error() == QNetworkReply::OperationCanceledError ||
+             resposta->error() == QNetworkReply::TimeoutError)
         motivo =
             QStringLiteral("O servidor de atualizações não respondeu a tempo ao pedido do resumo SHA-256.");
     else if (status != 200 || resposta->error() != QNetworkReply::NoError)
         motivo = QStringLiteral("O resumo SHA-256 publicado com a atualização não pôde ser obtido (%1).")
                      .arg(status ? QStringLiteral("código %1").arg(status) : resposta->errorString());
     else if ((publicado = LerResumoPublicado(resposta->read(LimiteResumo))).isEmpty())
-        motivo = QStringLiteral("O resumo SHA-256 publicado com a atualização não pôde ser lido.");
+        semResumo = u"a resposta não é um resumo"_s;
+    if (!semResumo.isEmpty()) {
+        std::fprintf(
+            stderr, "%s\n",
+            u"Atualização: nenhum resumo SHA-256 publicado em %1 (%2); a atualização segue sem ele."_s
+                .arg(EnderecoResumo(FInstalacao), semResumo)
+                .toUtf8()
+                .constData());
+        Entregar(QString());
+        return;
+    }
     if (!motivo.isEmpty()) {
         Falhar(QStringLiteral("Não foi possível baixar a atualização.\n\n") + motivo +
                QStringLiteral(" O sistema não foi atualizado."));

@@ -45,8 +45,9 @@ inline constexpr qint64 TamanhoMinimoPrograma = 16 * 1024;
 // TamanhoMinimoPrograma bytes. Answers "" when it can, otherwise the reason for the user.
 QString ConferirPrograma(const QString& caminho);
 
-// Reads a published digest: hexadecimal SHA-256 as the first word of the text ("sha256sum"
-// style, any letter case). Answers it in lower case, or "" when the text holds no digest.
+// Reads a published digest: one line holding the 64 hexadecimal digits of a SHA-256 (any letter
+// case), alone or followed by blanks and the file's name ("sha256sum" style). Answers it in lower
+// case, or "" when the text is not such a line.
 QString LerResumoPublicado(const QByteArray& corpo);
 
 // Writes the embedded launcher into pasta as a new file: whatever stands at its name (an older
@@ -113,6 +114,7 @@ private:
     qint64 FAnunciados = -1;
     qint64 FGravados = 0;
     QString FErroGravacao;
+    bool FResumoGrande = false;  // the digest's reply went past any digest's size and was cut
 };
 
 // Asks the version service; when a newer version is published, writes the launcher, downloads

@@ -198,6 +198,15 @@ const Def kScripts[] = {
      "  CONSTRAINT FK_LIXEIRA_LINHA FOREIGN KEY (LIXEIRA_LL) REFERENCES LIXEIRA (COD_LX) ON DELETE CASCADE)"},
     {"Cria o indice das linhas da lixeira", "2.0.36", Z,
      "CREATE INDEX IDX_LIXEIRA_LINHA_IDENT ON LIXEIRA_LINHA (TABELA_LL, IDENT_LL);"},
+    // Script 11 gives COD_PP a default only so that the column can be added to a table with rows;
+    // once script 13 has numbered them, the column goes back to having none, so that a program
+    // inserting a variant without its code is refused as before. A column that has no default
+    // (a catalog whose COD_PP was made another way) is left as it is.
+    {"Remove o valor padrao do codigo da padronizacao", "2.0.36", Z,
+     "EXECUTE BLOCK AS\nBEGIN\n"
+     "  IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PADRONIZ_PRODUTO' AND "
+     "RDB$FIELD_NAME = 'COD_PP' AND RDB$DEFAULT_SOURCE IS NOT NULL)) THEN\n"
+     "    EXECUTE STATEMENT 'ALTER TABLE PADRONIZ_PRODUTO ALTER COD_PP DROP DEFAULT';\nEND"},
 };
 }  // namespace
 

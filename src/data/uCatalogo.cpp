@@ -341,11 +341,27 @@ void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString
     const TParametros p{
         {u":VALOR"_s, Exibir ? u"S"_s : u"N"_s}, {u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}};
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        ExigirPadronizacao(
+        // What the action changes is judged against the stored flag, not the window's copy of it: a
+        // variant already hidden, or already shown (an empty flag is shown), is left as it is with
+        // everything under it, so that a detail someone published or hid by itself keeps its flag.
+        const int alteradas =
             Executar(db,
                      u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = :VALOR, DT_ALTER_PP = "
-                     "CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
-                     p));
+                     "CURRENT_TIMESTAMP WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON AND "
+                     "COALESCE(ENVIAR_ZIVOVERO_PP, 'S') IS DISTINCT FROM :VALOR"_s,
+                     p);
+        if (alteradas == 0) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            TKvConnection::Verificar(q, q.prepare(u"SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = "
+                                                  ":PRODUTO AND PADRONIZ_PP = :PADRON"_s));
+            q.bindValue(u":PRODUTO"_s, Produto);
+            q.bindValue(u":PADRON"_s, Padronizacao);
+            const int existentes = TKvConnection::Executar(q, true) ? q.value(0).toInt() : 0;
+            q.finish();
+            ExigirPadronizacao(existentes);
+            return;
+        }
         // The database carries a changed flag over to the variant's details, but not a first value
         // written over an empty one (a comparison with null is never true): details that still
         // differ get the value here. Details already equal are left untouched.

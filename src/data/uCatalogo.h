@@ -111,7 +111,8 @@ void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QSt
 // Removes a variant's photo and thumbnail (kept in the trash first) and stamps the change.
 void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao);
 // Hides a variant from the published catalogue (Exibir false) or publishes it again, with its
-// details, in one transaction.
+// details, in one transaction. A variant whose stored flag already says so (hidden: 'N'; shown:
+// 'S' or empty) is left untouched, and so are its details and their callouts.
 void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, bool Exibir);
 // Copies a variant's photo and thumbnail to the variants of the same product that have no photo;
 // returns how many received it.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace Atualizacao;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 struct Resultado {
@@ -249,6 +250,62 @@ INSTANTIATE_TEST_SUITE_P(
                   "0000000000000000000000000000000000000000000000000000000000000000", false, "SHA-256"},
         CasoFalha{"ResumoIlegivel", Rota{200, "PROGRAMA"}, "não é um resumo", false, "SHA-256"}),
     [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
+
+// The digest the server may publish beside the file is optional: an address it forbids, or answers
+// with anything that is not a digest, counts as none and the update goes on; a digest that is read
+// must match the download.
+struct CasoResumo {
+    const char* nome;
+    int status;
+    const char* corpo;  // "CERTO" / "ERRADO": the download's digest or another one, as sha256sum writes
+    bool entregue;
+};
+void PrintTo(const CasoResumo& c, std::ostream* os) { *os << c.nome; }
+
+class ResumoPublicado : public JanelaAtualizacao, public ::testing::WithParamInterface<CasoResumo> {};
+
+TEST_P(ResumoPublicado, SoUmResumoLidoPodeRecusar)
+{
+    const CasoResumo c = GetParam();
+    const QByteArray modelo(c.corpo);
+    QByteArray corpo = modelo;
+    if (modelo == "CERTO")
+        corpo = QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex().toUpper() + "  " +
+                NomePrograma().toUtf8() + "\n";
+    else if (modelo == "ERRADO")
+        corpo = QCryptographicHash::hash("outro", QCryptographicHash::Sha256).toHex() + "  " +
+                NomePrograma().toUtf8() + "\n";
+    else if (modelo == "HTML_GRANDE")  // larger than any digest: its reading is cut short
+        corpo = "<!DOCTYPE html><html><body>" + QByteArray(64 * 1024, 'x') + "</body></html>";
+    servidor.Definir(Rotulo(), Rota{200, programa});
+    servidor.Definir(Rotulo() + u".sha256"_s, Rota{c.status, corpo, "text/html"});
+
+    const Resultado r = Baixar();
+    EXPECT_EQ(servidor.Pedidos(),
+              (QList<QString>{u"GET "_s + Rotulo(), u"GET "_s + Rotulo() + u".sha256"_s}));
+    const QString marca = Caminho(u"executou.txt"_s);
+    if (c.entregue) {
+        ASSERT_TRUE(r.concluido) << r.erro.toStdString();
+        EXPECT_EQ(LerArquivo(Caminho(NomeAtualizacao())), programa);
+        EXPECT_TRUE(QFileInfo(Caminho(NomeAtualizacao())).isExecutable());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marca); }, 10000)) << "the launcher never ran";
+    } else {
+        EXPECT_FALSE(r.concluido);
+        EXPECT_TRUE(r.erro.contains(u"não confere com o resumo SHA-256"_s)) << r.erro.toStdString();
+        EXPECT_FALSE(QFile::exists(Caminho(NomeAtualizacao())));
+        EXPECT_FALSE(QFile::exists(marca));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ResumoPublicado,
+    ::testing::Values(CasoResumo{"Proibido", 403, "<html><body>403 Forbidden</body></html>", true},
+                      CasoResumo{"PaginaHtml", 200, "<html><body>Página não encontrada</body></html>", true},
+                      CasoResumo{"PaginaHtmlGrande", 200, "HTML_GRANDE", true},
+                      CasoResumo{"TextoQualquer", 200, "sem resumo publicado", true},
+                      CasoResumo{"ResumoErrado", 200, "ERRADO", false},
+                      CasoResumo{"ResumoCerto", 200, "CERTO", true}),
+    [](const ::testing::TestParamInfo<CasoResumo>& i) { return std::string(i.param.nome); });
 
 TEST(Launcher, GravadoIgualAoProgramaConstruidoEExecutavel)
 {

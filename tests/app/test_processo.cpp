@@ -162,6 +162,13 @@ TEST_P(EntregaCompleta, GalvoraBaixaEntregaAoLauncherQueTrocaOProgramaEOInicia)
     // Galvora ends by itself after the hand-over, or is ended by the launcher's closeapp.
     EXPECT_TRUE(rc == 0 || rc == 128 + 9) << rc;
     EXPECT_FALSE(erros.contains(QStringLiteral("Mensagem de erro"))) << erros.toStdString();
+    // A published text that is not a digest counts as none, and the log says so.
+    const bool ilegivel = c.publicado && !c.configurado && QByteArray(c.publicado) != "CERTO" &&
+                          QByteArray(c.publicado) != "ERRADO";
+    EXPECT_EQ(erros.contains(QStringLiteral("nenhum resumo SHA-256 publicado em ") + servidor.Endereco() +
+                             Download() + QStringLiteral(".sha256")),
+              ilegivel)
+        << erros.toStdString();
 
     const QString marca = Caminho(QStringLiteral("executou.txt"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marca); }, 30000)) << "the new program never ran";
@@ -197,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoEntrega{"ResumoConfigurado", Rota::Modo::Normal, "ERRADO", true, false},
                       CasoEntrega{"ResumoPublicado", Rota::Modo::Normal, "CERTO", false, false},
                       CasoEntrega{"SemResumo", Rota::Modo::Normal, nullptr, false, false},
+                      CasoEntrega{"ResumoPublicadoIlegivel", Rota::Modo::Normal, "<html>erro</html>", false,
+                                  false},
                       CasoEntrega{"EmBlocos", Rota::Modo::Blocos, nullptr, false, false},
                       CasoEntrega{"LinksNoLugarDosArquivos", Rota::Modo::Normal, "CERTO", false, true}),
     [](const ::testing::TestParamInfo<CasoEntrega>& i) { return std::string(i.param.nome); });
@@ -259,8 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFalha{"ResumoDiferente", Rota{200, "PROGRAMA"}, true, "CERTO",
                   "não confere com o resumo SHA-256"},
         CasoFalha{"ResumoPublicadoDiferente", Rota{200, "PROGRAMA"}, false, "ERRADO",
-                  "não confere com o resumo SHA-256"},
-        CasoFalha{"ResumoPublicadoIlegivel", Rota{200, "PROGRAMA"}, false, "<html>erro</html>",
-                  "O resumo SHA-256 publicado com a atualização não pôde ser lido"}),
+                  "não confere com o resumo SHA-256"}),
     [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 }  // namespace

@@ -170,6 +170,83 @@ TEST_P(OperacoesCatalogo, HidingAVariantHidesItsDetailsInTheSameTransaction)
     EXPECT_EQ(Linhas(detalhes).mid(0, 2), (QStringList{u"10|S"_s, u"11|S"_s}));
 }
 
+// The window's tile may be out of date: the request is judged against the stored flag. A variant
+// already in the requested state is not written, nor is anything under it, so that a detail another
+// station published or hid by itself keeps its flag; the opposite request then cascades as usual.
+TEST_P(OperacoesCatalogo, RequestMatchingTheStoredFlagLeavesDetailsSetOneByOne)
+{
+    const struct {
+        const char* caso;
+        const char* guardado;  // the variant's stored flag (nullptr: empty)
+        const char* avulso;    // what another station wrote on one of its details
+        bool exibir;           // the request, made from a tile that shows the opposite
+    } casos[] = {
+        {"oculta de novo", "N", "S", false},
+        {"exibe de novo", "S", "N", true},
+        {"exibe a que nunca foi oculta", nullptr, "N", true},
+    };
+    auto outra = Teste::Conectar(global->sqlConn->DatabaseName, Teste::Senha(GetParam()));
+    auto texto = [](const QStringList& l) { return l.join(u"  "_s).toStdString(); };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ++n;
+        const QString produto = u"P%1"_s.arg(n);
+        const QString efetivo = caso.guardado && *caso.guardado == 'N' ? u"N"_s : u"S"_s;
+        Exec(u"INSERT INTO PRODUTO (COD_PR) VALUES ('%1')"_s.arg(produto));
+        Variante(n, produto, u"A"_s);
+        if (caso.guardado)
+            Exec(u"UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = '%1' WHERE COD_PP = %2"_s
+                     .arg(QString::fromLatin1(caso.guardado))
+                     .arg(n));
+        for (int d : {10 * n, 10 * n + 1})
+            Exec(u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT, ENVIAR_ZIVOVERO_DT) VALUES "
+                 "(%1, '%2', 'A', 'I', '%3')"_s.arg(d)
+                     .arg(produto, efetivo));
+        Exec(u"INSERT INTO DETALHE_INFORMATIVO (COD_IF, DETALHE_IF, ENVIAR_ZIVOVERO_IF) VALUES (%1, %2, "
+             "'%3')"_s.arg(n)
+                 .arg(10 * n + 1)
+                 .arg(efetivo));
+        // Another station sets one detail by itself; the database passes it on to its callout.
+        outra->ExecutarTexto(u"UPDATE DETALHE SET ENVIAR_ZIVOVERO_DT = '%1' WHERE COD_DT = %2"_s
+                                 .arg(QString::fromLatin1(caso.avulso))
+                                 .arg(10 * n + 1));
+        const QString linhas =
+            u"SELECT 'V', COD_PP, ENVIAR_ZIVOVERO_PP, RDB$RECORD_VERSION FROM PADRONIZ_PRODUTO WHERE "
+            "COD_PP = %1 UNION ALL SELECT 'D', COD_DT, ENVIAR_ZIVOVERO_DT, RDB$RECORD_VERSION FROM DETALHE "
+            "WHERE PROD_DT = '%2' UNION ALL SELECT 'I', COD_IF, ENVIAR_ZIVOVERO_IF, RDB$RECORD_VERSION FROM "
+            "DETALHE_INFORMATIVO WHERE COD_IF = %1 ORDER BY 1, 2"_s.arg(n)
+                .arg(produto);
+        const QStringList antes = Linhas(linhas);
+        ASSERT_EQ(antes.size(), 4);
+        ASSERT_TRUE(antes[1].startsWith(u"D|%1|%2|"_s.arg(10 * n + 1).arg(QString::fromLatin1(caso.avulso))))
+            << qPrintable(antes[1]);
+        ASSERT_TRUE(antes[2].startsWith(u"I|%1|%2|"_s.arg(n).arg(QString::fromLatin1(caso.avulso))))
+            << qPrintable(antes[2]);
+
+        Catalogo::ExibirPadronizacao(*global, produto, u"A"_s, caso.exibir);
+        EXPECT_EQ(texto(Linhas(linhas)), texto(antes)) << "nothing is written, not even the same values";
+
+        // The opposite request is a change: the variant, both details and the callout follow it.
+        const QString novo = caso.exibir ? u"N"_s : u"S"_s;
+        Catalogo::ExibirPadronizacao(*global, produto, u"A"_s, !caso.exibir);
+        EXPECT_EQ(texto(Linhas(u"SELECT ENVIAR_ZIVOVERO_PP FROM PADRONIZ_PRODUTO WHERE COD_PP = %1 UNION ALL "
+                               "SELECT ENVIAR_ZIVOVERO_DT FROM DETALHE WHERE PROD_DT = '%2' UNION ALL "
+                               "SELECT ENVIAR_ZIVOVERO_IF FROM DETALHE_INFORMATIVO WHERE COD_IF = %1"_s.arg(n)
+                                   .arg(produto))),
+                  texto(QStringList(4, novo)));
+    }
+    // A variant no longer there is still reported as removed, whatever the request.
+    for (bool exibir : {true, false}) {
+        try {
+            Catalogo::ExibirPadronizacao(*global, u"P9"_s, u"A"_s, exibir);
+            ADD_FAILURE() << "sem erro";
+        } catch (const TErroBanco& e) {
+            EXPECT_EQ(e.Tipo(), TTipoErroBanco::Removido);
+        }
+    }
+}
+
 TEST_P(OperacoesCatalogo, PhotoOperationsTouchOnlyTheirVariants)
 {
     Exec(u"INSERT INTO PRODUTO (COD_PR) VALUES ('100')"_s);

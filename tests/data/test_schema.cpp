@@ -83,7 +83,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         for (; !q.Eof(); q.Next())
             ids.append(q.AsInteger(u"CODIGO"_s));
         QList<int> esperado;
-        for (int i = 1; i <= 57; ++i)
+        for (int i = 1; i <= 58; ++i)
             if (i != 43 && i != 44)
                 esperado.append(i);
         EXPECT_EQ(ids, esperado);
@@ -104,7 +104,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
         TdmExterno e(&g);
         e.sqlConn->Open();
         EXPECT_TRUE(f.ids.isEmpty());
-        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 57);
+        EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 58);
         // The ERP gained the box reach column.
         EXPECT_EQ(Teste::Contar(*e.sqlConn,
                                 u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
@@ -118,7 +118,7 @@ TEST_P(Banco, FirstOpeningsApplyEveryScriptOnceAndRecordEach)
     g.sqlConn->Open();
     e.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty());
-    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 57);
+    EXPECT_EQ(Teste::Contar(*g.sqlConn, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 58);
 }
 
 TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
@@ -194,6 +194,69 @@ TEST_P(Banco, LegacyCatalogWithRowsGetsKeysAndThumbnails)
                      "RC.RDB$RELATION_NAME='PADRONIZ_PRODUTO' AND RC.RDB$CONSTRAINT_TYPE='PRIMARY KEY'"_s)
             .toString(),
         u"COD_PP"_s);
+}
+
+// COD_PP has a default only while the upgrade adds and numbers it: afterwards another program's
+// insert without the code is refused, as it was before the column had one. For a catalog upgraded
+// from the legacy schema, one that had applied every earlier script (the default still there), and
+// one whose column already had no default.
+TEST_P(Banco, VariantCodeKeepsNoDefaultAfterTheUpgrade)
+{
+    const struct {
+        const char* caso;
+        bool reabrir;       // the catalog opens again without the new script's row in ATUALIZACOES
+        const char* antes;  // run on the catalog before it opens again ("" = nothing)
+    } casos[] = {
+        {"catálogo legado com linhas", false, ""},
+        {"já com os scripts anteriores", true, "ALTER TABLE PADRONIZ_PRODUTO ALTER COD_PP SET DEFAULT 0"},
+        {"coluna já sem valor padrão", true, ""},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        dir = tmp.filePath(u"inst%1"_s.arg(++n));
+        instalar();
+        {
+            auto c = catalogo();
+            c->ExecutarTexto(u"INSERT INTO PRODUTO (COD_PR) VALUES ('1')"_s);
+            c->ExecutarTexto(
+                u"INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES ('1', 'A', 1)"_s);
+        }
+        Falhas f;
+        {
+            TdmGlobal g(dir);
+            f.ligar(g);
+            g.sqlConn->Open();
+        }
+        if (caso.reabrir) {
+            auto c = catalogo();
+            if (*caso.antes)
+                c->ExecutarTexto(QString::fromUtf8(caso.antes));
+            c->ExecutarTexto(u"DELETE FROM ATUALIZACOES WHERE CODIGO = 58"_s);
+            TdmGlobal g(dir);
+            f.ligar(g);
+            g.sqlConn->Open();
+        }
+        EXPECT_TRUE(f.ids.isEmpty()) << "falhou o script " << (f.ids.isEmpty() ? 0 : f.ids.first());
+
+        auto c = catalogo();
+        EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES WHERE CODIGO = 58"_s), 1);
+        EXPECT_EQ(Teste::Contar(*c,
+                                u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                "RDB$RELATION_NAME = 'PADRONIZ_PRODUTO' AND RDB$FIELD_NAME = 'COD_PP' AND "
+                                "RDB$NULL_FLAG = 1 AND RDB$DEFAULT_SOURCE IS NULL AND "
+                                "RDB$DEFAULT_VALUE IS NULL"_s),
+                  1);
+        try {
+            c->ExecutarTexto(
+                u"INSERT INTO PADRONIZ_PRODUTO (PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) VALUES ('1', 'B', 1)"_s);
+            ADD_FAILURE() << "inserção sem COD_PP aceita";
+        } catch (const TErroBanco& e) {
+            EXPECT_TRUE(e.Mensagem().contains(u"COD_PP"_s)) << qPrintable(e.Mensagem());
+        }
+        EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE COD_PP > 0"_s), 1);
+        EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM PADRONIZ_PRODUTO"_s), 1);
+    }
 }
 
 TEST_P(Banco, DeletingAProductCascadesAndLogsEachKind)
@@ -300,13 +363,13 @@ TEST_P(Banco, AScriptWhoseRowIsGoneRunsAgainAndNoOtherDoes)
     g.sqlConn->Open();
     EXPECT_TRUE(f.ids.isEmpty()) << f.ids.size();
     auto c = catalogo();
-    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 55);
+    EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES"_s), 56);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT VERSAO FROM ATUALIZACOES WHERE CODIGO = 9"_s).toString(), u"2.0.0"_s);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT DATA FROM ATUALIZACOES WHERE CODIGO = 9"_s).toDate(),
               g.HoraServidor().date());
     EXPECT_EQ(Teste::Contar(*c, u"SELECT COUNT(*) FROM ATUALIZACOES WHERE VERSAO = 'antiga' AND "
                                 "DATA = DATE '2001-02-03' AND CODIGO <> 9"_s),
-              54);
+              55);
     EXPECT_EQ(Teste::Valor(*c, u"SELECT TIPO_DT FROM DETALHE WHERE COD_DT = 1"_s).toString(), u"I"_s);
 }
 

@@ -145,8 +145,8 @@ protected:
 
 TEST_F(DemoTest, EveryScriptIsAppliedOnce)
 {
-    EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM ATUALIZACOES")), 57);
-    EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM ATUALIZACOES")), 57);
+    EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(*) FROM ATUALIZACOES")), 58);
+    EXPECT_EQ(Contar(Catalogo(), QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM ATUALIZACOES")), 58);
 }
 
 TEST_F(DemoTest, CodeTablesHoldPortugueseDescriptions)
@@ -561,9 +561,9 @@ TEST_F(AdminTest, UpgradeOnFreshInstallationAppliesEveryScriptOnce)
         EXPECT_EQ(s.Codigo, 0) << s.Erro.toStdString();
         EXPECT_FALSE(s.Erro.contains(QStringLiteral("Falha"))) << s.Erro.toStdString();
         const auto catalogo = Abrir(dir, "DB_ZIVOVERO");
-        EXPECT_EQ(Contar(catalogo.get(), QStringLiteral("SELECT COUNT(*) FROM ATUALIZACOES")), 57);
+        EXPECT_EQ(Contar(catalogo.get(), QStringLiteral("SELECT COUNT(*) FROM ATUALIZACOES")), 58);
         EXPECT_EQ(Contar(catalogo.get(), QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM ATUALIZACOES")),
-                  57);
+                  58);
         // The ERP's own scripts ran on the ERP.
         const auto erp = Abrir(dir, "DB");
         EXPECT_EQ(
