@@ -101,20 +101,24 @@ template <typename F> void emTransacao(TKvConnection* c, F fn)
         }
     }
     ++c->FProfundidade;
+    c->FAposConfirmar.clear();
     try {
         fn(db);
     } catch (const TErroBanco& e) {
         --c->FProfundidade;
+        c->FAposConfirmar.clear();
         db.rollback();
         if (e.SemConexao())
             c->Close();
         throw;
     } catch (...) {
         --c->FProfundidade;
+        c->FAposConfirmar.clear();
         db.rollback();
         throw;
     }
     --c->FProfundidade;
+    const QList<std::function<void()>> avisos = std::exchange(c->FAposConfirmar, {});
     if (!db.commit()) {
         const TErroBanco erro = erroDe(db.lastError());
         db.rollback();
@@ -122,6 +126,8 @@ template <typename F> void emTransacao(TKvConnection* c, F fn)
             c->Close();
         throw erro;
     }
+    for (const auto& aviso : avisos)
+        aviso();
 }
 
 TKvConnection::TKvConnection(const QString& nome, QObject* parent) : QObject(parent), FNome(nome)
@@ -224,6 +230,14 @@ void TKvConnection::ExecutarTexto(const QString& sql)
     });
 }
 
+void TKvConnection::AposConfirmar(std::function<void()> Aviso)
+{
+    if (FProfundidade > 0)
+        FAposConfirmar.append(std::move(Aviso));
+    else
+        Aviso();
+}
+
 void TKvConnection::Leitura(const std::function<void(QSqlDatabase&)>& fn) { emTransacao(this, fn); }
 
 void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn)
@@ -244,10 +258,12 @@ void TKvConnection::Transacao(const std::function<void(QSqlDatabase&)>& fn)
         };
         executar(QStringLiteral("SAVEPOINT ") + ponto);
         ++FProfundidade;
+        const qsizetype avisos = FAposConfirmar.size();
         try {
             fn(db);
         } catch (...) {
             --FProfundidade;
+            FAposConfirmar.erase(FAposConfirmar.begin() + avisos, FAposConfirmar.end());
             try {
                 executar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ponto);
             } catch (const TErroBanco&) {

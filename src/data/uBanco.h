@@ -72,6 +72,11 @@ public:
     // inside another one runs under a savepoint: when it throws, its own work is undone and the
     // outer one may catch that and go on.
     void Transacao(const std::function<void(QSqlDatabase&)>& fn);
+    // Runs Aviso once the outermost transaction of ours commits, or at once when none is running;
+    // it is dropped when that transaction, or the savepoint it was asked under, rolls back. For
+    // what tells the rest of the program about stored work: several operations run in one
+    // transaction announce their work once, after it is committed, and never work that was undone.
+    void AposConfirmar(std::function<void()> Aviso);
     // Reads in one transaction, or in the one running, joined with no savepoint of their own (a
     // read has nothing to undo): a group of reads costs one transaction.
     void Leitura(const std::function<void(QSqlDatabase&)>& fn);
@@ -96,6 +101,7 @@ private:
     QString FNome;
     bool FAbrindo = false;
     int FProfundidade = 0;  // transactions of ours running: > 0 inside Transacao or a statement
+    QList<std::function<void()>> FAposConfirmar;  // for after the outermost commit
 };
 
 // A named statement: fixed SQL text with :NAME parameters. Open() reads every row; the cursor

@@ -258,8 +258,11 @@ void ExcluirProdutos(TdmGlobal& Global, const QStringList& Codigos, const QStrin
                 texto = copia.Descricao;
             }
         }
+        Global.sqlConn->AposConfirmar(
+            [guardadas, t = guardadas.size() == 1 ? texto : u"%1 produtos"_s.arg(guardadas.size())] {
+                Lixeira::Avisar(guardadas, t);
+            });
     });
-    Lixeira::Avisar(guardadas, guardadas.size() == 1 ? texto : u"%1 produtos"_s.arg(guardadas.size()));
 }
 
 QStringList ImportarPadronizacoes(TdmGlobal& Global, const QString& Produto, const QStringList& Codigos)
@@ -300,9 +303,10 @@ void ExcluirPadronizacao(TdmGlobal& Global, int Codigo)
         Lixeira::CopiarPadronizacao(db, copia, Codigo);
         Executar(db, u"DELETE FROM PADRONIZ_PRODUTO WHERE COD_PP=:COD_PP"_s, {{u":COD_PP"_s, Codigo}});
         guardada = copia.Vazia() ? 0 : copia.Gravar(db, Global);
+        if (guardada)
+            Global.sqlConn->AposConfirmar(
+                [guardada, d = copia.Descricao] { Lixeira::Avisar({guardada}, d); });
     });
-    if (guardada)
-        Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 void GravarFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
@@ -331,9 +335,10 @@ void RemoverFotoPadronizacao(TdmGlobal& Global, const QString& Produto, const QS
             "WHERE PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
             {{u":PRODUTO"_s, Produto}, {u":PADRON"_s, Padronizacao}}));
         guardada = copia.Vazia() ? 0 : copia.Gravar(db, Global);
+        if (guardada)
+            Global.sqlConn->AposConfirmar(
+                [guardada, d = copia.Descricao] { Lixeira::Avisar({guardada}, d); });
     });
-    if (guardada)
-        Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 void ExibirPadronizacao(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao, bool Exibir)

@@ -179,8 +179,8 @@ void ExcluirDetalhe(TdmGlobal& Global, int Codigo)
         Concorrencia::Executar(db, u"DELETE FROM DETALHE_INFORMATIVO WHERE DETALHE_IF=:CODIGO"_s, p);
         Concorrencia::Executar(db, u"DELETE FROM DETALHE360 WHERE DETALHE=:CODIGO"_s, p);
         guardada = copia.Gravar(db, Global);
+        Global.sqlConn->AposConfirmar([guardada, d = copia.Descricao] { Lixeira::Avisar({guardada}, d); });
     });
-    Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 }  // namespace Catalogo

@@ -193,9 +193,10 @@ int Excluir(TdmGlobal& Global, int Codigo)
         afetadas = Executar(db, u"DELETE FROM DETALHE_INFORMATIVO WHERE COD_IF = :CODIGO"_s,
                             {{u":CODIGO"_s, Codigo}});
         guardada = afetadas > 0 && !copia.Vazia() ? copia.Gravar(db, Global) : 0;
+        if (guardada)
+            Global.sqlConn->AposConfirmar(
+                [guardada, d = copia.Descricao] { Lixeira::Avisar({guardada}, d); });
     });
-    if (guardada)
-        Lixeira::Avisar({guardada}, copia.Descricao);
     return afetadas;
 }
 

@@ -105,8 +105,8 @@ void Excluir(TdmGlobal& Global, int Codigo)
                                                           {{u":CODIGO"_s, Codigo}}),
                                    ItemRemovido);
         guardada = copia.Gravar(db, Global);
+        Global.sqlConn->AposConfirmar([guardada, d = copia.Descricao] { Lixeira::Avisar({guardada}, d); });
     });
-    Lixeira::Avisar({guardada}, copia.Descricao);
 }
 
 }  // namespace Marketing

@@ -8,7 +8,9 @@
 #include "uCatalogo.h"
 #include "uDmGLobal.h"
 #include "uEsquema.h"
+#include "uCatalogoDetalhes.h"
 #include "uInformativos.h"
+#include "uLixeira.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -282,4 +284,55 @@ TEST_F(DadosInformativos, FramesAreReadInColumnOrderAtMostTwentyFiveAndReplacedO
     EXPECT_EQ(frames[5].Imagem, QByteArray("6"));
     EXPECT_EQ(frames[7].Imagem, QByteArray("8"));
     EXPECT_THROW(Detalhes360::GravarFrame(*global, 9999, "x", "y"), TErroBanco);
+}
+
+// Operations run together in one transaction: a detail added, a callout moved and another removed
+// (which tells the trash's listeners). Rolled back, nothing of them is stored and nobody is told;
+// committed, all of it is stored and each removal is told once, after the commit.
+TEST_F(DadosInformativos, OperationsComposeInOneTransactionAndTellOnlyWhatWasCommitted)
+{
+    Detalhe(10, u"100"_s, u"A"_s, u"S"_s);
+    for (int codigo : {1, 2}) {
+        Informativos::TInformativoDados d;
+        d.Codigo = codigo;
+        d.PosX = 10;
+        d.PosY = 20;
+        Informativos::Criar(*global, d, 10);
+    }
+    QList<int> avisadas;
+    int avisos = 0;
+    const auto conexao = QObject::connect(&Lixeira::Avisos(), &Lixeira::TAvisos::Guardadas,
+                                          [&](const QList<int>& codigos, const QString&) {
+                                              avisadas += codigos;
+                                              ++avisos;
+                                          });
+    auto juntas = [&](bool desfazer) {
+        global->sqlConn->Transacao([&](QSqlDatabase&) {
+            Catalogo::InserirDetalhe(*global, u"100"_s, u"A"_s, u"Sola"_s, u"I"_s, u"N"_s);
+            Informativos::TInformativoDados movido = *Informativos::LerUm(*global, 1);
+            movido.PosX = 300;
+            movido.PosY = 400;
+            Informativos::Gravar(*global, movido, QString());
+            EXPECT_EQ(Informativos::Excluir(*global, 2), 1);
+            // Told nothing while the transaction may still be undone.
+            EXPECT_EQ(avisos, 0);
+            if (desfazer)
+                throw TErroBanco(u"desfeito pelo teste"_s);
+        });
+    };
+    EXPECT_THROW(juntas(true), TErroBanco);
+    EXPECT_EQ(avisos, 0);
+    EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM DETALHE"_s), 1);
+    EXPECT_EQ(Valor(u"SELECT POSX_IF FROM DETALHE_INFORMATIVO WHERE COD_IF = 1"_s).toInt(), 10);
+    EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM DETALHE_INFORMATIVO"_s), 2);
+    EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM LIXEIRA"_s), 0);
+
+    juntas(false);
+    QObject::disconnect(conexao);
+    EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM DETALHE"_s), 2);
+    EXPECT_EQ(Valor(u"SELECT POSX_IF FROM DETALHE_INFORMATIVO WHERE COD_IF = 1"_s).toInt(), 300);
+    EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM DETALHE_INFORMATIVO"_s), 1);
+    ASSERT_EQ(Contar(u"SELECT COUNT(*) FROM LIXEIRA"_s), 1);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(avisadas, QList<int>{Valor(u"SELECT COD_LX FROM LIXEIRA"_s).toInt()});
 }
