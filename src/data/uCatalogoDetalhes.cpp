@@ -100,32 +100,51 @@ TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo)
     return m;
 }
 
+int InserirLinhaDetalhe(QSqlDatabase& db, const TDetalheNovo& d)
+{
+    QSqlQuery g =
+        Preparar(db, u"SELECT GEN_ID(DETALHE,1) AS CODIGO, CURRENT_TIMESTAMP AS AGORA FROM RDB$DATABASE"_s);
+    Executar(g);
+    if (!g.next())
+        throw TErroBanco(u"A sequência DETALHE não respondeu."_s);
+    const int codigo = g.value(0).toInt();
+    const QVariant agora = g.value(1);
+    g.finish();
+    Concorrencia::Executar(
+        db,
+        u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
+        "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT, THUMB_DT) VALUES (:CODIGO, :PRODUTO, "
+        ":PADRON, {{:DESCRICAO DESCRICAO_DT}}, :EXIBIR, :AGORA, 'S', 1, :TIPO, :THUMB)"_s,
+        {{u":CODIGO"_s, codigo},
+         {u":PRODUTO"_s, d.Produto},
+         {u":PADRON"_s, d.Padronizacao},
+         {u":DESCRICAO"_s, d.Descricao.left(TamanhoDescricaoDetalhe)},
+         {u":EXIBIR"_s, d.Exibir},
+         {u":AGORA"_s, agora},
+         {u":TIPO"_s, d.Tipo},
+         {u":THUMB"_s, Blob(d.Thumb)}});
+    return codigo;
+}
+
+void InserirQuadros360(QSqlDatabase& db, int Detalhe, const QList<QPair<QByteArray, QByteArray>>& Quadros)
+{
+    for (int coluna = 1; coluna <= Quadros.size(); ++coluna)
+        Concorrencia::Executar(db,
+                               u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, THUMB, IMAGEM) VALUES "
+                               "(GEN_ID(DETALHE360, 1), :DETALHE, 1, :COLUNA, :THUMB, :IMAGEM)"_s,
+                               {{u":DETALHE"_s, Detalhe},
+                                {u":COLUNA"_s, coluna},
+                                {u":THUMB"_s, Quadros[coluna - 1].first},
+                                {u":IMAGEM"_s, Quadros[coluna - 1].second}});
+}
+
 int InserirDetalhe(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao,
                    const QString& Descricao, const QString& Tipo, const QString& Exibir,
                    const QByteArray& Thumb)
 {
     int codigo = -1;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        QSqlQuery g = Preparar(
-            db, u"SELECT GEN_ID(DETALHE,1) AS CODIGO, CURRENT_TIMESTAMP AS AGORA FROM RDB$DATABASE"_s);
-        Executar(g);
-        TKvConnection::Verificar(g, g.next());
-        codigo = g.value(0).toInt();
-        const QVariant agora = g.value(1);
-        g.finish();
-        Concorrencia::Executar(
-            db,
-            u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
-            "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT, THUMB_DT) VALUES (:CODIGO, :PRODUTO, "
-            ":PADRON, {{:DESCRICAO DESCRICAO_DT}}, :EXIBIR, :AGORA, 'S', 1, :TIPO, :THUMB)"_s,
-            {{u":CODIGO"_s, codigo},
-             {u":PRODUTO"_s, Produto},
-             {u":PADRON"_s, Padronizacao},
-             {u":DESCRICAO"_s, Descricao.left(TamanhoDescricaoDetalhe)},
-             {u":EXIBIR"_s, Exibir},
-             {u":AGORA"_s, agora},
-             {u":TIPO"_s, Tipo},
-             {u":THUMB"_s, Blob(Thumb)}});
+        codigo = InserirLinhaDetalhe(db, {Produto, Padronizacao, Descricao, Tipo, Exibir, Thumb});
     });
     return codigo;
 }

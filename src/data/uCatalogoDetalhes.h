@@ -5,6 +5,8 @@
 // several rows runs in one transaction. Errors are thrown as TErroBanco. User-interface thread only.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 
 class TdmGlobal;
@@ -39,6 +41,20 @@ struct TDetalheMidia {
     QString Versao;                // the row's change stamp, for the edits that follow
 };
 TDetalheMidia MidiaDetalhe(TdmGlobal& Global, int Codigo);
+
+// A new detail row: the one insert every path that makes a detail goes through.
+struct TDetalheNovo {
+    QString Produto, Padronizacao, Descricao;
+    QString Tipo;      // 'I', 'V' or '3'
+    QString Exibir;    // its visibility code ('N' the variant only, 'S' the reference, 'I' every one)
+    QByteArray Thumb;  // empty for NULL
+};
+// Inserts the row in the transaction running on db with the next value of sequence DETALHE and the
+// server's time (the description cut to the column's width); returns its code.
+int InserirLinhaDetalhe(QSqlDatabase& db, const TDetalheNovo& Detalhe);
+// Inserts a 360 detail's frames 1 to Quadros.size() on line 1, each its (thumbnail, picture), in the
+// transaction running on db.
+void InserirQuadros360(QSqlDatabase& db, int Detalhe, const QList<QPair<QByteArray, QByteArray>>& Quadros);
 
 // Inserts a detail under the variant with the next value of sequence DETALHE and the server's time;
 // returns its code. Tipo 'I', 'V' or '3'; Exibir its visibility code; Thumb may be empty (NULL).

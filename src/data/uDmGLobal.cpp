@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <cstdio>
@@ -94,6 +95,18 @@ QString TdmGlobal::ArquivoParametros() const
 
 QString TdmGlobal::SenhaSelecionada() const
 {
+    // A file that is there but can't be read would otherwise read as empty: "no database
+    // configured", which sends the user looking in the wrong place.
+    {
+        QFile f(ArquivoParametros());
+        const QFileInfo i(f);
+        if (i.exists() && (i.isDir() || !f.open(QIODevice::ReadOnly)))
+            throw TErroBanco(QStringLiteral("O arquivo %1 existe, mas não pode ser lido (%2). Verifique as "
+                                            "permissões do arquivo.")
+                                 .arg(QDir::toNativeSeparators(ArquivoParametros()),
+                                      i.isDir() ? QStringLiteral("é uma pasta")
+                                                : QStringLiteral("sem permissão de leitura")));
+    }
     const TIniFile ini(ArquivoParametros());
     // Every connection reads its login here, so here too it learns how NONE columns are read.
     TextoBanco::setCharsetNone(

@@ -1,5 +1,7 @@
 #include "uGiro360.h"
 
+#include "uCatalogoDetalhes.h"
+
 #include "uConcorrencia.h"
 #include "uDmGLobal.h"
 #include "uImportarPasta.h"
@@ -430,32 +432,13 @@ int Gravar(TdmGlobal& global, const TDestino& destino, const QList<Imagens::TIma
                                     u"PRODUTO_PP = :PRODUTO AND PADRONIZ_PP = :PADRON"_s,
                                     {{u":PRODUTO"_s, destino.Produto}, {u":PADRON"_s, destino.Padronizacao}},
                                     u"Esta padronização foi removida por outro usuário."_s);
-            QSqlQuery g(db);
-            TKvConnection::Verificar(g, g.prepare(u"SELECT GEN_ID(DETALHE, 1) FROM RDB$DATABASE"_s));
-            TKvConnection::Executar(g);
-            if (!g.next())
-                throw TErroBanco(u"A sequência DETALHE não respondeu."_s);
-            codigo = g.value(0).toInt();
-            g.finish();
-            Concorrencia::Executar(
-                db,
-                u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
-                "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT) VALUES (:CODIGO, :PRODUTO, :PADRON, "
-                "{{:DESCRICAO DESCRICAO_DT}}, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
-                {{u":CODIGO"_s, codigo},
-                 {u":PRODUTO"_s, destino.Produto},
-                 {u":PADRON"_s, destino.Padronizacao},
-                 {u":DESCRICAO"_s, destino.Descricao.left(100)}});
+            codigo = Catalogo::InserirLinhaDetalhe(
+                db, {destino.Produto, destino.Padronizacao, destino.Descricao, u"3"_s, u"N"_s, {}});
         }
-        for (int coluna = 1; coluna <= NumQuadros; ++coluna)
-            Concorrencia::Executar(
-                db,
-                u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, THUMB, IMAGEM) VALUES "
-                "(GEN_ID(DETALHE360, 1), :DETALHE, 1, :COLUNA, :THUMB, :IMAGEM)"_s,
-                {{u":DETALHE"_s, codigo},
-                 {u":COLUNA"_s, coluna},
-                 {u":THUMB"_s, quadros[coluna - 1].Thumb},
-                 {u":IMAGEM"_s, quadros[coluna - 1].Imagem}});
+        QList<QPair<QByteArray, QByteArray>> linhas;
+        for (const Imagens::TImagemPreparada& q : quadros)
+            linhas.append({q.Thumb, q.Imagem});
+        Catalogo::InserirQuadros360(db, codigo, linhas);
     });
     return codigo;
 }

@@ -1,5 +1,6 @@
 #include "uInformativos.h"
 
+#include "uCatalogoDetalhes.h"
 #include "uConcorrencia.h"
 #include "uCp1252.h"
 #include "uDmGLobal.h"
@@ -209,30 +210,9 @@ int Criar(TdmGlobal& Global, const QString& Produto, const QString& Padronizacao
 {
     int codigo = -1;
     Global.sqlConn->Transacao([&](QSqlDatabase& db) {
-        {
-            QSqlQuery q = Consultar(db, u"SELECT GEN_ID(DETALHE, 1) FROM RDB$DATABASE"_s, {});
-            if (!q.next())
-                throw TErroBanco(u"A sequência DETALHE não respondeu."_s);
-            codigo = q.value(0).toInt();
-            q.finish();
-        }
-        Executar(
-            db,
-            u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, DESCRICAO_DT, TODAS_PADRONIZACOES_DT, "
-            "DT_ALTER_DT, ENVIAR_ZIVOVERO_DT, RESOLUCAO_DT, TIPO_DT) VALUES (:CODIGO, :PRODUTO, :PADRON, "
-            "{{:DESCRICAO DESCRICAO_DT}}, 'N', CURRENT_TIMESTAMP, 'S', 1, '3')"_s,
-            {{u":CODIGO"_s, codigo},
-             {u":PRODUTO"_s, Produto},
-             {u":PADRON"_s, Padronizacao},
-             {u":DESCRICAO"_s, Descricao}});
-        for (int coluna = 1; coluna <= NumFrames; ++coluna)
-            Executar(db,
-                     u"INSERT INTO DETALHE360 (ID, DETALHE, LINHA, COLUNA, THUMB, IMAGEM) VALUES "
-                     "(GEN_ID(DETALHE360, 1), :DETALHE, 1, :COLUNA, :THUMB, :IMAGEM)"_s,
-                     {{u":DETALHE"_s, codigo},
-                      {u":COLUNA"_s, coluna},
-                      {u":THUMB"_s, Thumb},
-                      {u":IMAGEM"_s, Imagem}});
+        codigo = Catalogo::InserirLinhaDetalhe(db, {Produto, Padronizacao, Descricao, u"3"_s, u"N"_s, {}});
+        Catalogo::InserirQuadros360(db, codigo,
+                                    QList<QPair<QByteArray, QByteArray>>(NumFrames, {Thumb, Imagem}));
     });
     return codigo;
 }

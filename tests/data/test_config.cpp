@@ -292,3 +292,21 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Cp1252::encode(Cp1252::decode(all)), all);
     EXPECT_EQ(Cp1252::encode(QStringLiteral("ação€中")), QByteArray("a\xE7\xE3o\x80?"));
 }
+
+// Parametros.ini there but unreadable (a folder in its place; as root, permissions are no obstacle):
+// every connection says that file can't be read, never that no database is configured.
+TEST(Parametros, AFileThatCannotBeReadIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Parametros.ini"_s));
+    TdmGlobal global(dir.path());
+    for (TKvConnection* c : {global.sqlConn, global.sqlConnAcesso}) {
+        try {
+            c->Open();
+            ADD_FAILURE() << "abriu sem Parametros.ini legível";
+        } catch (const TErroBanco& e) {
+            EXPECT_TRUE(e.Mensagem().contains(u"Parametros.ini"_s)) << e.Mensagem().toStdString();
+            EXPECT_TRUE(e.Mensagem().contains(u"é uma pasta"_s)) << e.Mensagem().toStdString();
+        }
+    }
+}

@@ -24,7 +24,12 @@ QString UmaLinha(QString s)
 int Falhou(const QString& titulo, const std::exception& e)
 {
     const auto* banco = dynamic_cast<const TErroBanco*>(&e);
-    Escrever(stderr, UmaLinha(titulo + u' ' + (banco ? banco->Titulo() : QString::fromUtf8(e.what()))));
+    const QString texto = banco ? banco->Titulo() : QString::fromUtf8(e.what());
+    // A message that already begins with the headline ("Nada foi restaurado: ...") is not told twice.
+    QString cabeca = titulo;
+    while (cabeca.endsWith(u':'))
+        cabeca.chop(1);
+    Escrever(stderr, UmaLinha(texto.startsWith(cabeca) ? texto : titulo + u' ' + texto));
     if (banco && !banco->Detalhe().isEmpty())
         Escrever(stderr, u"  Detalhes: "_s + UmaLinha(banco->Detalhe()));
     return 1;

@@ -124,6 +124,19 @@ TEST_F(AdminLixeira, ListsRestoresAndPurges)
                u"SELECT COUNT(*) FROM PADRONIZ_GRADE_NUMERO WHERE GRADE_GN = 7 AND QUANTIDADE_GN = 12"_s),
         1);
 
+    // A key taken since: nothing restored, and the refusal says so once, not "Nada foi restaurado:
+    // Nada foi restaurado: ...".
+    Com([&](TdmGlobal& g, TdmExterno&) { Catalogo::ExcluirDetalhe(g, 11); });
+    const QString entrada = Rodar({dir}).Saida.section(u'\t', 0, 0);
+    Com([&](TdmGlobal& g, TdmExterno&) {
+        g.sqlConn->ExecutarTexto(u"INSERT INTO DETALHE (COD_DT, PROD_DT, PADRONIZ_DT, TIPO_DT) VALUES (11, "
+                                 "'SC1001', '070', 'I')"_s);
+    });
+    const TResultado tomada = Rodar({dir, u"--restore"_s, entrada});
+    EXPECT_EQ(tomada.Codigo, 1);
+    EXPECT_EQ(tomada.Erro.count(u"Nada foi restaurado"_s), 1) << tomada.Erro.toStdString();
+    ASSERT_EQ(Rodar({dir, u"--purge"_s, u"0"_s}).Codigo, 0);
+
     // Purge: entries younger than the days given stay; 0 days takes them all.
     Com([&](TdmGlobal& g, TdmExterno&) { Catalogo::ExcluirDetalhe(g, 11); });
     TResultado r = Rodar({dir, u"--purge"_s, u"30"_s});
