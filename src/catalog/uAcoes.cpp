@@ -38,11 +38,11 @@ TAcoes::TAcoes(QWidget* Janela) : QObject(Janela)
          u"Excluir padronizações bloqueadas"_s, 0},
         {TAcao::acImportarPasta, u"acImportarPasta"_s, u"Importar pasta..."_s, 1},
         {TAcao::acDetalheImagem, u"acDetalheImagem"_s, u"Imagem"_s, 4},
-        {TAcao::acDetalheVideo, u"acDetalheVideo"_s, u"Video"_s, 5},
+        {TAcao::acDetalheVideo, u"acDetalheVideo"_s, u"Vídeo"_s, 5},
         {TAcao::acDetalhe360, u"acDetalhe360"_s, u"Imagem 360º"_s, 6},
         {TAcao::acDetalhe360Arquivos, u"acDetalhe360Arquivos"_s, u"Imagem 360º de arquivos..."_s, 6},
         {TAcao::acMarketingImagem, u"acMarketingImagem"_s, u"Imagem"_s, 4},
-        {TAcao::acMarketingVideo, u"acMarketingVideo"_s, u"Video"_s, 5},
+        {TAcao::acMarketingVideo, u"acMarketingVideo"_s, u"Vídeo"_s, 5},
         {TAcao::acLixeira, u"acLixeira"_s, u"Lixeira..."_s, -1},
     };
     for (const auto& a : acoes) {

@@ -2,11 +2,17 @@
 
 #include "uLixeira.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QShortcut>
 #include <QTimer>
 
@@ -51,10 +57,11 @@ TBarraDesfazer::TBarraDesfazer(QWidget* Janela, std::function<bool(const QList<i
 
     FTempo = new QTimer(this);
     FTempo->setSingleShot(true);
-    connect(FTempo, &QTimer::timeout, this, &QWidget::hide);
+    connect(FTempo, &QTimer::timeout, this, &TBarraDesfazer::Expirar);
     connect(btDesfazer, &QPushButton::clicked, this, &TBarraDesfazer::Desfazer);
     connect(btFecharDesfazer, &QPushButton::clicked, this, &QWidget::hide);
-    // Ctrl+Z undoes the removal while the bar shows; an edit with focus keeps its own Ctrl+Z.
+    // Ctrl+Z undoes the removal while the bar shows; a text field with focus keeps it only while it
+    // has an edit of its own to undo (see eventFilter).
     FAtalho = new QShortcut(QKeySequence::Undo, Janela);
     FAtalho->setObjectName(u"atalhoDesfazer"_s);
     FAtalho->setContext(Qt::WindowShortcut);
@@ -96,19 +103,80 @@ void TBarraDesfazer::Desfazer()
     FDesfazer(codigos);
 }
 
+void TBarraDesfazer::Expirar()
+{
+    // Never taken away from under the pointer: a click meant for "Desfazer" would land on what
+    // lies beneath (the grouping tabs). It goes once the pointer leaves.
+    if (underMouse())
+        return;
+    hide();
+}
+
+bool TBarraDesfazer::DesfazProprio(QObject* Foco)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(Foco))
+        return !e->isReadOnly() && e->isUndoAvailable();
+    if (const auto* e = qobject_cast<const QTextEdit*>(Foco))
+        return !e->isReadOnly() && e->document()->isUndoAvailable();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(Foco))
+        return !e->isReadOnly() && e->document()->isUndoAvailable();
+    return false;
+}
+
 bool TBarraDesfazer::eventFilter(QObject* Objeto, QEvent* Evento)
 {
     if (Objeto == parent() && Evento->type() == QEvent::Resize)
         Posicionar();
+    // A text field claims Ctrl+Z (ShortcutOverride) even when it has nothing to undo, and the
+    // shortcut would never fire while one has focus. One of this window that has no edit of its
+    // own to undo lets the shortcut have it.
+    if (Evento->type() == QEvent::ShortcutOverride && FAtalho->isEnabled()) {
+        auto* w = qobject_cast<QWidget*>(Objeto);
+        auto* tecla = static_cast<QKeyEvent*>(Evento);
+        if (w && w->window() == parentWidget()->window() && tecla->matches(QKeySequence::Undo) &&
+            (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+             qobject_cast<QPlainTextEdit*>(w)) &&
+            !DesfazProprio(w)) {
+            Evento->ignore();
+            return true;
+        }
+    }
     return QFrame::eventFilter(Objeto, Evento);
+}
+
+void TBarraDesfazer::showEvent(QShowEvent* Evento)
+{
+    // The text fields' claim on Ctrl+Z is looked at only while the bar shows.
+    qApp->installEventFilter(this);
+    QFrame::showEvent(Evento);
 }
 
 void TBarraDesfazer::hideEvent(QHideEvent* Evento)
 {
+    qApp->removeEventFilter(this);
     FAtalho->setEnabled(false);
     FTempo->stop();
     QFrame::hideEvent(Evento);
 }
+
+void TBarraDesfazer::enterEvent(QEnterEvent* Evento)
+{
+    FTempo->stop();
+    QFrame::enterEvent(Evento);
+}
+
+void TBarraDesfazer::leaveEvent(QEvent* Evento)
+{
+    // The person gets the rest of the time, and at least a moment, once the pointer leaves.
+    if (isVisible())
+        FTempo->start(qMax(1500, gDuracao / 2));
+    QFrame::leaveEvent(Evento);
+}
+
+// Clicks on the bar (its text, its margins) stop here: nothing under it is pressed.
+void TBarraDesfazer::mousePressEvent(QMouseEvent* Evento) { Evento->accept(); }
+void TBarraDesfazer::mouseReleaseEvent(QMouseEvent* Evento) { Evento->accept(); }
+void TBarraDesfazer::mouseDoubleClickEvent(QMouseEvent* Evento) { Evento->accept(); }
 
 void TBarraDesfazer::Posicionar()
 {

@@ -2,7 +2,9 @@
 // TBarraDesfazer ("barraDesfazer"): the bar at the bottom of the catalog window that says what a
 // removal just took, with "Desfazer" (and Ctrl+Z) for a few seconds. It follows the entries the
 // trash announces (Lixeira::Avisos); several removals announced close together are undone
-// together. It lies over the window's bottom edge and moves nothing. User-interface thread only.
+// together. It lies over the window's bottom edge and moves nothing: it stays while the pointer is
+// over it, and a click on it never reaches what lies under it. Ctrl+Z reaches it from a text field
+// that has no edit of its own to undo. User-interface thread only.
 #include <QFrame>
 #include <QList>
 #include <functional>
@@ -28,10 +30,19 @@ public:
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    void showEvent(QShowEvent* Evento) override;
     void hideEvent(QHideEvent* Evento) override;
+    void enterEvent(QEnterEvent* Evento) override;
+    void leaveEvent(QEvent* Evento) override;
+    void mousePressEvent(QMouseEvent* Evento) override;
+    void mouseReleaseEvent(QMouseEvent* Evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* Evento) override;
 
 private:
     void Posicionar();
+    void Expirar();
+    // Whether the text field Foco would take Ctrl+Z for an edit of its own.
+    static bool DesfazProprio(QObject* Foco);
     std::function<bool(const QList<int>&)> FDesfazer;
     QList<int> FCodigos;
     QString FTexto;

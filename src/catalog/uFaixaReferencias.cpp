@@ -147,19 +147,27 @@ void TFaixaReferencias::CriarComponentes()
 
 void TFaixaReferencias::CriarFerramentas()
 {
+    // The buttons are pictures only: the tooltip (and what a screen reader says) tells what each does.
     const struct {
-        QString imagem;
+        QString imagem, dica;
         std::function<void(QObject*)> acao;
     } ferramentas[] = {
-        {u"pesquisar"_s, [this](QObject*) { acPesquisarExecute(); }},
-        {u"adicionar"_s, [this](QObject*) { acAdicionarExecute(); }},
-        {u"excluir"_s, [this](QObject* s) { acExcluirExecute(s); }},
-        {u"agrupar"_s, [this](QObject* s) { acAgruparExecute(s); }},
-        {u"importar_pasta"_s, [this](QObject*) { FAcoes->Acao(TAcao::acImportarPasta)->trigger(); }},
-        {u"lixeira"_s, [this](QObject*) { FAcoes->Acao(TAcao::acLixeira)->trigger(); }}};
+        {u"pesquisar"_s, u"Pesquisar um produto do catálogo"_s, [this](QObject*) { acPesquisarExecute(); }},
+        {u"adicionar"_s, u"Adicionar produtos do ERP ao catálogo"_s,
+         [this](QObject*) { acAdicionarExecute(); }},
+        {u"excluir"_s, u"Excluir o produto selecionado ou os produtos fora de linha"_s,
+         [this](QObject* s) { acExcluirExecute(s); }},
+        {u"agrupar"_s, u"Agrupar as referências por grupo, linha, coleção ou marca"_s,
+         [this](QObject* s) { acAgruparExecute(s); }},
+        {u"importar_pasta"_s, u"Importar as fotos de uma pasta"_s,
+         [this](QObject*) { FAcoes->Acao(TAcao::acImportarPasta)->trigger(); }},
+        {u"lixeira"_s, u"Lixeira: ver e restaurar o que foi removido"_s,
+         [this](QObject*) { FAcoes->Acao(TAcao::acLixeira)->trigger(); }}};
     for (int i = 0; i < int(std::size(ferramentas)); ++i) {
         TButtonGallery* b = TButtonGallery::New(rectTools, ferramentas[i].imagem, ferramentas[i].acao);
         b->setObjectName(u"btGaleria%1"_s.arg(i));
+        b->setToolTip(ferramentas[i].dica);
+        b->setAccessibleName(ferramentas[i].dica);
         b->show();
         FGalleryButtons.append(b);
     }

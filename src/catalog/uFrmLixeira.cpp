@@ -8,6 +8,8 @@
 #include "uFaixaReferencias.h"
 #include "uFalhaGravacao.h"
 #include "uLixeira.h"
+#include "uPaginaCaixas.h"
+#include "uPaginaDetalhes.h"
 #include "uPaginaMarketing.h"
 #include "uPrincipal.h"
 #include "uSelecao.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,36 +27,100 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Lixeira {
 
-void RecarregarJanela(TfrmGaleria* Janela, bool Referencias)
+void RecarregarJanela(TfrmGaleria* Janela, bool Referencias, const TRestaurado* Volta)
 {
     if (!Janela)
         return;
-    if (Referencias)
-        Janela->Faixa()->CarregarReferencias(nullptr, {});
-    Janela->Selecao()->RecarregarReferencia();
-    if (auto* mk = Janela->findChild<TPaginaMarketing*>())
+    TSelecao* selecao = Janela->Selecao();
+    TFaixaReferencias* faixa = Janela->Faixa();
+    if (Referencias) {
+        // The tiles are made anew: the tabs are too, and the tab shown stays (its references with
+        // the product that came back); a reference is selected again.
+        const QString aba = faixa->SelectedTab() ? faixa->SelectedTab()->Reference() : QString();
+        try {
+            faixa->CarregarReferencias(nullptr, {});
+        } catch (const TErroBanco& e) {
+            ReagirFalhaGravacao(e, Janela);
+        }
+        faixa->CriarAbasProduto(aba);
+    } else {
+        selecao->RecarregarReferencia();
+    }
+    auto* mk = Janela->findChild<TPaginaMarketing*>();
+    if (mk)
         mk->CarregarMarketing(0);
+    if (!Volta)
+        return;
+
+    // What came back is selected, on the page that shows it.
+    if (Volta->Tipo == TTipo::Marketing) {
+        Janela->MostrarPagina(TPagina::pgMarketing);
+        if (mk)
+            mk->MostrarItem(Volta->Codigo);
+        return;
+    }
+    if (Volta->Referencia.isEmpty())
+        return;
+    TPagina pagina = selecao->Pagina();
+    switch (Volta->Tipo) {
+    case TTipo::Produto:
+        if (pagina != TPagina::pgFotos && pagina != TPagina::pgDetalhes && pagina != TPagina::pgCaixas)
+            pagina = TPagina::pgFotos;
+        break;
+    case TTipo::Padronizacao:
+    case TTipo::Foto:
+        pagina = TPagina::pgFotos;
+        break;
+    case TTipo::Detalhe:
+    case TTipo::Informativo:
+        pagina = TPagina::pgDetalhes;
+        break;
+    case TTipo::Caixa:
+        pagina = TPagina::pgCaixas;
+        break;
+    case TTipo::Marketing:
+        break;
+    }
+    selecao->PedirPadronizacao(Volta->Referencia, Volta->Padronizacao, pagina);
+    if (Volta->Tipo == TTipo::Detalhe || Volta->Tipo == TTipo::Informativo) {
+        if (auto* d = Janela->findChild<TPaginaDetalhes*>())
+            d->MostrarDetalhe(Volta->Tipo == TTipo::Detalhe ? Volta->Codigo : Volta->Detalhe,
+                              Volta->Tipo == TTipo::Informativo ? Volta->Codigo : 0);
+    } else if (Volta->Tipo == TTipo::Caixa) {
+        if (auto* c = Janela->findChild<TPaginaCaixas*>())
+            c->MostrarCaixa(Volta->Codigo);
+    }
 }
 
 bool RestaurarComPergunta(QWidget* Pai, TdmGlobal& Global, TdmExterno* Externo, const QList<int>& Codigos,
-                          TfrmGaleria* Janela)
+                          TfrmGaleria* Janela, QStringList* Restaurados)
 {
     bool tudo = true, produtos = false;
     QSet<QString> tipos;
+    QHash<int, QString> descricoes;
     for (const TEntrada& e : Entradas(Global))
-        if (Codigos.contains(e.Codigo))
+        if (Codigos.contains(e.Codigo)) {
             tipos.insert(e.Tipo);
+            descricoes.insert(e.Codigo, e.Descricao);
+        }
     produtos = tipos.contains(u"PRODUTO"_s) || tipos.contains(u"PADRONIZACAO"_s);
-    // The newest removal first: a later one may hold the parents of an earlier one.
+    std::optional<TRestaurado> volta;
+    // The newest removal first: a later one may hold the parents of an earlier one. The first that
+    // comes back is the one shown afterwards.
     for (auto it = Codigos.crbegin(); it != Codigos.crend(); ++it) {
         try {
             try {
-                Restaurar(Global, Externo, *it);
+                const TRestaurado r = Restaurar(Global, Externo, *it);
+                if (!volta)
+                    volta = r;
+                if (Restaurados)
+                    Restaurados->append(descricoes.value(*it));
             } catch (const TFaltaPai& f) {
                 if (f.Entradas.isEmpty()) {
                     Mensagens::Aviso(u"Nada foi restaurado. "_s + f.Mensagem(), Pai);
@@ -65,7 +132,11 @@ bool RestaurarComPergunta(QWidget* Pai, TdmGlobal& Global, TdmExterno* Externo, 
                     tudo = false;
                     continue;
                 }
-                Restaurar(Global, Externo, *it, true);
+                const TRestaurado r = Restaurar(Global, Externo, *it, true);
+                if (!volta)
+                    volta = r;
+                if (Restaurados)
+                    Restaurados->append(descricoes.value(*it));
                 produtos = true;
             }
         } catch (const TErroBanco& e) {
@@ -76,7 +147,7 @@ bool RestaurarComPergunta(QWidget* Pai, TdmGlobal& Global, TdmExterno* Externo, 
                 ReagirFalhaGravacao(e, Pai);
         }
     }
-    RecarregarJanela(Janela, produtos);
+    RecarregarJanela(Janela, produtos, volta ? &*volta : nullptr);
     return tudo;
 }
 
@@ -198,10 +269,12 @@ void TfrmLixeira::Carregar()
         gridLixeira->selectRow(0);
     btRestaurar->setEnabled(Selecionada() > 0);
     btExcluir->setEnabled(Selecionada() > 0);
-    lblLixeira->setText(entradas.isEmpty()
-                            ? u"Nada na lixeira com estes filtros."_s
-                            : u"%1 remoções. Elas ficam na lixeira por %2 dias."_s.arg(entradas.size())
-                                  .arg(Lixeira::DiasRetencao(*FGlobal)));
+    lblLixeira->setText(
+        entradas.isEmpty() ? u"Nada na lixeira com estes filtros."_s
+        : entradas.size() == 1
+            ? u"1 remoção. Ela fica na lixeira por %1 dias."_s.arg(Lixeira::DiasRetencao(*FGlobal))
+            : u"%1 remoções. Elas ficam na lixeira por %2 dias."_s.arg(entradas.size())
+                  .arg(Lixeira::DiasRetencao(*FGlobal)));
 }
 
 int TfrmLixeira::Selecionada() const
@@ -225,9 +298,13 @@ void TfrmLixeira::btRestaurarClick()
         Mensagens::Informacao(u"Selecione uma remoção para restaurar."_s, this);
         return;
     }
-    if (Lixeira::RestaurarComPergunta(this, *FGlobal, FExterno, {codigo}, FJanela))
-        lblLixeira->setText(u"Restaurado."_s);
+    QStringList restaurados;
+    Lixeira::RestaurarComPergunta(this, *FGlobal, FExterno, {codigo}, FJanela, &restaurados);
     Carregar();
+    // Said after the list is read again (which writes the count there), and kept until the next
+    // action: what came back, by the trash's own line.
+    if (!restaurados.isEmpty())
+        lblLixeira->setText(u"Restaurado: %1."_s.arg(restaurados.join(u"; "_s)));
 }
 
 void TfrmLixeira::btExcluirClick()

@@ -6,6 +6,9 @@
 // the login (on a worker thread; the window never waits for it). User-interface thread only.
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+
+#include "uLixeira.h"
 
 class QComboBox;
 class QLabel;
@@ -19,12 +22,15 @@ class TfrmGaleria;
 
 namespace Lixeira {
 // Restores the entries (the last first), asking when a parent must come back too; tells the user
-// what stopped it. Answers whether everything asked for came back. Janela (may be null) reloads
-// what it shows afterwards.
+// what stopped it. Answers whether everything asked for came back; Restaurados (may be null) gets
+// the trash's line of each entry that did. Janela (may be null) reloads what it shows afterwards
+// and selects what came back.
 bool RestaurarComPergunta(QWidget* Pai, TdmGlobal& Global, TdmExterno* Externo, const QList<int>& Codigos,
-                          TfrmGaleria* Janela);
-// The catalog window shows again what is stored (the strip too when a product came back).
-void RecarregarJanela(TfrmGaleria* Janela, bool Referencias);
+                          TfrmGaleria* Janela, QStringList* Restaurados = nullptr);
+// The catalog window shows again what is stored (the strip too when a product came back, on the
+// tab it showed) and selects Volta, when given, on the page that shows it: the product, the
+// variant (of a photo too), the detail, the callout, the box or the marketing item.
+void RecarregarJanela(TfrmGaleria* Janela, bool Referencias, const TRestaurado* Volta = nullptr);
 // Sets up the undo bar, the action and the purge on the catalog window; answers the bar.
 TBarraDesfazer* InstalarLixeira(TfrmGaleria* Janela, TdmGlobal* Global, TdmExterno* Externo);
 }  // namespace Lixeira

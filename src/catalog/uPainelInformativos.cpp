@@ -328,6 +328,17 @@ void TPainelInformativos::btAdicionarInfoClick()
     AtualizarDetalheInfo(info);
 }
 
+bool TPainelInformativos::SelecionarInformativo(int Codigo)
+{
+    for (int i = 0; i < listInformacoes->count(); ++i)
+        if (const TKvInformativo* info = DoItem(listInformacoes->item(i)); info && info->Codigo() == Codigo) {
+            listInformacoes->setCurrentRow(i);
+            listInformacoes->scrollToItem(listInformacoes->item(i));
+            return true;
+        }
+    return false;
+}
+
 void TPainelInformativos::btRemoverInfoClick()
 {
     QListWidgetItem* item = listInformacoes->currentItem();

@@ -62,6 +62,8 @@ public:
     void DetalheMouseUp(QObject* Sender, Qt::MouseButton Button, QPointF Pos);
 
     QList<TKvInformativo*> Informativos() const;
+    // Makes the callout with this code (COD_IF) the current one of the list, when it is there.
+    bool SelecionarInformativo(int Codigo);
     TKvInformativo* Mover() const { return FMover; }
 
 protected:

@@ -220,6 +220,12 @@ void TfrmGaleria::SelecionarPagina(TTabButton* Botao)
         paginas->setCurrentWidget(pagina);
 }
 
+void TfrmGaleria::MostrarPagina(TPagina Pagina)
+{
+    if (TTabButton* b = FTabButtons.value(int(Pagina)))
+        SelecionarPagina(b);
+}
+
 void TfrmGaleria::btFotosClick()
 {
     SelecionarPagina(FTabButtons.value(0));

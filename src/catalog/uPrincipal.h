@@ -42,6 +42,7 @@ public:
     TFaixaReferencias* Faixa() const { return FFaixa; }
     // Shows the page of a left-column button (btPagina0 ... btPagina3).
     void SelecionarPagina(TTabButton* Botao);
+    void MostrarPagina(TPagina Pagina);
     void btFotosClick();
 
     // Handler stores Edit's text when editing ends, and once more if the window closes while it has focus.

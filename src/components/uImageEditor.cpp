@@ -575,12 +575,19 @@ void TfrmImageEditor::Ajustar()
 
 void TfrmImageEditor::OK()
 {
+    // The selection drawn on the picture is the crop the person means: OK applies it, as the crop
+    // button inside it would, before the size is judged.
+    if (imgEditor->Bitmap().size() != FTamanho && SelectionVisible())
+        Cortar();
     if (imgEditor->Bitmap().size() == FTamanho) {
         FCancel = false;
         accept();
         return;
     }
     Mensagens::Informacao(
-        QStringLiteral("A imagem deve ter as medidas %1x%2").arg(FTamanho.width()).arg(FTamanho.height()),
+        QStringLiteral("A imagem deve ter as medidas %1x%2. Clique em \"Ajustar\" para marcar a "
+                       "área a recortar e depois em OK.")
+            .arg(FTamanho.width())
+            .arg(FTamanho.height()),
         this);
 }

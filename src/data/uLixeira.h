@@ -113,9 +113,19 @@ public:
     QList<int> Entradas;
 };
 
+// What a restore brought back, for a window to show it: the kind and the keys of the entry's own
+// first row (the product; the variant of a variant, photo, detail, callout or box; the detail,
+// callout, marketing item or box code). A callout names its detail and that detail's variant.
+struct TRestaurado {
+    TTipo Tipo = TTipo::Produto;
+    QString Referencia, Padronizacao;
+    int Codigo = 0;   // COD_DT, COD_IF, COD_MK or COD_PG; 0 for a product, variant or photo
+    int Detalhe = 0;  // a callout's detail
+};
+
 // Restores one entry (and, with ComPais, first the entries that hold its missing parents), then
 // drops them. Externo is needed for ERP rows. Throws as described above; nothing is restored then.
-void Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais = false);
+TRestaurado Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais = false);
 // Deletes an entry for good (Removido when someone else took it first).
 void ExcluirDefinitivamente(TdmGlobal& Global, int Codigo);
 // Deletes the entries older than Dias days; answers how many.

@@ -14,6 +14,12 @@ using Interno::Texto;
 namespace {
 QString Entre(const QString& s) { return s.isEmpty() ? QString() : u" '%1'"_s.arg(s); }
 
+// "1 detalhe", "2 detalhes".
+QString Quantos(int n, const QString& Um, const QString& Varios)
+{
+    return u"%1 %2"_s.arg(n).arg(n == 1 ? Um : Varios);
+}
+
 // A detail's rows and those that hang under it, for the details matching Where.
 void CopiarDetalhes(QSqlDatabase& db, TCopia& c, const QString& Where,
                     const QList<QPair<QString, QVariant>>& p)
@@ -57,9 +63,9 @@ void CopiarProduto(QSqlDatabase& db, TCopia& c, const QString& Produto)
         ":P2)"_s,
         p);
     c.Referencia = Texto(Produto);
-    c.Descricao = u"Produto %1 (%2 padronizações, %3 detalhes)"_s.arg(c.Referencia)
-                      .arg(Quantas(c, u"PADRONIZ_PRODUTO"_s))
-                      .arg(Quantas(c, u"DETALHE"_s));
+    c.Descricao = u"Produto %1 (%2, %3)"_s.arg(
+        c.Referencia, Quantos(Quantas(c, u"PADRONIZ_PRODUTO"_s), u"padronização"_s, u"padronizações"_s),
+        Quantos(Quantas(c, u"DETALHE"_s), u"detalhe"_s, u"detalhes"_s));
 }
 
 void CopiarPadronizacao(QSqlDatabase& db, TCopia& c, int Codigo)
@@ -76,7 +82,7 @@ void CopiarPadronizacao(QSqlDatabase& db, TCopia& c, int Codigo)
     c.Referencia = Texto(v.Valor(u"PRODUTO_PP"_s));
     c.Descricao = u"Padronização %1 / %2"_s.arg(c.Referencia, Texto(v.Valor(u"PADRONIZ_PP"_s)));
     if (const int n = Quantas(c, u"DETALHE"_s))
-        c.Descricao += u" (%1 detalhes)"_s.arg(n);
+        c.Descricao += u" (%1)"_s.arg(Quantos(n, u"detalhe"_s, u"detalhes"_s));
 }
 
 void CopiarFoto(QSqlDatabase& db, TCopia& c, const QString& Produto, const QString& Padronizacao)
@@ -98,7 +104,7 @@ void CopiarDetalhe(QSqlDatabase& db, TCopia& c, int Codigo)
     c.Referencia = Texto(d.Valor(u"PROD_DT"_s));
     c.Descricao = NomeDetalhe(d);
     if (const int n = Quantas(c, u"DETALHE_INFORMATIVO"_s))
-        c.Descricao += u" com %1 informativos"_s.arg(n);
+        c.Descricao += u" com "_s + Quantos(n, u"informativo"_s, u"informativos"_s);
 }
 
 void CopiarInformativo(QSqlDatabase& db, TCopia& c, int Codigo)
@@ -156,8 +162,8 @@ void CopiarCaixa(QSqlDatabase& erp, TCopia& c, int Codigo)
     for (const TLinha& l : c.Linhas())
         if (l.Tabela == u"PADRONIZ_GRADE_NUMERO"_s)
             grades.insert(l.Valor(u"ORDEM_GN"_s).toInt());
-    c.Descricao = u"Caixa%1 de %2 (%3 grades)"_s.arg(Entre(Texto(b.Valor(u"DESCRICAO_PG"_s))), c.Referencia)
-                      .arg(grades.size());
+    c.Descricao = u"Caixa%1 de %2 (%3)"_s.arg(Entre(Texto(b.Valor(u"DESCRICAO_PG"_s))), c.Referencia,
+                                              Quantos(int(grades.size()), u"grade"_s, u"grades"_s));
 }
 
 }  // namespace Lixeira

@@ -177,10 +177,18 @@ void Conferir(QSqlDatabase& cat, QSqlDatabase* erp, const TRestauracao& R, bool 
             Faltam->append(com.first());
             continue;
         }
-        const QString msg = Maiuscula(u"%1 não existe mais: foi removido depois. "_s.arg(NomePai(r, l)));
+        // "a padronização ..." and "a caixa ..." are feminine, "o produto ..." and "o detalhe ..." masculine.
+        const QString pai = NomePai(r, l);
+        const bool feminino = pai.startsWith(u"a "_s, Qt::CaseInsensitive);
+        const QString msg = Maiuscula(
+            u"%1 não existe mais: foi %2 depois. "_s.arg(pai, feminino ? u"removida"_s : u"removido"_s));
+        const QString ele = feminino ? u"Ela"_s : u"Ele"_s;
         throw TFaltaPai(com.isEmpty()
-                            ? msg + u"Ele também não está na lixeira; esta remoção não pode ser restaurada."_s
-                            : msg + u"Ele está na lixeira e pode ser restaurado junto."_s,
+                            ? msg + ele +
+                                  u" também não está na lixeira; esta remoção não pode ser restaurada."_s
+                            : msg + ele +
+                                  (feminino ? u" está na lixeira e pode ser restaurada junto."_s
+                                            : u" está na lixeira e pode ser restaurado junto."_s),
                         com);
     }
 }
@@ -231,6 +239,38 @@ void Reescrever(QSqlDatabase& db, const TLinha& l)
         db, u"UPDATE %1 SET %2 WHERE %3"_s.arg(l.Tabela, sets.join(u", "_s), cond.join(u" AND "_s)), p);
 }
 
+// What the entry whose first row is l brings back.
+TRestaurado OQueVolta(const TLinha& l)
+{
+    TRestaurado r;
+    const auto v = [&](const char* c) { return Texto(l.Valor(QString::fromLatin1(c))); };
+    const auto n = [&](const char* c) { return l.Valor(QString::fromLatin1(c)).toInt(); };
+    if (l.Tabela == u"PRODUTO"_s) {
+        r.Tipo = TTipo::Produto;
+        r.Referencia = v("COD_PR");
+    } else if (l.Tabela == u"PADRONIZ_PRODUTO"_s) {
+        r.Tipo = l.Modo == u'A' ? TTipo::Foto : TTipo::Padronizacao;
+        r.Referencia = v("PRODUTO_PP");
+        r.Padronizacao = v("PADRONIZ_PP");
+    } else if (l.Tabela == u"DETALHE"_s) {
+        r.Tipo = TTipo::Detalhe;
+        r.Referencia = v("PROD_DT");
+        r.Padronizacao = v("PADRONIZ_DT");
+        r.Codigo = n("COD_DT");
+    } else if (l.Tabela == u"DETALHE_INFORMATIVO"_s) {
+        r.Tipo = TTipo::Informativo;
+        r.Codigo = n("COD_IF");
+        r.Detalhe = n("DETALHE_IF");
+    } else if (l.Tabela == u"MARKETING"_s) {
+        r.Tipo = TTipo::Marketing;
+        r.Codigo = n("COD_MK");
+    } else if (l.Tabela == u"PADRONIZ_GRADE"_s) {
+        r.Tipo = TTipo::Caixa;
+        r.Referencia = v("PROD_PG");
+        r.Codigo = n("COD_PG");
+    }
+    return r;
+}
 }  // namespace
 
 TFaltaPai::TFaltaPai(const QString& Mensagem, QList<int> E)
@@ -238,8 +278,9 @@ TFaltaPai::TFaltaPai(const QString& Mensagem, QList<int> E)
 {
 }
 
-void Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais)
+TRestaurado Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais)
 {
+    TRestaurado restaurado;
     const auto emConflito = [&](const TErroBanco& e) {
         // Another user's restore or deletion of the same entry committed while this one waited.
         if (e.Tipo() != TTipoErroBanco::Conflito)
@@ -266,6 +307,8 @@ void Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais)
                     continue;
                 TravarEntrada(cat, c);
                 QList<TLinha> linhas = LerLinhas(cat, c);
+                if (c == Codigo && !linhas.isEmpty())
+                    restaurado = OQueVolta(linhas.first());
                 r.Entradas.prepend(c);
                 r.Linhas = linhas + r.Linhas;
                 QList<int> faltam;
@@ -294,12 +337,24 @@ void Restaurar(TdmGlobal& Global, TdmExterno* Externo, int Codigo, bool ComPais)
                 });
             for (int c : r.Entradas)
                 Concorrencia::Executar(cat, u"DELETE FROM LIXEIRA WHERE COD_LX = :C"_s, {{u":C"_s, c}});
+            // A callout's variant is its detail's, which is back by now.
+            if (restaurado.Tipo == TTipo::Informativo) {
+                QSqlQuery q = Concorrencia::Consultar(
+                    cat, u"SELECT PROD_DT, PADRONIZ_DT FROM DETALHE WHERE COD_DT = :D"_s,
+                    {{u":D"_s, restaurado.Detalhe}});
+                if (q.next()) {
+                    restaurado.Referencia = SemBrancosFinais(q.value(0).toString());
+                    restaurado.Padronizacao = SemBrancosFinais(q.value(1).toString());
+                }
+                q.finish();
+            }
         });
     } catch (const TFaltaPai&) {
         throw;
     } catch (const TErroBanco& e) {
         emConflito(e);
     }
+    return restaurado;
 }
 
 }  // namespace Lixeira

@@ -182,7 +182,7 @@ TEST_F(Detalhes, NewImageDetailShowsThePlaceholdersAlsoAfterAReload)
     const QList<QAction*> entradas = Teste::Controle<QMenu>(&*janela, "popupDetalhes")->actions();
     ASSERT_EQ(entradas.size(), 4);
     EXPECT_EQ(entradas[0]->text(), u"Imagem"_s);
-    EXPECT_EQ(entradas[1]->text(), u"Video"_s);
+    EXPECT_EQ(entradas[1]->text(), u"Vídeo"_s);
     EXPECT_EQ(entradas[2]->text(), u"Imagem 360º"_s);
     EXPECT_EQ(entradas[3]->text(), u"Imagem 360º de arquivos..."_s);
     auto* adicionar = C<TKvButton>("btDetalheAdicionar");

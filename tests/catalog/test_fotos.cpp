@@ -146,7 +146,7 @@ TEST_F(Fotos, MiniaturaDaReferenciaSegueApenasAPrimeiraPadronizacao)
     C<QAction>("acRemoverImagem")->trigger();
     EXPECT_TRUE(
         Valor("SELECT IMAGEM_PP FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP='P01' AND PADRONIZ_PP='A'").isNull());
-    EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja apagar a imagem dessa padronização?."_s);
+    EXPECT_EQ(Mensagens::UltimaMensagem(), u"Deseja apagar a imagem dessa padronização?"_s);
     EXPECT_EQ(Ref(u"P01"_s)->Bitmap(), ThumbSemImagem());
     EXPECT_EQ(C<TKvImage>("imagemProduto")->Bitmap(), LoadBitmapFromResource(u"semimagem"_s));
 }

@@ -336,3 +336,42 @@ TEST_F(ImportarPastaJanela, OFiltroLevaAPreviaComEleEImportarSoUmaVez)
             u"Importação concluída: 1 colocada, 0 colocadas após ajuste, 0 cortadas no editor, 0 puladas."_s);
     });
 }
+
+namespace {
+// At a person's window sizes.
+class ImportarPastaTamanhos : public ImportarPastaJanela, public ::testing::WithParamInterface<QSize> {
+protected:
+    QSize TamanhoJanela() const override { return GetParam(); }
+};
+}  // namespace
+
+// The editor opens with the crop drawn around the picture's content: OK takes that crop, as the
+// person expects, without asking for the crop button first.
+TEST_P(ImportarPastaTamanhos, OkNoEditorAplicaORecorteDesenhado)
+{
+    ASSERT_EQ(janela->size(), GetParam());
+    Figura(u"P01_C.jpg"_s, {1600, 900});
+    bool selecao = false;
+    TFilaModal<TfrmImageEditor> editores({[&](TfrmImageEditor* e) {
+        selecao = e->SelectionVisible();
+        auto* ok = Teste::Controle<TKvButton>(e, "btOK");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    }});
+    Revisar([&](TfrmImportarPasta* d) {
+        Mensagens::LimparMostradas();
+        auto* importar = Teste::Controle<TKvButton>(d, "btImportar");
+        emit importar->OnClick(importar);
+        EXPECT_EQ(Textos(d)[0], u"P01_C.jpg: cortada no editor e colocada"_s);
+        for (const Mensagens::Mostrada& m : Mensagens::Mostradas())
+            EXPECT_FALSE(m.texto.contains(u"medidas"_s)) << m.texto.toStdString();
+    });
+    EXPECT_EQ(editores.Vistas, 1);
+    EXPECT_TRUE(selecao);
+    EXPECT_EQ(Tamanho(Coluna("IMAGEM_PP", "P01", "C")), QSize(1200, 900));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tamanhos, ImportarPastaTamanhos,
+                         ::testing::Values(QSize(1600, 1000), QSize(1024, 768)),
+                         [](const ::testing::TestParamInfo<QSize>& i) {
+                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });

@@ -119,14 +119,40 @@ TEST_F(Editor, TransparentPictureIsFlattenedOnWhite)
 TEST_F(Editor, OkInsistsOnTheRequiredSize)
 {
     Abrir(Cheia(1000, 700, 0xFF808080));
+    // Without a selection there is nothing to crop: the person is told what to do.
+    ed.Ajustar();
+    ASSERT_FALSE(ed.SelectionVisible());
     ed.OK();
-    EXPECT_EQ(Mensagens::UltimaMensagem(), QStringLiteral("A imagem deve ter as medidas 1200x900"));
+    EXPECT_EQ(
+        Mensagens::UltimaMensagem(),
+        QStringLiteral("A imagem deve ter as medidas 1200x900. Clique em \"Ajustar\" para marcar a área a "
+                       "recortar e depois em OK."));
     EXPECT_EQ(Mensagens::Mostradas().constLast().tipo, Mensagens::Tipo::Informacao);
     EXPECT_TRUE(ed.isVisible());
     EXPECT_TRUE(ed.Cancel());
     EXPECT_TRUE(Teste::Controle<TKvImage>(&ed, "imgResolucaoOK")->isHidden());
     ed.close();  // the title-bar button
     EXPECT_TRUE(ed.Cancel());
+}
+
+TEST_F(Editor, OkAppliesTheCropDrawnOnThePicture)
+{
+    // A dark object on white: the editor opens with the crop drawn around it, and OK takes it.
+    QImage img = Cheia(1600, 1200, 0xFFFFFFFF);
+    for (int y = 300; y < 900; ++y)
+        for (int x = 400; x < 1200; ++x)
+            img.setPixel(x, y, 0xFFC03020);
+    Abrir(img);
+    ASSERT_TRUE(ed.SelectionVisible());
+    ed.OK();
+    EXPECT_TRUE(Mensagens::Mostradas().isEmpty()) << Mensagens::UltimaMensagem().toStdString();
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_FALSE(ed.Cancel());
+    const QImage& r = ed.Picture();
+    ASSERT_EQ(r.size(), QSize(1200, 900));
+    // Never enlarged: the 800 x 600 object sits centred on white.
+    EXPECT_EQ(r.pixel(600, 450), 0xFFC03020u);
+    EXPECT_TRUE(Branco(r.pixel(5, 5)));
 }
 
 TEST_F(Editor, ExactSizeShowsTheCheckAndOkCloses)

@@ -89,3 +89,23 @@ static RegistrarJanela rJanela("lixeira_janela", [] {
     dlg->Carregar();
     return dlg;
 });
+
+// The "Lixeira" window right after "Restaurar": it says what came back.
+static RegistrarJanela rRestaurado("lixeira_restaurado", [] {
+    TDemoTour& d = Demo();
+    qputenv("USER", "ANA");
+    TKvQuery var(d.global->sqlConn,
+                 u"SELECT FIRST 1 PRODUTO_PP, PADRONIZ_PP FROM PADRONIZ_PRODUTO ORDER BY COD_PP"_s);
+    var.Open();
+    if (!var.IsEmpty())
+        Catalogo::ExcluirDetalhe(*d.global, Catalogo::InserirDetalhe(*d.global, var.AsString(u"PRODUTO_PP"_s),
+                                                                     var.AsString(u"PADRONIZ_PP"_s),
+                                                                     u"Palmilha de gel"_s, u"I"_s, u"N"_s));
+    auto* dlg = new TfrmLixeira(d.global, d.externo, nullptr);
+    dlg->Carregar();
+    if (auto* grid = dlg->findChild<QTableWidget*>(u"gridLixeira"_s); grid && grid->rowCount() > 0) {
+        grid->selectRow(0);
+        dlg->btRestaurarClick();
+    }
+    return dlg;
+});

@@ -17,7 +17,11 @@ namespace {
 QString Resumo(int variantes, int completas)
 {
     const int pct = variantes ? int(qint64(completas) * 100 / variantes) : 0;
-    return u"%1 padronizações, %2 completas (%3%)"_s.arg(variantes).arg(completas).arg(pct);
+    return u"%1 %2, %3 %4 (%5%)"_s.arg(variantes)
+        .arg(variantes == 1 ? u"padronização"_s : u"padronizações"_s)
+        .arg(completas)
+        .arg(completas == 1 ? u"completa"_s : u"completas"_s)
+        .arg(pct);
 }
 
 QString TextoRegra(const Cobertura::TRegra& r)

@@ -148,7 +148,7 @@ void TPaginaCaixas::CriarComponentes()
     campos->addWidget(cbTipoCaixa);
     le->addLayout(campos);
 
-    lblCaixasDisponiveis = Titulo(esquerda, u"lblCaixasDisponiveis"_s, u"Caixas dispiníveis"_s);
+    lblCaixasDisponiveis = Titulo(esquerda, u"lblCaixasDisponiveis"_s, u"Caixas disponíveis"_s);
     le->addWidget(lblCaixasDisponiveis);
     auto* botoes = new QHBoxLayout;
     botoes->setContentsMargins(2, 4, 2, 4);
@@ -310,6 +310,18 @@ TCaixa* TPaginaCaixas::AdicionarCaixa(int Codigo, const QString& Descricao, cons
     FCaixas.append(c);
     PosicionarCaixas();
     return c;
+}
+
+bool TPaginaCaixas::MostrarCaixa(int Codigo)
+{
+    for (TCaixa* c : std::as_const(FCaixas))
+        if (c->Codigo() == Codigo) {
+            if (c != FSelectedBox)
+                c->setSelected(true);
+            scrollCaixas->ensureWidgetVisible(c, 0, 0);
+            return true;
+        }
+    return false;
 }
 
 void TPaginaCaixas::SelecionarCaixa(TCaixa* Box)

@@ -32,6 +32,8 @@ public:
     TCaixa* AdicionarCaixa(int Codigo, const QString& Descricao, const TCaixaInfo& Info);
     // OnSelect of every tile: shows the box's grids and its description and reach.
     void SelecionarCaixa(TCaixa* Box);
+    // Selects the box with this code (COD_PG) when the list has it (a box just restored).
+    bool MostrarCaixa(int Codigo);
     // Clears the window focus, then frees every grid row.
     void LimparGrades();
     // OnChange of every grid row: stores one size's quantity.

@@ -208,7 +208,10 @@ void TPaginaCobertura::GravarPdf(const QString& Arquivo) const
             p.drawText(QRect(6, y, largura - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, g.Descricao);
             p.setFont(normal);
             p.drawText(QRect(6, y, largura - 12, 22), Qt::AlignRight | Qt::AlignVCenter,
-                       u"%1 padronizações, %2 completas"_s.arg(g.Linhas.size()).arg(g.Completas));
+                       u"%1 %2, %3 %4"_s.arg(g.Linhas.size())
+                           .arg(g.Linhas.size() == 1 ? u"padronização"_s : u"padronizações"_s)
+                           .arg(g.Completas)
+                           .arg(g.Completas == 1 ? u"completa"_s : u"completas"_s));
             y += 28;
             for (qsizetype i = 0; i < g.Linhas.size();) {
                 qsizetype fim = i;

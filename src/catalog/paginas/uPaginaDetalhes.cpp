@@ -114,9 +114,9 @@ TPaginaDetalhes::TPaginaDetalhes(TSelecao* Selecao, TAcoes* Acoes, TdmGlobal* Gl
         PararAnimacao360();
         ReferenciaSelecionada(Referencia);
     });
-    // A reference's variants loaded: the left panel starts from the image arrangement.
-    connect(FSelecao, &TSelecao::PadronizacoesMudaram, this,
-            [this] { LayoutManager->Layouts().Items(0)->Load(); });
+    // A reference's variants loaded: the left panel follows the detail the list selected meanwhile
+    // (its first variant's first detail may be a 360 one), the image arrangement with none.
+    connect(FSelecao, &TSelecao::PadronizacoesMudaram, this, [this] { CarregarLayoutDetalhe(); });
     connect(FSelecao, &TSelecao::PadronizacaoMudou, this, [this](TItemGaleria* Padronizacao) {
         PararAnimacao360();
         PadronizacaoSelecionada(Padronizacao);
@@ -135,6 +135,17 @@ TPaginaDetalhes::~TPaginaDetalhes()
 {
     TrackUpdate->stop();
     MovPlayer->Liberar();
+}
+
+void TPaginaDetalhes::CarregarLayoutDetalhe()
+{
+    const TDetalheInfo* info = PaginaAtiva() ? Info(FSelectedDetail) : nullptr;
+    int k = 0;
+    if (info && info->Tipo == TDetalheTipo::tp360)
+        k = 3;
+    else if (info && info->Tipo == TDetalheTipo::tpVideo)
+        k = 1;
+    LayoutManager->Layouts().Items(k)->Load();
 }
 
 bool TPaginaDetalhes::PaginaAtiva() const { return FSelecao->Pagina() == TPagina::pgDetalhes; }

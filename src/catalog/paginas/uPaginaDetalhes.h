@@ -55,9 +55,14 @@ public:
     // Reads the list again (someone else changed it) and selects the same detail when it is still
     // there, else the one at its place.
     void RecarregarDetalhes();
-    // Selects a tile and shows its media (the OnClick of every detail tile).
-    void SelecionarDetalhe(TItemGaleria* Tile);
+    // Selects a tile and shows its media (the OnClick of every detail tile). Foco: the person chose
+    // it (a click, a detail just added), and the cursor goes to its "Descrição"; a selection the
+    // page makes (a load, a removal) leaves the focus where it is.
+    void SelecionarDetalhe(TItemGaleria* Tile, bool Foco = false);
     TItemGaleria* SelectedDetail() const { return FSelectedDetail; }
+    // Selects the detail with this code (COD_DT) when the list has it, and then its callout
+    // Informativo (COD_IF, 0: none) when it has that (what a restore brought back).
+    bool MostrarDetalhe(int Codigo, int Informativo = 0);
     void SetSelectedDetail(TItemGaleria* Value);
     // Inserts an image or 360 detail under the selected variant, adds and selects its tile; returns its
     // code, -1 without a selected variant.
@@ -141,6 +146,9 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // The left panel's arrangement for the selected detail's kind: the 360 player for a 360 detail,
+    // the player for a video, the picture's panel otherwise (and with none selected).
+    void CarregarLayoutDetalhe();
     // Runs a write of the selected detail's row: Gravar gets the version the window read (null:
     // write over whatever is there) and answers the new one. When someone else removed or changed
     // the detail, or holds it, the user is told (and asked, for a change) and the page shows what

@@ -91,7 +91,7 @@ TItemGaleria* TPaginaDetalhes::NovoTile(int Codigo, const QString& Titulo, TDeta
     Info->setParent(tile);
     tile->setData(Info);
     tile->setBitmapReserva(Imagem(u"detalhe_thumb"_s));
-    tile->OnClick = [this](TItemGaleria* t) { SelecionarDetalhe(t); };
+    tile->OnClick = [this](TItemGaleria* t) { SelecionarDetalhe(t, true); };
     FDetalhes.append(tile);
     layDetalheLista->setFixedSize(largura, altura * int(FDetalhes.size()));
     tile->show();
@@ -134,6 +134,22 @@ void TPaginaDetalhes::CarregarDetalhes(int Index)
     }
     if (Index < FDetalhes.size())
         SelecionarDetalhe(FDetalhes.at(Index));
+}
+
+bool TPaginaDetalhes::MostrarDetalhe(int Codigo, int Informativo)
+{
+    const QString chave = QString::number(Codigo);
+    for (TItemGaleria* t : std::as_const(FDetalhes))
+        if (t->KeyValue() == chave) {
+            if (t != FSelectedDetail)
+                SelecionarDetalhe(t);
+            else
+                CarregarLayoutDetalhe();
+            if (Informativo > 0)
+                PainelInformativos->SelecionarInformativo(Informativo);
+            return true;
+        }
+    return false;
 }
 
 void TPaginaDetalhes::AtualizarEstadoDetalhes()
@@ -187,7 +203,7 @@ void TPaginaDetalhes::PreencherExibir(TDetalheTipo Tipo, const QString& Exibir)
     }
 }
 
-void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
+void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile, bool Foco)
 {
     if (!Tile || !FDetalhes.contains(Tile))
         return;
@@ -200,7 +216,8 @@ void TPaginaDetalhes::SelecionarDetalhe(TItemGaleria* Tile)
         return;
     PararAnimacao360();
     edtDetalheDescricao->setText(Tile->Titulo());
-    edtDetalheDescricao->setFocus();
+    if (Foco)
+        edtDetalheDescricao->setFocus();
     AtualizarEstadoDetalhes();
     TDetalheInfo* info = Info(Tile);
     const int codigo = Tile->KeyValue().toInt();
@@ -305,7 +322,7 @@ int TPaginaDetalhes::InserirDetalhe(TDetalheTipo Tipo)
                                                 CodigoTipo(Tipo), exibir, thumb);
     TItemGaleria* tile = NovoTile(codigo, titulo, new TDetalheInfo(exibir, Tipo, nullptr));
     tile->setBitmap(Imagem(Tipo == TDetalheTipo::tpVideo ? u"video"_s : u"detalhe_thumb"_s));
-    SelecionarDetalhe(tile);
+    SelecionarDetalhe(tile, true);
     layDetalheLista->update();
     return codigo;
 }

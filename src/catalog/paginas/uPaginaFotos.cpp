@@ -363,7 +363,7 @@ void TPaginaFotos::acRemoverImagemExecute()
     TItemGaleria* item = FPopupItem;
     if (!item || !FPadronList.contains(item))
         return;
-    if (!Mensagens::Pergunta(u"Deseja apagar a imagem dessa padronização?."_s, this))
+    if (!Mensagens::Pergunta(u"Deseja apagar a imagem dessa padronização?"_s, this))
         return;
     if (!GravarNaPadronizacao(
             [&] { Catalogo::RemoverFotoPadronizacao(*FGlobal, item->Reference(), item->KeyValue()); }))

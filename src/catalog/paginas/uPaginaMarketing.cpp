@@ -247,7 +247,7 @@ TItemGaleria* TPaginaMarketing::NovoTile(int Codigo, const QString& Titulo, TDet
     t->setKeyValue(QString::number(Codigo));
     t->setBitmapReserva(Tipo == TDetalheTipo::tpVideo ? MarkVideo() : MarkImagem());
     t->setData(new TDetalheInfo(QString(), Tipo, t));
-    t->OnClick = [this](TItemGaleria* Tile) { SelecionarMarketing(Tile); };
+    t->OnClick = [this](TItemGaleria* Tile) { SelecionarMarketing(Tile, true); };
     FMarketing.append(t);
     PosicionarTiles();
     t->show();
@@ -294,6 +294,18 @@ void TPaginaMarketing::CarregarMarketing(int Index)
     }
 }
 
+bool TPaginaMarketing::MostrarItem(int Codigo)
+{
+    for (TItemGaleria* t : std::as_const(FMarketing))
+        if (t->KeyValue().toInt() == Codigo) {
+            if (t != FSelectedMark)
+                SelecionarMarketing(t);
+            srcMarketing->ensureWidgetVisible(t, 0, 0);
+            return true;
+        }
+    return false;
+}
+
 void TPaginaMarketing::AtualizarEstadoMarketing()
 {
     const bool itens = !FMarketing.isEmpty();
@@ -310,7 +322,7 @@ void TPaginaMarketing::InserirMarketing(TDetalheTipo Tipo)
     const int codigo = Marketing::Inserir(*FGlobal, video ? u"V"_s : u"I"_s, titulo);
     TItemGaleria* t = NovoTile(codigo, titulo, Tipo);
     t->setBitmap(video ? MarkVideo() : MarkImagem());
-    SelecionarMarketing(t);
+    SelecionarMarketing(t, true);
     lblMarketingNenhum->hide();
     srcMarketing->ensureWidgetVisible(t, 0, 0);
     layMarketing->update();
@@ -322,7 +334,7 @@ void TPaginaMarketing::btMarketingAdicionarClick()
     FAcoes->Menu(TMenuAcoes::popupMarketing)->popup(p);
 }
 
-void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
+void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile, bool Foco)
 {
     if (!Tile || !FMarketing.contains(Tile))
         return;
@@ -343,7 +355,8 @@ void TPaginaMarketing::SelecionarMarketing(TItemGaleria* Tile)
     }
     // 4.
     AtualizarEstadoMarketing();
-    edtMarketingDescricao->setFocus(Qt::OtherFocusReason);
+    if (Foco)
+        edtMarketingDescricao->setFocus(Qt::OtherFocusReason);
     // 5. Whatever played before stops and its file is let go.
     PararVideo();
     // 6.

@@ -35,10 +35,13 @@ public:
 
     // Rebuilds the list (by code) and selects the item at Index (a negative Index counts as 0).
     void CarregarMarketing(int Index);
+    // Selects the item with this code (COD_MK) when the list has it (an item just restored).
+    bool MostrarItem(int Codigo);
     // Inserts an image or a video item at the end of the list and selects it.
     void InserirMarketing(TDetalheTipo Tipo);
     // Stores the previous item's description, then shows the item's picture or plays its video.
-    void SelecionarMarketing(TItemGaleria* Tile);
+    // Foco: the person chose it (a click, an item just added): the cursor goes to its description.
+    void SelecionarMarketing(TItemGaleria* Tile, bool Foco = false);
     // The description edit is enabled exactly when items exist; the empty-list message otherwise.
     void AtualizarEstadoMarketing();
 

@@ -110,16 +110,16 @@ TEST_F(AdminCobertura, PrintsTheSummaryPerGroupAndWritesTheCsv)
         const TExecucao r = Rodar(QStringList{u"coverage"_s, dir, u"--csv"_s, csv} + k.opcoes);
         ASSERT_EQ(r.Codigo, 0) << r.Erro.toStdString();
         EXPECT_EQ(r.Saida, u"Cobertura do catálogo (completa: foto 1, detalhes 1, 360º 25), por coleção\n"
-                           "  OUTROS: 1 padronizações, 0 completas (0%)\n"
-                           "  VERÃO 26: 2 padronizações, 1 completas (50%)\n"
-                           "Total: 3 padronizações, 1 completas (33%)\n"_s +
+                           "  OUTROS: 1 padronização, 0 completas (0%)\n"
+                           "  VERÃO 26: 2 padronizações, 1 completa (50%)\n"
+                           "Total: 3 padronizações, 1 completa (33%)\n"_s +
                                k.ultima.arg(QDir::toNativeSeparators(csv)) + u"\n"_s);
         EXPECT_EQ(Ler(csv), k.csv);
     }
     // Without --csv only the summary.
     const TExecucao r = Rodar({u"coverage"_s, dir});
     EXPECT_EQ(r.Codigo, 0);
-    EXPECT_TRUE(r.Saida.endsWith(u"Total: 3 padronizações, 1 completas (33%)\n"_s)) << r.Saida.toStdString();
+    EXPECT_TRUE(r.Saida.endsWith(u"Total: 3 padronizações, 1 completa (33%)\n"_s)) << r.Saida.toStdString();
 }
 
 TEST_F(AdminCobertura, RunsThatCannotGoThroughEndWithOne)

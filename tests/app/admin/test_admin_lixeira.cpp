@@ -93,7 +93,7 @@ TEST_F(AdminLixeira, ListsRestoresAndPurges)
     ASSERT_EQ(linhas.size(), 2) << lista.Saida.toStdString();
     // Newest first: ID, when, who, what.
     EXPECT_TRUE(linhas[0].startsWith(QString::number(caixa) + u'\t')) << linhas[0].toStdString();
-    EXPECT_TRUE(linhas[0].endsWith(u"\tCaixa 'Caixa 12' de SC1001 (1 grades)"_s)) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[0].endsWith(u"\tCaixa 'Caixa 12' de SC1001 (1 grade)"_s)) << linhas[0].toStdString();
     EXPECT_EQ(linhas[1].split(u'\t').size(), 4);
     EXPECT_TRUE(linhas[1].endsWith(u"\tDetalhe 'Palmilha em destaque' de SC1001 / 070"_s));
 
