@@ -182,13 +182,15 @@ QList<TSaltoGiro> VerificarGiro(const QList<QImage>& amostras, const QList<int>&
         const double u = usual(s);
         return u > 0 ? d / u : (d > 0 ? 99.0 : 0.0);
     };
-    const auto grande = [&](double d, int s) {
-        return d >= usual(s) * FatorSaltoGiro && d - usual(s) >= LimiteAbsolutoGiro;
+    const auto grande = [&](double d, int s, double fator) {
+        return d >= usual(s) * fator && d - usual(s) >= LimiteAbsolutoGiro;
     };
     const auto normal = [&](double d, int s) {
         return d <= usual(s) * FatorNormalGiro || d - usual(s) < LimiteAbsolutoGiro;
     };
-    const auto grandePasso = [&](int i) { return grande(D[idx(i)], p(i)); };
+    const auto grandePasso = [&](int i, double fator = FatorSaltoGiro) {
+        return grande(D[idx(i)], p(i), fator);
+    };
     const auto entre = [&](int a, int b) { return Diferenca(amostras[idx(a)], amostras[idx(b)]); };
 
     QList<bool> marcado(n, false), explicado(n, false);  // frames; steps (i: from i to i + 1)
@@ -203,7 +205,8 @@ QList<TSaltoGiro> VerificarGiro(const QList<QImage>& amostras, const QList<int>&
     if (n >= 4)
         for (int j = 0; j < n; ++j) {
             const int a = j, b = idx(j + 1);
-            if (marcado[a] || marcado[b] || !grandePasso(a - 1) || !grandePasso(b))
+            if (marcado[a] || marcado[b] || !grandePasso(a - 1, FatorTrocaGiro) ||
+                !grandePasso(b, FatorTrocaGiro))
                 continue;
             if (normal(entre(a - 1, b), p(a - 1)) && normal(entre(a, b + 1), p(b))) {
                 const double rz = std::min(razao(D[idx(a - 1)], p(a - 1)), razao(D[b], p(b)));

@@ -70,7 +70,10 @@ QRectF RecorteSugerido(const QList<QRectF>& Conteudos, QSize Tamanho);
 QList<TSaltoGiro> VerificarGiro(const QList<QImage>& Amostras, const QList<int>& Passos = {},
                                 const QList<QRectF>& Conteudos = {});
 // Far above: this many times the usual step, and at least LimiteAbsolutoGiro grey levels more.
-constexpr double FatorSaltoGiro = 1.6;
+constexpr double FatorSaltoGiro = 2.2;
+// The steps into and out of two frames next to each other that would fit if they changed places:
+// large from this many times the usual (the change of places corroborates them).
+constexpr double FatorTrocaGiro = 1.6;
 constexpr double LimiteAbsolutoGiro = 1.5;
 // Like the usual step: at most this many times it (or less than LimiteAbsolutoGiro more).
 constexpr double FatorNormalGiro = 1.35;
