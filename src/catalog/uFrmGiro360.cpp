@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -85,9 +86,24 @@ void TRecorteGiro::paintEvent(QPaintEvent*)
     p.setPen(QPen(CorRecorte, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
+    // The corners' handles lie inside the crop, so none reaches past the picture.
+    p.setPen(Qt::NoPen);
     p.setBrush(CorRecorte);
-    for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
-        p.drawRect(QRectF(c - QPointF(4, 4), QSizeF(8, 8)));
+    const QSizeF alca(std::min(9.0, r.width() / 3), std::min(9.0, r.height() / 3));
+    p.drawRect(QRectF(r.topLeft(), alca));
+    p.drawRect(QRectF(QPointF(r.right() - alca.width(), r.top()), alca));
+    p.drawRect(QRectF(QPointF(r.left(), r.bottom() - alca.height()), alca));
+    p.drawRect(QRectF(r.bottomRight() - QPointF(alca.width(), alca.height()), alca));
+}
+
+QRectF TRecorteGiro::Dentro(QRectF r) const
+{
+    // Moved back onto the picture; a crop larger than the picture (a product that fills more
+    // than its 4:3 part) stays centred on it.
+    const double w = FImagem.width(), h = FImagem.height();
+    r.moveLeft(r.width() <= w ? std::clamp(r.left(), 0.0, w - r.width()) : (w - r.width()) / 2);
+    r.moveTop(r.height() <= h ? std::clamp(r.top(), 0.0, h - r.height()) : (h - r.height()) / 2);
+    return r;
 }
 
 void TRecorteGiro::mousePressEvent(QMouseEvent* e)
@@ -105,7 +121,8 @@ void TRecorteGiro::mousePressEvent(QMouseEvent* e)
     for (int i = 0; i < 4; ++i)
         if (std::abs(p.x() - cantos[i].x()) <= Alca && std::abs(p.y() - cantos[i].y()) <= Alca) {
             FArrasto = TArrasto::Canto;
-            FFixo = opostos[i];
+            FFixo = QPointF(std::clamp(opostos[i].x(), 0.0, double(FImagem.width())),
+                            std::clamp(opostos[i].y(), 0.0, double(FImagem.height())));
             return;
         }
     if (r.contains(p)) {
@@ -122,16 +139,19 @@ void TRecorteGiro::mouseMoveEvent(QMouseEvent* e)
     const double k = FImagem.width() / a.width();
     const QPointF p = e->position();
     if (FArrasto == TArrasto::Mover) {
-        FRecorte = FOriginal.translated((p - FInicio) * k);
+        FRecorte = Dentro(FOriginal.translated((p - FInicio) * k));
     } else {
-        // The corner follows the pointer; the opposite one stays; 4:3 by the larger side.
+        // The corner follows the pointer; the opposite one stays; 4:3 by the larger side, and no
+        // larger than the picture leaves room for on the corner's side.
         const QPointF alvo((p.x() - a.left()) * k, (p.y() - a.top()) * k);
+        const bool esquerda = alvo.x() < FFixo.x(), acima = alvo.y() < FFixo.y();
+        const double livreX = esquerda ? FFixo.x() : FImagem.width() - FFixo.x();
+        const double livreY = acima ? FFixo.y() : FImagem.height() - FFixo.y();
         double w = std::abs(alvo.x() - FFixo.x()), h = std::abs(alvo.y() - FFixo.y());
-        w = std::max({w, h * 4 / 3, 32.0});
+        w = std::min(std::max({w, h * 4 / 3, 32.0}), std::max(std::min(livreX, livreY * 4 / 3), 1.0));
         h = w * 3 / 4;
-        const double x = alvo.x() < FFixo.x() ? FFixo.x() - w : FFixo.x();
-        const double y = alvo.y() < FFixo.y() ? FFixo.y() - h : FFixo.y();
-        FRecorte = QRectF(x, y, w, h);
+        FRecorte =
+            Dentro(QRectF(esquerda ? FFixo.x() - w : FFixo.x(), acima ? FFixo.y() - h : FFixo.y(), w, h));
     }
     update();
 }
@@ -367,7 +387,19 @@ void TfrmGiro360::Analisar()
     }
     if (!FGiro.Pronto()) {
         lblProgresso->setText(FGiro.Erro);
-        Mensagens::Informacao(FGiro.Erro, this);
+        // Each entry left out, with why, as galvora-admin spin reports it.
+        QStringList recusados;
+        for (const Giro360::TArquivo& a : std::as_const(FGiro.Arquivos))
+            if (a.Situacao == Giro360::TSituacao::NaoImagem)
+                recusados << Giro360::Linha(a);
+        QString texto = FGiro.Erro;
+        if (!recusados.isEmpty()) {
+            constexpr qsizetype Maximo = 20;
+            texto += u"\n\nArquivos recusados:\n"_s + recusados.mid(0, Maximo).join(u'\n');
+            if (recusados.size() > Maximo)
+                texto += u"\n... e mais %1 arquivo(s) recusado(s)."_s.arg(recusados.size() - Maximo);
+        }
+        Mensagens::Informacao(texto, this);
         QDialog::reject();
         return;
     }

@@ -23,7 +23,8 @@ class TKvButton;
 class TKvImage;
 class TdmGlobal;
 
-// Frame 1 with the crop drawn over it: dragged inside to move it, by a corner to resize it (4:3).
+// Frame 1 with the crop drawn over it: dragged inside to move it, by a corner to resize it (4:3);
+// dragging and resizing keep it on the picture, its handles drawn inside it.
 class TRecorteGiro : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +48,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // Recorte moved to lie on the picture.
+    QRectF Dentro(QRectF Recorte) const;
+
     QImage FImagem;
     QRectF FRecorte;
     enum class TArrasto { Nenhum, Mover, Canto } FArrasto = TArrasto::Nenhum;

@@ -242,8 +242,17 @@ void TfrmImportarPasta::Analisar()
     btImportar->setEnabled(completo && colocaveis > 0);
     lblProgresso->setText(completo ? ImportarPasta::Resumo(FArquivos, false)
                                    : u"Verificação interrompida: nada foi importado."_s);
-    if (!completo)
+    if (!completo) {
         QDialog::reject();
+        return;
+    }
+    // The window opens on its first listed file, both pictures shown.
+    if (FLinhaMostrada < 0)
+        for (int i = 0; i < grdArquivos->rowCount(); ++i)
+            if (!grdArquivos->isRowHidden(i)) {
+                grdArquivos->selectRow(i);
+                break;
+            }
 }
 
 void TfrmImportarPasta::PreencherTabela()
@@ -435,6 +444,8 @@ void TfrmImportarPasta::Importar()
         FResumo += u", "_s + n(naoImportadas, u"não importada"_s);
     FResumo += u"."_s;
     AtualizarFiltro();
+    // The variant's photo as stored now: the one just imported.
+    MostrarSelecionado();
     lblProgresso->setText(FResumo);
     btCancelar->setText(u" Fechar"_s);
     Mensagens::Informacao(FResumo, this);

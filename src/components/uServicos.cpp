@@ -31,6 +31,7 @@ struct EstadoArquivos {
     bool teste = false;
     QQueue<QString> caminhos;
     QString ultimoFiltro;
+    QString ultimaSugestao;
 };
 EstadoArquivos& Arq()
 {
@@ -146,6 +147,8 @@ QString ChavePasta(TTipoArquivo tipo)
         return QStringLiteral("Marketing");
     case TTipoArquivo::PastaFotos:
         return QStringLiteral("PastaFotos");
+    case TTipoArquivo::Cobertura:
+        return QStringLiteral("Cobertura");
     case TTipoArquivo::Nenhum:
         break;
     }
@@ -266,14 +269,20 @@ QStringList Arquivos::AbrirVarios(const QString& filtro, QWidget* pai, const QSt
 }
 
 QString Arquivos::Salvar(const QString& filtro, const QString& ext, QWidget* pai, const QString& titulo,
-                         TTipoArquivo tipo)
+                         TTipoArquivo tipo, const QString& sugerido)
 {
     Arq().ultimoFiltro = filtro;
+    const QString pasta = UltimaPasta(tipo);
+    Arq().ultimaSugestao = sugerido.isEmpty() || pasta.isEmpty() ? sugerido : QDir(pasta).filePath(sugerido);
     QString caminho;
-    if (Arq().teste)
+    if (Arq().teste) {
         caminho = Arq().caminhos.isEmpty() ? QString() : Arq().caminhos.dequeue();
-    else
-        caminho = escolher(CriarDialogo(filtro, true, pai, titulo, tipo));
+    } else {
+        QFileDialog* d = CriarDialogo(filtro, true, pai, titulo, tipo);
+        if (!sugerido.isEmpty())
+            d->selectFile(Arq().ultimaSugestao);
+        caminho = escolher(d);
+    }
     if (!caminho.isEmpty() && !ext.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
         caminho += QLatin1Char('.') + ext;
     Lembrar(tipo, caminho, false);
@@ -314,6 +323,7 @@ void Arquivos::AtivarTeste()
 void Arquivos::DesativarTeste() { Arq() = EstadoArquivos{}; }
 void Arquivos::EscolherProximo(const QString& caminho) { Arq().caminhos.enqueue(caminho); }
 QString Arquivos::UltimoFiltro() { return Arq().ultimoFiltro; }
+QString Arquivos::UltimaSugestao() { return Arq().ultimaSugestao; }
 
 bool AreaTransferencia::TemImagem()
 {

@@ -37,7 +37,7 @@ public:
 };
 
 // The kinds of file a dialog is opened for: each starts in the folder last used for its kind.
-enum class TTipoArquivo { Nenhum, Fotos, Detalhes, Quadros360, Videos, Marketing, PastaFotos };
+enum class TTipoArquivo { Nenhum, Fotos, Detalhes, Quadros360, Videos, Marketing, PastaFotos, Cobertura };
 
 class Arquivos {
 public:
@@ -49,9 +49,11 @@ public:
     // hold several, one per line.
     static QStringList AbrirVarios(const QString& Filtro, QWidget* Pai = nullptr, const QString& Titulo = {},
                                    TTipoArquivo Tipo = TTipoArquivo::Nenhum);
-    // ExtensaoPadrao (without the dot) is appended when the chosen name has none.
+    // ExtensaoPadrao (without the dot) is appended when the chosen name has none. NomeSugerido
+    // (a file name without folder) is proposed in the dialog, in the folder last used for Tipo.
     static QString Salvar(const QString& Filtro, const QString& ExtensaoPadrao, QWidget* Pai = nullptr,
-                          const QString& Titulo = {}, TTipoArquivo Tipo = TTipoArquivo::Nenhum);
+                          const QString& Titulo = {}, TTipoArquivo Tipo = TTipoArquivo::Nenhum,
+                          const QString& NomeSugerido = {});
     // A folder chosen by the user; "" on cancel.
     static QString Pasta(QWidget* Pai = nullptr, const QString& Titulo = {},
                          TTipoArquivo Tipo = TTipoArquivo::Nenhum);
@@ -66,6 +68,9 @@ public:
     static void DesativarTeste();
     static void EscolherProximo(const QString& Caminho);  // "" = the user cancels
     static QString UltimoFiltro();                        // filter of the last dialog shown
+    // What the last save dialog proposed: the folder it starts in and the name in it (the name
+    // alone when it starts in no remembered folder).
+    static QString UltimaSugestao();
     // "A (x)|*.a;*.b" -> {"A (x) (*.a *.b)"}: Qt's name filters, the caption kept as written.
     static QStringList FiltrosQt(const QString& Filtro);
     // The dialog Abrir and Salvar show (owned by the caller): each entry of the list shows its

@@ -24,7 +24,7 @@ struct TDetalheLinha {
     QString Produto, Padronizacao, Descricao;
     QString Exibir;    // TODAS_PADRONIZACOES_DT: 'N', 'S' or 'I' (as stored)
     QString Tipo;      // TIPO_DT: 'I', 'V' or '3' (as stored; may be empty)
-    QByteArray Thumb;  // empty when NULL or empty
+    QByteArray Thumb;  // empty when NULL or empty; of a 360 detail, its frame 1's thumbnail
 };
 
 // The details a variant shows, in COD_DT order: those created under it, those of any variant of the

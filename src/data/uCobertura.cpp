@@ -403,15 +403,19 @@ QString CampoCsv(const QString& Texto)
     return u"\""_s + t + u"\""_s;
 }
 
-QByteArray Csv(const QList<TLinha>& Linhas, const TRegra& Regra)
+QByteArray Csv(const QList<TLinha>& Linhas, const TRegra& Regra, const TClassificacoes& Classificacoes)
 {
     QByteArray r("\xEF\xBB\xBF");
-    r += "referencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo\r\n";
+    // The columns people's spreadsheets already read come first, in their order; new ones go last.
+    r += "referencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo;colecao;oculta\r\n";
     for (const TLinha& l : Linhas) {
         QStringList campos{CampoCsv(l.Referencia), CampoCsv(l.Padronizacao), CampoCsv(l.Cor)};
         for (int i = 0; i < NumTipos; ++i)
             campos << QString::number(l.Valor[i]);
         campos << (l.Completo(Regra) ? u"S"_s : u"N"_s);
+        const auto c = Classificacoes.constFind(l.Referencia);
+        campos << CampoCsv(c != Classificacoes.cend() && !c->Colecao.isEmpty() ? c->ColecaoDescr : QString());
+        campos << (l.Oculta ? u"S"_s : u"N"_s);
         r += campos.join(u';').toUtf8();
         r += "\r\n";
     }

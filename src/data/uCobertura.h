@@ -118,8 +118,10 @@ QList<TGrupo> Agrupar(const QList<TLinha>& Linhas, const TClassificacoes& Classi
                       const TRegra& Regra);
 
 // The CSV of the lines: UTF-8 with a byte-order mark, ';' between fields, CRLF line ends, a header
-// line, one line per variant in the order given, completo as S or N, fields quoted as CSV needs.
-QByteArray Csv(const QList<TLinha>& Linhas, const TRegra& Regra);
+// line, one line per variant in the order given, completo as S or N, fields quoted as CSV needs;
+// at the end the reference's collection (its description in Classificacoes, empty when it has
+// none) and oculta, S when the variant itself is hidden from the catalogue.
+QByteArray Csv(const QList<TLinha>& Linhas, const TRegra& Regra, const TClassificacoes& Classificacoes);
 QString CampoCsv(const QString& Texto);
 
 }  // namespace Cobertura

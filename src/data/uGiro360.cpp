@@ -318,7 +318,7 @@ TGiro Analisar(const QStringList& arquivos, const TOpcoes& opcoes)
     QList<QRectF> conteudos;
     for (const TQuadro& q : std::as_const(g.Quadros))
         conteudos << q.Conteudo;
-    g.Recorte = Imagens::RecorteComum(conteudos, g.Tamanho);
+    g.Recorte = Imagens::RecorteSugerido(conteudos, g.Tamanho);
     g.Saltos = VerificarSaltos(g, g.Recorte);
     return g;
 }
@@ -350,8 +350,11 @@ QImage PreviaRecortada(const TGiro& g, int quadro, const QRectF& recorte, QSize 
 QList<Imagens::TSaltoGiro> VerificarSaltos(const TGiro& g, const QRectF& recorte)
 {
     QList<QImage> amostras;
-    for (int k = 0; k < g.Quadros.size(); ++k)
+    QList<QRectF> conteudos;
+    for (int k = 0; k < g.Quadros.size(); ++k) {
         amostras << Imagens::AmostraComparacao(g.Quadros[k].Previa, NaPrevia(g, k, recorte));
+        conteudos << g.Quadros[k].Conteudo;
+    }
     // How many pictures each step spans: the frames are spread over all of them, and the last
     // goes round to the first.
     QList<int> imagens;
@@ -364,7 +367,7 @@ QList<Imagens::TSaltoGiro> VerificarSaltos(const TGiro& g, const QRectF& recorte
         const qsizetype ate = imagens.indexOf(g.Quadros[(k + 1) % g.Quadros.size()].Arquivo);
         passos << int(ate > de ? ate - de : ate + imagens.size() - de);
     }
-    return Imagens::VerificarGiro(amostras, passos);
+    return Imagens::VerificarGiro(amostras, passos, conteudos);
 }
 
 bool Preparar(const TGiro& g, const QRectF& recorte, QList<Imagens::TImagemPreparada>& saida,
@@ -466,15 +469,27 @@ QString Linha(const TArquivo& a)
 QString TextoSalto(const Imagens::TSaltoGiro& s)
 {
     const QString razao = QString::number(s.Razao, 'f', 1).replace(u'.', u',');
+    const int anterior = s.Quadro == 1 ? NumQuadros : s.Quadro - 1;
     switch (s.Tipo) {
     case Imagens::TSaltoGiro::TTipo::Vizinhos:
-        return u"quadro %1: muito diferente dos dois vizinhos (fora de ordem, ou algo a mais na foto, "
-               "como uma mão); diferença %2 vezes a mediana"_s.arg(s.Quadro)
+        return u"quadro %1: muito diferente dos dois vizinhos (algo a mais na foto, como uma mão%2); "
+               "diferença %3 vezes a mediana"_s.arg(s.Quadro)
+                   .arg(s.ForaDoRecorte ? u"; deixado fora do recorte sugerido"_s : QString())
                    .arg(razao);
+    case Imagens::TSaltoGiro::TTipo::ForaDeOrdem:
+        return u"quadro %1: fora de ordem (trocado com o quadro %2); diferença %3 vezes a mediana"_s
+            .arg(s.Quadro)
+            .arg(s.Par)
+            .arg(razao);
     case Imagens::TSaltoGiro::TTipo::Salto:
-        return u"quadro %1: salto desde o quadro %2 (falta uma foto, ou o produto se moveu); diferença "
-               "%3 vezes a mediana"_s.arg(s.Quadro)
-                   .arg(s.Quadro == 1 ? NumQuadros : s.Quadro - 1)
+        return u"quadro %1: salto desde o quadro %2 (falta uma foto); diferença %3 vezes a mediana"_s
+            .arg(s.Quadro)
+            .arg(anterior)
+            .arg(razao);
+    case Imagens::TSaltoGiro::TTipo::Moveu:
+        return u"quadro %1: salto desde o quadro %2 (o produto se moveu na mesa); diferença %3 vezes a "
+               "mediana"_s.arg(s.Quadro)
+                   .arg(anterior)
                    .arg(razao);
     }
     return {};

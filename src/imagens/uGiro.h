@@ -40,18 +40,46 @@ double Diferenca(const QImage& A, const QImage& B);
 struct TSaltoGiro {
     int Quadro = 0;  // 1-based
     enum class TTipo {
-        Vizinhos,  // unlike both neighbours: out of order, or something else in the shot
-        Salto,     // a jump from the frame before: a missing shot, a moved product
+        Vizinhos,     // unlike both neighbours, who are alike: something else in the shot (a hand)
+        Salto,        // a jump from the frame before, the product in its place: a missing shot
+        ForaDeOrdem,  // it belongs where another frame is (Par), and that one where it is
+        Moveu,        // a jump from the frame before with the product standing elsewhere
     } Tipo = TTipo::Vizinhos;
-    double Razao = 0;  // its difference over the sequence's median
+    double Razao = 0;            // its difference over what a step of the sequence usually differs
+    int Par = 0;                 // ForaDeOrdem: the frame it changed places with (1-based)
+    bool ForaDoRecorte = false;  // its content reaches far past its neighbours': left out of the crop
 };
+
+// The frames (0-based) whose content (each frame's FindContentBounds, in turn order) reaches far
+// past where that of their neighbours, two on each side, does: something else in the shot (a
+// hand, a tag), which the common crop leaves out. Needs at least 5 frames.
+QList<int> QuadrosIntrusos(const QList<QRectF>& Conteudos);
+// The common crop without the frames QuadrosIntrusos finds.
+QRectF RecorteSugerido(const QList<QRectF>& Conteudos, QSize Tamanho);
+
 // The frames of a turn (in turn order, the last followed by the first) compared with their
-// neighbours: a difference far above the median of the sequence's differences marks a frame.
-// Passos: how many shots of the turn each step from a frame to the next spans (frames spread
-// over 36 shots step by 1 or 2), by which its difference is divided; empty: 1 each.
-QList<TSaltoGiro> VerificarGiro(const QList<QImage>& Amostras, const QList<int>& Passos = {});
-// Far above: this many times the median, and at least LimiteAbsolutoGiro grey levels.
+// neighbours. Passos: how many pictures of the turn each step from a frame to the next spans
+// (frames spread over 36 pictures step by 1 or 2; empty: 1 each); a step is judged against the
+// median of the steps that span as many. Conteudos (optional, each frame's FindContentBounds) tell
+// a frame with something else in it (QuadrosIntrusos) and a product that moved from a missing shot.
+// - two frames that would fit the turn if they changed places: ForaDeOrdem, both marked;
+// - a frame unlike both its neighbours while they are alike: Vizinhos;
+// - a step far above the usual that no frame above explains: Salto or Moveu on the frame after it;
+//   when the pictures are one or two short of a turntable's usual count (24, 36, 48, 72), the
+//   largest step is a missing shot already from FatorFaltaGiro times the usual.
+QList<TSaltoGiro> VerificarGiro(const QList<QImage>& Amostras, const QList<int>& Passos = {},
+                                const QList<QRectF>& Conteudos = {});
+// Far above: this many times the usual step, and at least LimiteAbsolutoGiro grey levels more.
 constexpr double FatorSaltoGiro = 2.2;
-constexpr double LimiteAbsolutoGiro = 3.0;
+// The steps into and out of two frames next to each other that would fit if they changed places:
+// large from this many times the usual (the change of places corroborates them).
+constexpr double FatorTrocaGiro = 1.6;
+constexpr double LimiteAbsolutoGiro = 1.5;
+// Like the usual step: at most this many times it (or less than LimiteAbsolutoGiro more).
+constexpr double FatorNormalGiro = 1.35;
+// The largest step of a turn that is a picture or two short of the usual count.
+constexpr double FatorFaltaGiro = 1.25;
+// How far past its neighbours a frame's content may reach, as a fraction of theirs.
+constexpr double MargemIntrusoGiro = 0.06;
 
 }  // namespace Imagens

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -259,10 +260,11 @@ TEST_P(CoberturaPagina, ExportsTheFilteredTableAsCsvAndAShotList)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(),
               QByteArray("\xEF\xBB\xBF"
-                         "referencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo\r\n"
-                         "P01;A;Azul;0;0;0;25;0;N\r\n"
-                         "P01;C;\"Branco \"\"neve\"\"\";0;0;0;25;0;N\r\n"
-                         "P03;A;;0;0;0;0;0;N\r\n"));
+                         "referencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo;"
+                         "colecao;oculta\r\n"
+                         "P01;A;Azul;0;0;0;25;0;N;A-VERAO;N\r\n"
+                         "P01;C;\"Branco \"\"neve\"\"\";0;0;0;25;0;N;A-VERAO;N\r\n"
+                         "P03;A;;0;0;0;0;0;N;C-PRIMAVERA;N\r\n"));
     EXPECT_TRUE(Mensagens::UltimaMensagem().contains(u"3 padronizações"_s))
         << Mensagens::UltimaMensagem().toStdString();
 
@@ -289,6 +291,132 @@ TEST_P(CoberturaPagina, ExportsTheFilteredTableAsCsvAndAShotList)
     imagens.start(u"pdfimages"_s, {u"-list"_s, pdf});
     ASSERT_TRUE(imagens.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(imagens.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
+}
+
+TEST_P(CoberturaPagina, TextFilterIgnoresAccentsAndCaseAndKindsNotRequiredAreNotMissing)
+{
+    Executar(
+        "DB",
+        "UPDATE PADRONIZ_PRODUTO SET DESC_PP = 'Camurça Azul' WHERE PROD_PP = 'P01' AND PADRONIZ_PP = 'A'");
+    C<QPushButton>("btCoberturaAtualizar")->click();
+    auto* texto = C<QLineEdit>("edtCoberturaTexto");
+    const struct {
+        QString texto;
+        QStringList variantes;
+    } casos[] = {
+        {u"camurca"_s, {u"P01|A"_s}},
+        {u"CAMURÇA"_s, {u"P01|A"_s}},
+        {u"çamúrca azul"_s, {u"P01|A"_s}},
+        {u"BRANCO"_s, {u"P01|C"_s}},
+        {u"p0"_s, {u"P01|A"_s, u"P01|B"_s, u"P01|C"_s, u"P03|A"_s}},
+        {u"camurça preta"_s, {}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        texto->setText(k.texto);
+        EXPECT_EQ(Variantes(), k.variantes);
+    }
+    texto->clear();
+    // The default rule asks for a photo, a detail and 25 frames: callouts and videos are not
+    // required, so none of them is no cross.
+    const struct {
+        const char *ref, *pad;
+        int coluna;
+        const char* marca;
+    } marcas[] = {
+        {"P01", "A", TPaginaCobertura::colFoto, "falta"},
+        {"P01", "A", TPaginaCobertura::colGiro360, "tem"},
+        {"P01", "A", TPaginaCobertura::colInformativos, "não exigido"},
+        {"P01", "A", TPaginaCobertura::colVideos, "não exigido"},
+        {"P01", "B", TPaginaCobertura::colDetalhes, "tem"},
+        {"P03", "A", TPaginaCobertura::colGiro360, "falta"},
+        {"P03", "A", TPaginaCobertura::colVideos, "não exigido"},
+    };
+    for (const auto& k : marcas) {
+        SCOPED_TRACE(std::string(k.ref) + "/" + k.pad + " " + std::to_string(k.coluna));
+        const QModelIndex i = Celula(QString::fromUtf8(k.ref), QString::fromUtf8(k.pad), k.coluna);
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(i.data(TPaginaCobertura::RoleMarca).toString(), QString::fromUtf8(k.marca));
+        if (std::string(k.marca) == "não exigido") {
+            EXPECT_EQ(i.data(Qt::ToolTipRole).toString(), u"Não exigido pela regra de completa"_s);
+            EXPECT_EQ(i.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        }
+    }
+    // Required once the rule asks for them: missing.
+    AoAbrir<QDialog>([](QDialog* d) {
+        Teste::Controle<QSpinBox>(d, "spnRegraVideos")->setValue(1);
+        d->accept();
+    });
+    C<QPushButton>("btCoberturaRegra")->click();
+    EXPECT_EQ(
+        Celula(u"P01"_s, u"A"_s, TPaginaCobertura::colVideos).data(TPaginaCobertura::RoleMarca).toString(),
+        u"falta"_s);
+}
+
+TEST_P(CoberturaPagina, ExportsProposeADatedNameInTheirLastFolderAndTheShotListRepeatsItsGroupHeader)
+{
+    // A-VERAO with 12 references more, so that it runs over the first page; P01/C hidden.
+    for (int i = 20; i < 32; ++i) {
+        const QString ref = u"P%1"_s.arg(i);
+        Executar("DB", "INSERT INTO PRODUTO (COD_PR, DESC_PR, COLECAO_PR) VALUES (:P0, :P1, 'C1')",
+                 {ref, u"Produto %1"_s.arg(ref)});
+        Executar("DB_ZIVOVERO", "INSERT INTO PRODUTO (COD_PR) VALUES (:P0)", {ref});
+        Executar("DB_ZIVOVERO",
+                 "INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP) VALUES "
+                 "(GEN_ID(PADRONIZACAO, 1), :P0, 'A')",
+                 {ref});
+        Executar("DB",
+                 "INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, DESC_PP) VALUES (:P0, 'A', 'Preto')",
+                 {ref});
+    }
+    Executar("DB_ZIVOVERO", "UPDATE PADRONIZ_PRODUTO SET ENVIAR_ZIVOVERO_PP = 'N' WHERE PRODUTO_PP = 'P01' "
+                            "AND PADRONIZ_PP = 'C'");
+    C<QPushButton>("btCoberturaAtualizar")->click();
+
+    const QString hoje = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QString pasta = tmp.filePath(u"exportados"_s);
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString csv = QDir(pasta).filePath(u"cobertura.csv"_s);
+    Arquivos::EscolherProximo(csv);
+    Teste::Controle<QAction>(janela.get(), "mnuCoberturaCsv")->trigger();
+    EXPECT_TRUE(Arquivos::UltimaSugestao().endsWith(u"cobertura-%1.csv"_s.arg(hoje)))
+        << Arquivos::UltimaSugestao().toStdString();
+    EXPECT_EQ(Arquivos::UltimaPasta(TTipoArquivo::Cobertura), QDir::cleanPath(pasta));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 18);  // the header, 16 variants, nothing after the last line end
+    EXPECT_EQ(
+        linhas[0],
+        "\xEF\xBB\xBFreferencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo;colecao;"
+        "oculta\r");
+    EXPECT_EQ(linhas[3], "P01;C;\"Branco \"\"neve\"\"\";0;0;0;25;0;N;A-VERAO;S\r");
+    EXPECT_EQ(linhas[4], "P03;A;;0;0;0;0;0;N;C-PRIMAVERA;N\r");
+    EXPECT_EQ(linhas[5], "P20;A;Preto;0;0;0;0;0;N;A-VERAO;N\r");
+
+    // The PDF's dialog proposes today's name in the folder the CSV went to.
+    const QString pdf = QDir(pasta).filePath(u"lista.pdf"_s);
+    Arquivos::EscolherProximo(pdf);
+    Teste::Controle<QAction>(janela.get(), "mnuCoberturaPdf")->trigger();
+    EXPECT_EQ(Arquivos::UltimaSugestao(),
+              QDir(QDir::cleanPath(pasta)).filePath(u"cobertura-%1.pdf"_s.arg(hoje)));
+    const auto textoDaPagina = [&](int n) {
+        QProcess texto;
+        texto.start(u"pdftotext"_s,
+                    {u"-layout"_s, u"-f"_s, QString::number(n), u"-l"_s, QString::number(n), pdf, u"-"_s});
+        EXPECT_TRUE(texto.waitForFinished(30000));
+        return QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    };
+    const QString um = textoDaPagina(1), dois = textoDaPagina(2);
+    EXPECT_TRUE(um.contains(u"A-VERAO 15 padronizações"_s)) << um.toStdString();
+    EXPECT_TRUE(um.contains(u"C Branco \"neve\" [oculta no catálogo]: falta foto, detalhes (0 de 1)"_s))
+        << um.toStdString();
+    EXPECT_FALSE(um.contains(u"continuação"_s));
+    // The group goes on at the top of page 2 under its header again.
+    EXPECT_TRUE(dois.startsWith(u"A-VERAO (continuação) 15 padronizações, 1 completas"_s))
+        << dois.toStdString();
+    EXPECT_FALSE(dois.contains(u"oculta no catálogo"_s));
+    EXPECT_TRUE((um + dois + textoDaPagina(3)).contains(u"C-PRIMAVERA"_s));
 }
 
 TEST_P(CoberturaPagina, RuleSetInTheWindowIsKeptNextToTheProgram)

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTimer>
@@ -158,6 +159,20 @@ TEST_P(GiroJanela, FromFilesTheDialogShowsTheTurnMarksTheSwappedFramesAndStoresA
     EXPECT_EQ(p->Info(tile)->Tipo, TDetalheTipo::tp360);
     EXPECT_TRUE(C<QWidget>("src360")->isVisible());
     const int codigo = tile->KeyValue().toInt();
+    // Its tile shows frame 1's thumbnail, now and when the list is read again.
+    const QByteArray quadro1 =
+        Valor("SELECT THUMB FROM DETALHE360 WHERE DETALHE = :P0 AND LINHA = 1 AND COLUNA = 1", {codigo})
+            .toByteArray();
+    ASSERT_FALSE(quadro1.isEmpty());
+    EXPECT_EQ(tile->ThumbnailData(), quadro1);
+    p->CarregarDetalhes(0);
+    tile = nullptr;
+    for (TItemGaleria* t : p->Detalhes())
+        if (t->KeyValue().toInt() == codigo)
+            tile = t;
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->ThumbnailData(), quadro1);
+    p->SelecionarDetalhe(tile);
     QList<int> esperados = Giro360::Escolher(30);
     esperados.swapItemsAt(7, 19);
     EXPECT_EQ(Shots(codigo), esperados);
@@ -249,6 +264,107 @@ TEST_P(GiroJanela, AFolderDroppedOnAStored360ReplacesItsFramesAfterTheQuestion)
     entrar.setAccepted(false);
     QApplication::sendEvent(viewer, &entrar);
     EXPECT_FALSE(entrar.isAccepted());
+}
+
+TEST_P(GiroJanela, TheCropStaysOnThePictureWhileItIsDraggedOrResized)
+{
+    Arquivos::EscolherProximo(arquivos.join(u'\n'));
+    bool visto = false;
+    AoFicarPronto([&](TfrmGiro360* d) {
+        visto = true;
+        DialogoNaTela(d);
+        auto* rec = d->findChild<TRecorteGiro*>(u"recGiro"_s);
+        const QRectF foto(QPointF(0, 0), QSizeF(d->Giro().Tamanho));
+        // A press, the pointer carried far past the picture, the release.
+        const auto arrastar = [rec](QPointF de, QPointF ate) {
+            QMouseEvent press(QEvent::MouseButtonPress, de, rec->mapToGlobal(de), Qt::LeftButton,
+                              Qt::LeftButton, {});
+            QApplication::sendEvent(rec, &press);
+            for (int i = 1; i <= 4; ++i) {
+                const QPointF q = de + (ate - de) * i / 4;
+                QMouseEvent mover(QEvent::MouseMove, q, rec->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
+                                  {});
+                QApplication::sendEvent(rec, &mover);
+            }
+            QMouseEvent solto(QEvent::MouseButtonRelease, ate, rec->mapToGlobal(ate), Qt::LeftButton,
+                              Qt::NoButton, {});
+            QApplication::sendEvent(rec, &solto);
+        };
+        const struct {
+            const char* caso;
+            std::function<QPointF(const QRectF&)> de;
+            QPointF desvio;
+            bool mesmoTamanho;
+        } casos[] = {
+            {"movido para a direita", [](const QRectF& r) { return r.center(); }, {2000, 30}, true},
+            {"movido para cima e à esquerda",
+             [](const QRectF& r) { return r.center(); },
+             {-2000, -2000},
+             true},
+            {"canto inferior direito", [](const QRectF& r) { return r.bottomRight(); }, {1500, 1500}, false},
+            {"canto superior esquerdo", [](const QRectF& r) { return r.topLeft(); }, {-1500, -400}, false},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.caso);
+            Clicar(Teste::Controle<QWidget>(d, "btRecorteSugerido"));
+            const QRectF antes = d->Recorte();
+            const QPointF de = c.de(rec->RecorteNaTela());
+            arrastar(de, de + c.desvio);
+            const QRectF r = d->Recorte();
+            EXPECT_NE(r, antes);
+            EXPECT_TRUE(foto.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
+                << r.left() << "," << r.top() << " " << r.width() << "x" << r.height();
+            EXPECT_NEAR(r.width() * 3, r.height() * 4, 1.0);
+            if (c.mesmoTamanho)
+                EXPECT_NEAR(r.width(), antes.width(), 0.5);
+            else
+                EXPECT_GT(r.width(), antes.width());
+            // Nothing of the crop, its handles included, is drawn off the picture: around it the
+            // widget shows its own grey.
+            const QRectF tela = rec->RecorteNaTela();
+            EXPECT_TRUE(rec->AreaImagem().adjusted(-0.5, -0.5, 0.5, 0.5).contains(tela));
+            const QImage visto2 = rec->grab().toImage();
+            const QRect area = rec->AreaImagem().toAlignedRect().adjusted(-1, -1, 1, 1);
+            int fora = 0;
+            for (int y = 0; y < visto2.height(); y += 2)
+                for (int x = 0; x < visto2.width(); x += 2)
+                    if (!area.contains(x, y) && visto2.pixelColor(x, y) != QColor(0xE8, 0xE8, 0xE8))
+                        ++fora;
+            EXPECT_EQ(fora, 0);
+        }
+        Clicar(Teste::Controle<QWidget>(d, "btCancelar"));
+    });
+    C<QAction>("acDetalhe360Arquivos")->trigger();
+    EXPECT_TRUE(visto);
+}
+
+TEST_P(GiroJanela, LinkedFilesRefusedAreListedWithTheirReason)
+{
+    // A scratch folder where 12 of the chosen files are links to pictures outside it.
+    const QString escolha = tmp.filePath(u"escolha"_s);
+    ASSERT_TRUE(QDir().mkpath(escolha));
+    QStringList nomes;
+    for (int i = 0; i < 25; ++i) {
+        const QString nome = QDir(escolha).filePath(u"giro_%1.png"_s.arg(i + 1));
+        if (i % 2)
+            ASSERT_TRUE(QFile::link(arquivos[i], nome));
+        else
+            ASSERT_TRUE(QFile::copy(arquivos[i], nome));
+        nomes << nome;
+    }
+    const int antes = Valor("SELECT COUNT(*) FROM DETALHE").toInt();
+    Arquivos::EscolherProximo(nomes.join(u'\n'));
+    C<QAction>("acDetalhe360Arquivos")->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QStringList linhas = Mensagens::UltimaMensagem().split(u'\n');
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas[0], u"São necessárias pelo menos 25 imagens para um giro 360º; 13 encontrada(s)."_s);
+    EXPECT_EQ(linhas.mid(1, 2), (QStringList{QString(), u"Arquivos recusados:"_s}));
+    QStringList esperadas;
+    for (int i = 1; i < 25; i += 2)
+        esperadas << u"giro_%1.png | não é uma imagem: link para fora da pasta (não seguido)"_s.arg(i + 1);
+    EXPECT_EQ(linhas.mid(3), esperadas);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM DETALHE").toInt(), antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tamanhos, GiroJanela, ::testing::Values(QSize(1600, 1000), QSize(1024, 768)),

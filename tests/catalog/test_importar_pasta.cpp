@@ -210,6 +210,35 @@ TEST_F(ImportarPastaJanela, RevisaoFiltraMostraAsMiniaturasEImportaComAFilaDoEdi
     EXPECT_EQ(C<TKvImage>("imagemProduto")->Bitmap().size(), QSize(1200, 900));
 }
 
+TEST_F(ImportarPastaJanela, OpensOnTheFirstFileAndShowsTheStoredPhotoAfterTheImport)
+{
+    // A has no photo yet; the new one is blue with a black middle.
+    Figura(u"P01_A.jpg"_s, {1200, 900});
+    Figura(u"P01_B.jpg"_s, {1200, 900});
+    Revisar([&](TfrmImportarPasta* d) {
+        auto* grade = Teste::Controle<QTableWidget>(d, "grdArquivos");
+        ASSERT_EQ(grade->selectedItems().size(), grade->columnCount());
+        EXPECT_EQ(grade->selectedItems().first()->row(), 0);
+        EXPECT_TRUE(Teste::Controle<QLabel>(d, "lblDetalhe")->text().startsWith(u"P01_A.jpg\n"_s));
+        auto* atual = Teste::Controle<TKvImage>(d, "imgAtual");
+        auto* nova = Teste::Controle<TKvImage>(d, "imgNova");
+        EXPECT_GT(qBlue(nova->Bitmap().pixel(20, 20)), 150);
+        EXPECT_TRUE(atual->isVisible());
+        const QImage antes = atual->Bitmap();  // no photo yet
+
+        auto* importar = Teste::Controle<TKvButton>(d, "btImportar");
+        emit importar->OnClick(importar);
+        // Still on A, whose current photo is now the one stored.
+        EXPECT_EQ(grade->selectedItems().first()->row(), 0);
+        const QImage depois = atual->Bitmap();
+        EXPECT_EQ(depois.size(), QSize(256, 192));
+        EXPECT_GT(qBlue(depois.pixel(20, 20)), 150);
+        EXPECT_LT(qBlue(depois.pixel(128, 96)), 40);
+        EXPECT_NE(depois, antes);
+    });
+    EXPECT_EQ(Tamanho(Coluna("IMAGEM_PP", "P01", "A")), QSize(1200, 900));
+}
+
 TEST_F(ImportarPastaJanela, FecharOEditorEncerraAFilaECancelarGuardaSoOQueJaFoiGravado)
 {
     for (const char* n : {"P01_A.jpg", "P01_B.jpg", "P01_C.jpg"})

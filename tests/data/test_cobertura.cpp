@@ -207,19 +207,22 @@ TEST_P(CoberturaTest, CountsWhatTheViewerShowsByScopeAndKind)
 TEST_P(CoberturaTest, CsvIsByteForByte)
 {
     Preencher();
+    // A's collection, named with a ';'; B has none in the ERP.
+    Erp(u"INSERT INTO TABELA VALUES ('03', 'C1', 'Verão; 27')"_s);
     Cobertura::TRegra soFoto;
     soFoto.Minimo[int(Cobertura::TTipo::Detalhes)] = 0;
     soFoto.Minimo[int(Cobertura::TTipo::Giro360)] = 0;
     const QByteArray esperado =
         "\xEF\xBB\xBF"
-        "referencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo\r\n"
-        "A;01;\"Preto; fosco\";1;3;3;25;1;S\r\n"
-        "A;02;\"Azul \"\"marinho\"\"\";0;2;2;24;0;N\r\n"
+        "referencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo;colecao;oculta\r\n"
+        "A;01;\"Preto; fosco\";1;3;3;25;1;S;\"Ver\xC3\xA3o; 27\";N\r\n"
+        "A;02;\"Azul \"\"marinho\"\"\";0;2;2;24;0;N;\"Ver\xC3\xA3o; 27\";S\r\n"
         "A;03;Camur\xC3\xA7"
-        "a \xE2\x82\xAC;0;2;2;24;0;N\r\n"
-        "B;01;;1;1;1;0;0;S\r\n"
-        "B;09;;1;1;1;24;0;S\r\n";
-    EXPECT_EQ(Cobertura::Csv(Calcular().Linhas(), soFoto), esperado);
+        "a \xE2\x82\xAC;0;2;2;24;0;N;\"Ver\xC3\xA3o; 27\";N\r\n"
+        "B;01;;1;1;1;0;0;S;;N\r\n"
+        "B;09;;1;1;1;24;0;S;;N\r\n";
+    const Cobertura::TCobertura c = Calcular();
+    EXPECT_EQ(Cobertura::Csv(c.Linhas(), soFoto, c.Classificacoes()), esperado);
 }
 
 TEST_P(CoberturaTest, UpdatingSomeReferencesEqualsReadingEverythingAgain)

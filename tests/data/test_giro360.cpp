@@ -4,6 +4,7 @@
 // nothing (fewer than 25 pictures, a cancel, the database refusing frame 20).
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST_P(Giro, ASwappedOrMissingShotIsFlaggedWithItsNumber)
          25,
          [](QStringList& a) { a.swapItemsAt(6, 17); },
          {7, 18},
-         Imagens::TSaltoGiro::TTipo::Vizinhos},
+         Imagens::TSaltoGiro::TTipo::ForaDeOrdem},
         {"faltando", 27, [](QStringList& a) { a.remove(12, 2); }, {13}, Imagens::TSaltoGiro::TTipo::Salto},
     };
     for (const auto& c : casos) {
@@ -271,6 +272,113 @@ TEST_P(Giro, ASwappedOrMissingShotIsFlaggedWithItsNumber)
             EXPECT_TRUE(Giro360::TextoSalto(s).startsWith(u"quadro %1: "_s.arg(s.Quadro)));
         }
         EXPECT_EQ(marcados, c.marcados);
+    }
+}
+
+namespace {
+// A turntable's sequence drawn for the check: the shots of a turn of Volta, some of them dropped or
+// swapped, one with a hand reaching in from the right, the product sliding sideways as it turns.
+struct TSequencia {
+    QList<int> Shots;    // the shot each file shows, in file order
+    int Volta = 25;      // shots of a whole turn
+    int Mao = -1;        // the file (0-based) with a hand in it
+    int Escorregou = 0;  // pixels the product slides over the turn
+};
+
+void Gravar(const TSequencia& s, const QString& pasta)
+{
+    QDir().mkpath(pasta);
+    const QSize tam(400, 300);
+    for (int f = 0; f < s.Shots.size(); ++f) {
+        const int shot = s.Shots[f];
+        QImage img(tam, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.drawImage(QPoint(s.Escorregou * shot / s.Volta, 0), TesteGiro::Quadro(shot, s.Volta, tam));
+        if (f == s.Mao) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(196, 140, 110));
+            p.drawRoundedRect(QRectF(235, 128, 200, 44), 20, 20);
+        }
+        p.end();
+        img.save(QDir(pasta).filePath(u"giro_%1.png"_s.arg(f + 1)));
+    }
+}
+
+QList<int> Volta(int n)
+{
+    QList<int> r;
+    for (int i = 0; i < n; ++i)
+        r << i;
+    return r;
+}
+}  // namespace
+
+TEST(GiroVerificacao, EachFaultOfATurnIsFlaggedAsWhatItIsAndAHandStaysOutOfTheCrop)
+{
+    using T = Imagens::TSaltoGiro::TTipo;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const auto trocados = [] {
+        QList<int> v = Volta(25);
+        v.swapItemsAt(8, 9);
+        return v;
+    };
+    const auto semShot = [](int n, int falta) {
+        QList<int> v = Volta(n);
+        v.removeAt(falta);
+        return v;
+    };
+    const struct {
+        const char* caso;
+        TSequencia sequencia;
+        QList<QPair<int, T>> marcados;  // frame, kind
+        const char* texto;              // in the message of each
+    } casos[] = {
+        {"limpa", {Volta(25)}, {}, ""},
+        {"limpa de 36", {Volta(36), 36}, {}, ""},
+        {"dois trocados", {trocados()}, {{9, T::ForaDeOrdem}, {10, T::ForaDeOrdem}}, "fora de ordem"},
+        // Of 35 pictures frames 9 and 10 are pictures 12 and 13, one after the other: the shot
+        // missing lies between them.
+        {"falta uma de 36", {semShot(36, 12), 36}, {{10, T::Salto}}, "falta uma foto"},
+        // Picture 4 is not a frame: the missing shot lies in a step over two pictures.
+        {"falta uma de 36 entre quadros", {semShot(36, 3), 36}, {{4, T::Salto}}, "falta uma foto"},
+        {"mão no quadro 12", {Volta(25), 25, 11}, {{12, T::Vizinhos}}, "algo a mais na foto"},
+        {"produto escorregou", {Volta(25), 25, -1, 60}, {{1, T::Moveu}}, "o produto se moveu"},
+    };
+    QRectF recorteLimpo;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString pasta = tmp.filePath(QString::fromUtf8(c.caso));
+        Gravar(c.sequencia, pasta);
+        const Giro360::TGiro g = Giro360::Analisar(Giro360::Entradas({pasta}));
+        ASSERT_TRUE(g.Pronto()) << g.Erro.toStdString();
+        QList<QPair<int, T>> marcados;
+        QStringList textos;
+        for (const auto& s : g.Saltos) {
+            marcados.append({s.Quadro, s.Tipo});
+            textos << Giro360::TextoSalto(s);
+            EXPECT_TRUE(Giro360::TextoSalto(s).contains(QString::fromUtf8(c.texto)))
+                << Giro360::TextoSalto(s).toStdString();
+            EXPECT_TRUE(Giro360::TextoSalto(s).startsWith(u"quadro %1: "_s.arg(s.Quadro)));
+        }
+        EXPECT_EQ(marcados, c.marcados) << textos.join(u"\n"_s).toStdString();
+        if (std::string(c.caso) == "limpa")
+            recorteLimpo = g.Recorte;
+        if (c.sequencia.Mao >= 0) {
+            ASSERT_EQ(g.Saltos.size(), 1);
+            EXPECT_TRUE(g.Saltos[0].ForaDoRecorte);
+            EXPECT_TRUE(Giro360::TextoSalto(g.Saltos[0]).contains(u"deixado fora do recorte sugerido"_s));
+            // The hand's frame does not widen the crop of the other 24.
+            EXPECT_NEAR(g.Recorte.left(), recorteLimpo.left(), 3);
+            EXPECT_NEAR(g.Recorte.top(), recorteLimpo.top(), 3);
+            EXPECT_NEAR(g.Recorte.right(), recorteLimpo.right(), 3);
+            EXPECT_NEAR(g.Recorte.bottom(), recorteLimpo.bottom(), 3);
+        }
+        if (std::string(c.caso) == "dois trocados") {
+            EXPECT_EQ(g.Saltos[0].Par, 10);
+            EXPECT_EQ(g.Saltos[1].Par, 9);
+        }
     }
 }
 

@@ -110,7 +110,8 @@ int coverage(const QStringList& Args)
         if (soFaltando)
             linhas.removeIf([&regra](const Cobertura::TLinha& l) { return l.Completo(regra); });
         QSaveFile f(csv);
-        if (!f.open(QIODevice::WriteOnly) || f.write(Cobertura::Csv(linhas, regra)) < 0 || !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(Cobertura::Csv(linhas, regra, cobertura.Classificacoes())) < 0 || !f.commit()) {
             Escrever(stderr, u"Não foi possível gravar %1: %2"_s.arg(
                                  ImportarPasta::Visivel(QDir::toNativeSeparators(csv)), f.errorString()));
             return 1;

@@ -1,4 +1,5 @@
-// galvora-admin spin: a turntable's folder made into a 360 detail of a variant. One line per file
+// galvora-admin spin: a turntable's folder made into a 360 detail of a variant (named by its code
+// or by its colour as the ERP describes it). One line per file
 // in natural order ("name | quadro k", "name | não usado", "name | não é uma imagem: reason"),
 // the frames out of step, the crop used and a summary. Exit codes: 0 stored (or simulated), 1
 // nothing stored (bad arguments, databases that cannot be opened, unknown reference or variant,
@@ -7,6 +8,7 @@
 
 #include "uBanco.h"
 #include "uCatalogo.h"
+#include "uDMExterno.h"
 #include "uDmGLobal.h"
 #include "uGiro360.h"
 #include "uImportarPasta.h"
@@ -61,8 +63,8 @@ int ComandoSpin(const QStringList& args)
     }
     if (posicionais.size() != 4)
         return Erro(uso);
-    const QString dir = posicionais[0], ref = posicionais[1], variante = posicionais[2],
-                  pasta = posicionais[3];
+    const QString dir = posicionais[0], ref = posicionais[1], pasta = posicionais[3];
+    QString variante = posicionais[2];
     if (descricao.trimmed().isEmpty())
         return Erro(u"A descrição não pode ficar vazia."_s);
     if (!QFile::exists(QDir(dir).filePath(u"Parametros.ini"_s)))
@@ -81,9 +83,37 @@ int ComandoSpin(const QStringList& args)
     // The reference and its variant, as the catalog has them.
     try {
         const QList<Catalogo::TPadronizacaoFoto> variantes = Catalogo::PadronizacoesDoProduto(global, ref);
-        const bool temVariante = std::any_of(variantes.begin(), variantes.end(), [&](const auto& p) {
+        bool temVariante = std::any_of(variantes.begin(), variantes.end(), [&](const auto& p) {
             return p.Padronizacao.trimmed() == variante.trimmed();
         });
+        if (!temVariante && !variantes.isEmpty()) {
+            // The colour as the ERP describes it, matched as photos matches a file's name: without
+            // case or accents, one variant of the reference only.
+            TdmExterno externo(&global);
+            externo.sqlConn->Open();
+            TKvQuery cores = Catalogo::CoresPadronizacoesERP(externo);
+            cores.SetParam(u"PRODUTO"_s, ref.trimmed());
+            cores.Open();
+            QStringList achadas;
+            for (cores.First(); !cores.Eof(); cores.Next()) {
+                const QString codigo = SemBrancosFinais(cores.AsString(u"PADRONIZ_PP"_s));
+                const QString cor = cores.AsString(u"DESC_PP"_s).trimmed();
+                const bool noCatalogo = std::any_of(variantes.begin(), variantes.end(), [&](const auto& p) {
+                    return p.Padronizacao.trimmed() == codigo;
+                });
+                if (noCatalogo && !cor.isEmpty() &&
+                    ImportarPasta::Chave(cor) == ImportarPasta::Chave(variante))
+                    achadas << codigo;
+            }
+            if (achadas.size() > 1)
+                return Erro(
+                    u"A cor \"%1\" é de mais de uma padronização da referência %2 (%3): informe o código."_s
+                        .arg(variante, ref, achadas.join(u", "_s)));
+            if (achadas.size() == 1) {
+                variante = achadas.first();
+                temVariante = true;
+            }
+        }
         if (!temVariante) {
             bool temReferencia = !variantes.isEmpty();
             if (!temReferencia) {

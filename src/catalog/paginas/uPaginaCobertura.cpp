@@ -34,6 +34,21 @@ using Cobertura::TTipo;
 namespace {
 const QColor CorFalta(0xD2, 0x49, 0x37), CorTem(0x18, 0xB5, 0x36), CorBarra(0x7B, 0x99, 0x59);
 
+// A kind the rule does not require: a grey dash, neither there nor missing.
+const QIcon& MarcaNeutra()
+{
+    static const QIcon neutra = [] {
+        QPixmap p(14, 14);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 2.0, Qt::SolidLine, Qt::RoundCap));
+        g.drawLine(QPointF(3.5, 7), QPointF(10.5, 7));
+        return QIcon(p);
+    }();
+    return neutra;
+}
+
 // The marks drawn before the numbers: a tick where the kind is there, a cross where it is missing.
 const QIcon& Marca(bool Tem)
 {
@@ -57,6 +72,18 @@ const QIcon& Marca(bool Tem)
         return QIcon(p);
     }();
     return Tem ? tem : falta;
+}
+
+// Text compared without case or accents: "camurca" finds "Camurça".
+QString SemAcentos(const QString& texto)
+{
+    const QString d = texto.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(d.size());
+    for (QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r.toCaseFolded();
 }
 
 QString Percentual(int completas, int total)
@@ -157,12 +184,25 @@ public:
         const int c = i.column();
         if (c >= TPaginaCobertura::colFoto && c <= TPaginaCobertura::colVideos) {
             const TTipo t = TTipo(c - TPaginaCobertura::colFoto);
+            // A kind the rule does not require is never missing: a tick when there is some, a
+            // neutral dash otherwise.
+            const bool exigido = FRegra[t] > 0;
+            const QString marca = !exigido && l[t] == 0 ? u"não exigido"_s
+                                  : l.Falta(t, FRegra)  ? u"falta"_s
+                                                        : u"tem"_s;
             if (role == Qt::DisplayRole)
                 return l[t];
+            if (role == TPaginaCobertura::RoleMarca)
+                return marca;
             if (role == Qt::DecorationRole)
-                return Marca(!l.Falta(t, FRegra));
+                return marca == u"não exigido"_s ? MarcaNeutra() : Marca(marca == u"tem"_s);
+            if (role == Qt::ForegroundRole && !exigido && l[t] == 0)
+                return QColor(Qt::gray);
             if (role == Qt::ToolTipRole && t == TTipo::Giro360)
-                return u"%1 de 25 quadros no 360º mais completo"_s.arg(l[t]);
+                return u"%1 de 25 quadros no 360º mais completo%2"_s.arg(l[t]).arg(
+                    exigido ? QString() : u" (não exigido pela regra)"_s);
+            if (role == Qt::ToolTipRole && !exigido)
+                return u"Não exigido pela regra de completa"_s;
             return {};
         }
         switch (role) {
@@ -466,9 +506,11 @@ bool TPaginaCobertura::Passa(const TLinha& l, const TFiltro& f) const
         return false;
     if (f.Falta >= 0 && !l.Falta(TTipo(f.Falta), FRegra))
         return false;
-    return f.Texto.isEmpty() || l.Referencia.contains(f.Texto, Qt::CaseInsensitive) ||
-           l.Padronizacao.contains(f.Texto, Qt::CaseInsensitive) ||
-           l.Cor.contains(f.Texto, Qt::CaseInsensitive);
+    if (f.Texto.isEmpty())
+        return true;
+    const QString texto = SemAcentos(f.Texto);
+    return SemAcentos(l.Referencia).contains(texto) || SemAcentos(l.Padronizacao).contains(texto) ||
+           SemAcentos(l.Cor).contains(texto);
 }
 
 void TPaginaCobertura::Preencher()

@@ -46,6 +46,10 @@ public:
     // The shot list of the filtered lines, written to Arquivo (throws with a message on failure).
     void GravarPdf(const QString& Arquivo) const;
 
+    // The model's role telling how a kind's cell is marked: "tem", "falta" (a red cross) or "não
+    // exigido" (a kind the rule does not require and the variant has none of: a neutral dash).
+    static constexpr int RoleMarca = Qt::UserRole + 13;
+
     // Columns of the table.
     enum TColuna {
         colReferencia,

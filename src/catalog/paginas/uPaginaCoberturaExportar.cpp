@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFontMetrics>
@@ -60,6 +61,12 @@ QString Faltas(const TLinha& l, const Cobertura::TRegra& r)
     return f.join(u", "_s);
 }
 
+// The name an export proposes: "cobertura-AAAA-MM-DD.csv" (today's date).
+QString NomeSugerido(const QString& extensao)
+{
+    return u"cobertura-%1.%2"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s), extensao);
+}
+
 QString TextoRegra(const Cobertura::TRegra& r)
 {
     QStringList p;
@@ -85,12 +92,14 @@ QString TPaginaCobertura::DescricaoFiltros() const
 void TPaginaCobertura::ExportarCsv()
 {
     const QString nome =
-        Arquivos::Salvar(u"Planilha CSV (*.csv)|*.csv"_s, u"csv"_s, this, u"Exportar cobertura"_s);
+        Arquivos::Salvar(u"Planilha CSV (*.csv)|*.csv"_s, u"csv"_s, this, u"Exportar cobertura"_s,
+                         TTipoArquivo::Cobertura, NomeSugerido(u"csv"_s));
     if (nome.isEmpty())
         return;
     const QList<TLinha> linhas = LinhasFiltradas();
     QSaveFile f(nome);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Cobertura::Csv(linhas, FRegra)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(Cobertura::Csv(linhas, FRegra, FCobertura.Classificacoes())) < 0 || !f.commit()) {
         Mensagens::Erro(
             u"Não foi possível gravar \"%1\": %2"_s.arg(QDir::toNativeSeparators(nome), f.errorString()),
             this);
@@ -105,7 +114,8 @@ void TPaginaCobertura::ExportarCsv()
 void TPaginaCobertura::ExportarPdf()
 {
     const QString nome =
-        Arquivos::Salvar(u"Documento PDF (*.pdf)|*.pdf"_s, u"pdf"_s, this, u"Exportar lista de fotos"_s);
+        Arquivos::Salvar(u"Documento PDF (*.pdf)|*.pdf"_s, u"pdf"_s, this, u"Exportar lista de fotos"_s,
+                         TTipoArquivo::Cobertura, NomeSugerido(u"pdf"_s));
     if (nome.isEmpty())
         return;
     try {
@@ -201,11 +211,12 @@ void TPaginaCobertura::GravarPdf(const QString& Arquivo) const
         y += 8;
 
         const int alturaLinha = 15, larguraFoto = 120, alturaFoto = 90;
-        for (const Cobertura::TGrupo& g : grupos) {
-            espaco(28 + alturaFoto);
+        // A group's header; again, marked as continued, at the top of each page the group runs on to.
+        const auto cabecalhoGrupo = [&](const Cobertura::TGrupo& g, bool continuacao) {
             p.fillRect(QRect(0, y, largura, 22), QColor(0xED, 0xED, 0xED));
             p.setFont(negrito);
-            p.drawText(QRect(6, y, largura - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, g.Descricao);
+            p.drawText(QRect(6, y, largura - 12, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                       continuacao ? g.Descricao + u" (continuação)"_s : g.Descricao);
             p.setFont(normal);
             p.drawText(QRect(6, y, largura - 12, 22), Qt::AlignRight | Qt::AlignVCenter,
                        u"%1 %2, %3 %4"_s.arg(g.Linhas.size())
@@ -213,13 +224,20 @@ void TPaginaCobertura::GravarPdf(const QString& Arquivo) const
                            .arg(g.Completas)
                            .arg(g.Completas == 1 ? u"completa"_s : u"completas"_s));
             y += 28;
+        };
+        for (const Cobertura::TGrupo& g : grupos) {
+            espaco(28 + alturaFoto);
+            cabecalhoGrupo(g, false);
             for (qsizetype i = 0; i < g.Linhas.size();) {
                 qsizetype fim = i;
                 while (fim < g.Linhas.size() && g.Linhas[fim].Referencia == g.Linhas[i].Referencia)
                     ++fim;
                 const QString ref = g.Linhas[i].Referencia;
                 const int h = std::max(alturaFoto, 20 + int(fim - i) * alturaLinha) + 10;
+                const int paginaAntes = pagina;
                 espaco(h);
+                if (pagina != paginaAntes)
+                    cabecalhoGrupo(g, true);
                 const QRect moldura(0, y, larguraFoto, alturaFoto);
                 if (const auto foto = fotos.constFind(ref); foto != fotos.cend()) {
                     const QImage img =
@@ -243,10 +261,12 @@ void TPaginaCobertura::GravarPdf(const QString& Arquivo) const
                 for (qsizetype k = i; k < fim; ++k) {
                     const TLinha& l = g.Linhas[k];
                     const QString falta = Faltas(l, FRegra);
-                    const QString cor = l.SemErp ? u"(sem cadastro no ERP)"_s : l.Cor;
+                    // A colour hidden from the catalogue says so, whatever it lacks.
+                    const QString cor = (l.SemErp ? u"(sem cadastro no ERP)"_s : l.Cor) +
+                                        (l.Oculta ? u" [oculta no catálogo]"_s : QString());
                     const QString texto = u"%1 %2: %3"_s.arg(
                         l.Padronizacao, cor, falta.isEmpty() ? u"completa"_s : u"falta "_s + falta);
-                    p.setPen(falta.isEmpty() ? Qt::darkGreen : Qt::black);
+                    p.setPen(l.Oculta ? Qt::gray : falta.isEmpty() ? Qt::darkGreen : Qt::black);
                     p.drawText(QRect(x + 8, yl, largura - x - 8, alturaLinha),
                                Qt::AlignLeft | Qt::AlignVCenter,
                                QFontMetrics(normal).elidedText(texto, Qt::ElideRight, largura - x - 8));

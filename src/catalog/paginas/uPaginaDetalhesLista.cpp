@@ -125,7 +125,8 @@ void TPaginaDetalhes::CarregarDetalhes(int Index)
     for (const Catalogo::TDetalheLinha& l : linhas) {
         const TDetalheTipo tipo = TipoDetalhe(l.Tipo);
         TItemGaleria* tile = NovoTile(l.Codigo, l.Descricao, new TDetalheInfo(l.Exibir, tipo, nullptr));
-        if (tipo == TDetalheTipo::tp360)
+        // A 360 detail shows its frame 1; the turning arrows until that frame holds a picture.
+        if (tipo == TDetalheTipo::tp360 && l.Thumb.isEmpty())
             tile->setBitmap(Imagem(u"rotate"_s));
         else if (l.Thumb.isEmpty())
             tile->setBitmap(Imagem(u"detalhe_thumb"_s));
@@ -483,7 +484,10 @@ void TPaginaDetalhes::ImportarImagemDetalhe(QImage Picture, const QString& Arqui
         if (info->Tipo == TDetalheTipo::tp360) {
             if (quadro && quadro != SelectedFrame())
                 SelecionarFrame360(quadro);
-            Player360->GravarQuadroSelecionado(*FGlobal, preparada);
+            // Frame 1 is the tile's picture.
+            if (Player360->GravarQuadroSelecionado(*FGlobal, preparada) && SelectedFrame() &&
+                SelectedFrame()->Index() == 0)
+                tile->setThumbnailData(preparada.Thumb);
             return;
         }
         GravarImagem(*FGlobal, TDestinoImagem::Detalhe(tile->KeyValue().toInt()), preparada);

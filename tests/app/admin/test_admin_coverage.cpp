@@ -89,9 +89,11 @@ protected:
 TEST_F(AdminCobertura, PrintsTheSummaryPerGroupAndWritesTheCsv)
 {
     const QByteArray cabecalho =
-        "\xEF\xBB\xBFreferencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo\r\n";
-    const QByteArray l1 = "100;01;Preto;1;1;0;25;0;S\r\n", l2 = "100;02;\"Café; escuro\";0;0;0;0;0;N\r\n",
-                     l3 = "200;01;;1;0;0;0;0;N\r\n";
+        "\xEF\xBB\xBFreferencia;padronizacao;cor;foto;detalhes;informativos;giro360;videos;completo;colecao;"
+        "oculta\r\n";
+    const QByteArray l1 = "100;01;Preto;1;1;0;25;0;S;VERÃO 26;N\r\n",
+                     l2 = "100;02;\"Café; escuro\";0;0;0;0;0;N;VERÃO 26;N\r\n",
+                     l3 = "200;01;;1;0;0;0;0;N;;N\r\n";
     const struct {
         const char* caso;
         QStringList opcoes;

@@ -53,12 +53,12 @@ protected:
         ASSERT_TRUE(nota.open(QIODevice::WriteOnly));
         nota.write("sessão de 12/03\n");
     }
-    std::unique_ptr<TKvConnection> Catalogo()
+    std::unique_ptr<TKvConnection> Catalogo(const QString& banco = u"DB_ZIVOVERO"_s)
     {
         static int n = 0;
         auto c = std::make_unique<TKvConnection>(u"teste_admin_giro_%1"_s.arg(++n));
-        c->DatabaseName = TIniFile(QDir(dir).filePath(u"Parametros.ini"_s))
-                              .ReadString(u"Paths"_s, u"DB_ZIVOVERO"_s, QString());
+        c->DatabaseName =
+            TIniFile(QDir(dir).filePath(u"Parametros.ini"_s)).ReadString(u"Paths"_s, banco, QString());
         c->Open();
         return c;
     }
@@ -136,6 +136,48 @@ TEST_F(AdminGiro, ADryRunPrintsEveryFileAndTheRealRunStoresFrameKFromItsFile)
     // Without a description the detail is called "Giro 360".
     ASSERT_EQ(Rodar({u"spin"_s, dir, u"1020"_s, u"01"_s, pasta}).Codigo, 0);
     EXPECT_TRUE(Detalhes().value(1).endsWith(u":3:N:01:Giro 360"_s));
+}
+
+TEST_F(AdminGiro, TheVariantMayBeNamedByItsErpColourWithoutCaseOrAccents)
+{
+    Catalogo()->ExecutarTexto(u"INSERT INTO PADRONIZ_PRODUTO (COD_PP, PRODUTO_PP, PADRONIZ_PP, RESOLUCAO_PP) "
+                              "VALUES (2, '1020', '02', 1)"_s);
+    {
+        auto erp = Catalogo(u"DB"_s);
+        erp->ExecutarTexto(u"INSERT INTO PRODUTO (COD_PR) VALUES ('1020')"_s);
+        // 03 has the same colour as 02 but is not in the catalog: 02 is the only one it can be.
+        for (const QString& v : {u"('1020', '01', 'Preto')"_s, u"('1020', '02', 'Café Escuro')"_s,
+                                 u"('1020', '03', 'Cafe escuro')"_s, u"('1020', '04', 'Azul')"_s})
+            erp->ExecutarTexto(u"INSERT INTO PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP, DESC_PP) VALUES "_s + v);
+    }
+    const struct {
+        QString cor;
+        int codigo;
+        QString variante;  // stored under, or the message on standard error
+    } casos[] = {
+        {u"cafe escuro"_s, 0, u"02"_s},
+        {u"CAFÉ ESCURO"_s, 0, u"02"_s},
+        {u"preto"_s, 0, u"01"_s},
+        {u"01"_s, 0, u"01"_s},
+        {u"azul"_s, 1, u"A referência 1020 não tem a padronização azul."_s},  // not in the catalog
+        {u"verde"_s, 1, u"A referência 1020 não tem a padronização verde."_s},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cor.toStdString());
+        const int antes = int(Detalhes().size());
+        const TExecucao r = Rodar({u"spin"_s, dir, u"1020"_s, c.cor, pasta});
+        ASSERT_EQ(r.Codigo, c.codigo) << r.Erro.toStdString();
+        if (c.codigo == 0) {
+            const QStringList d = Detalhes();
+            ASSERT_EQ(d.size(), antes + 1);
+            EXPECT_EQ(d.last().section(u':', 3, 3), c.variante);
+            EXPECT_TRUE(r.Saida.last().endsWith(u"gravado em 1020 / %1."_s.arg(c.variante)))
+                << r.Saida.last().toStdString();
+        } else {
+            EXPECT_TRUE(r.Erro.endsWith(c.variante)) << r.Erro.toStdString();
+            EXPECT_EQ(Detalhes().size(), antes);
+        }
+    }
 }
 
 TEST_F(AdminGiro, WhatCannotBeMadeEndsWithAMessageAndStoresNothing)
