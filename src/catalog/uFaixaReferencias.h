@@ -75,7 +75,8 @@ public:
     void acExcluirProdutoExecute();
     void acExcluirProdutoLinhaExecute();
     // From the catalog (kept in the trash, Origem saying where from) and the strip.
-    void ExcluirReferencias(const QStringList& Codigos, const QString& Origem = QStringLiteral("Produtos"));
+    // False when nothing was removed (told to the user): the strip and its selection stay as they were.
+    bool ExcluirReferencias(const QStringList& Codigos, const QString& Origem = QStringLiteral("Produtos"));
     void scrAbasHorzMouseUp(QPointF Pos);              // Pos: viewport coordinates of scrAbasHorz
     QPoint PosicaoPopupExcluir(QWidget* Botao) const;  // where popupExcluir opens (screen)
 

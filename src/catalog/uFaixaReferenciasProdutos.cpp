@@ -84,18 +84,19 @@ void TFaixaReferencias::acExcluirProdutoExecute()
     if (!Mensagens::Pergunta(u"Deseja excluir o produto \"%1\" e suas padronizações?"_s.arg(codigo), this))
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
-    ExcluirReferencias({codigo});
-    CriarAbasProduto(aba);
+    // Refused (another user holds it): the product stays selected, so that trying again acts on it.
+    if (ExcluirReferencias({codigo}))
+        CriarAbasProduto(aba);
 }
 
-void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos, const QString& Origem)
+bool TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos, const QString& Origem)
 {
     try {
         Catalogo::ExcluirProdutos(*FGlobal, Codigos, Origem);
     } catch (const TErroBanco& e) {
         // Held by someone else (or the server went away): nothing was removed, the strip stays.
         ReagirFalhaGravacao(e, this);
-        return;
+        return false;
     }
     FSelecao->AnunciarAlteracao(Codigos);
     const QSet<QString> excluidos(Codigos.cbegin(), Codigos.cend());
@@ -111,6 +112,7 @@ void TFaixaReferencias::ExcluirReferencias(const QStringList& Codigos, const QSt
     // The pages must not keep offering what was just deleted (the next selection refills them).
     if (eraSelecionada)
         FSelecao->setReferencia(nullptr);
+    return true;
 }
 
 void TFaixaReferencias::acExcluirProdutoLinhaExecute()
@@ -120,6 +122,6 @@ void TFaixaReferencias::acExcluirProdutoLinhaExecute()
     if (dialogo.Cancel())
         return;
     const QString aba = FSelectedTab ? FSelectedTab->Reference() : QString();
-    ExcluirReferencias(dialogo.SelecionadosLista(), u"Referências fora de linha"_s);
-    CriarAbasProduto(aba);
+    if (ExcluirReferencias(dialogo.SelecionadosLista(), u"Referências fora de linha"_s))
+        CriarAbasProduto(aba);
 }

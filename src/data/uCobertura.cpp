@@ -396,9 +396,13 @@ QList<TGrupo> Agrupar(const QList<TLinha>& Linhas, const TClassificacoes& Classi
 
 QString CampoCsv(const QString& Texto)
 {
-    if (!Texto.contains(u';') && !Texto.contains(u'"') && !Texto.contains(u'\n') && !Texto.contains(u'\r'))
-        return Texto;
-    QString t = Texto;
+    // A spreadsheet runs a cell that begins with one of these as a formula: a text from the ERP or
+    // typed by someone ("=HYPERLINK(...)", "-2+3") gets the apostrophe spreadsheets read as "text".
+    static const QString formula = u"=+-@\t\r"_s;
+    const QString v = !Texto.isEmpty() && formula.contains(Texto.front()) ? u"'"_s + Texto : Texto;
+    if (!v.contains(u';') && !v.contains(u'"') && !v.contains(u'\n') && !v.contains(u'\r'))
+        return v;
+    QString t = v;
     t.replace(u"\""_s, u"\"\""_s);
     return u"\""_s + t + u"\""_s;
 }

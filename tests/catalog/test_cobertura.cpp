@@ -413,7 +413,7 @@ TEST_P(CoberturaPagina, ExportsProposeADatedNameInTheirLastFolderAndTheShotListR
         << um.toStdString();
     EXPECT_FALSE(um.contains(u"continuação"_s));
     // The group goes on at the top of page 2 under its header again.
-    EXPECT_TRUE(dois.startsWith(u"A-VERAO (continuação) 15 padronizações, 1 completas"_s))
+    EXPECT_TRUE(dois.startsWith(u"A-VERAO (continuação) 15 padronizações, 1 completa"_s))
         << dois.toStdString();
     EXPECT_FALSE(dois.contains(u"oculta no catálogo"_s));
     EXPECT_TRUE((um + dois + textoDaPagina(3)).contains(u"C-PRIMAVERA"_s));

@@ -251,6 +251,9 @@ TEST_F(DoisUsuarios, VariantAndProductWritesAfterTheOther)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR = 'P01'"), 1);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PADRONIZ_PRODUTO WHERE PRODUTO_PP = 'P01'"), 2);
     EXPECT_NE(Ref(u"P01"_s), nullptr);
+    // The product refused stays selected, so that trying again acts on it.
+    ASSERT_NE(janela->Selecao()->Referencia(), nullptr);
+    EXPECT_EQ(janela->Selecao()->Referencia()->Reference(), u"P01"_s);
 
     // The product description B changed since A read it: A is asked, keeps theirs.
     B("UPDATE PRODUTO SET TEXT_PR = 'de B' WHERE COD_PR = 'P01'");
@@ -263,6 +266,20 @@ TEST_F(DoisUsuarios, VariantAndProductWritesAfterTheOther)
     EXPECT_EQ(Valor("SELECT TEXT_PR FROM PRODUTO WHERE COD_PR = 'P01'").toString(), u"de A"_s);
     ASSERT_FALSE(Mensagens::Mostradas().isEmpty());  // asked once, at the first key
     EXPECT_TRUE(Mensagens::Mostradas().first().texto.startsWith(u"A descrição deste produto foi alterada"_s));
+
+    // Trying the refused removal again asks about that product and removes exactly it.
+    ASSERT_NE(janela->Selecao()->Referencia(), nullptr);
+    ASSERT_EQ(janela->Selecao()->Referencia()->Reference(), u"P01"_s);
+    const int outros = Contar("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR <> 'P01'");
+    Mensagens::LimparMostradas();
+    Mensagens::ResponderProxima(true);
+    C<QAction>("acExcluirProduto")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Mensagens::Mostradas().isEmpty());
+    EXPECT_TRUE(Mensagens::Mostradas().first().texto.contains(u"\"P01\""_s))
+        << Mensagens::Mostradas().first().texto.toStdString();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR = 'P01'"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PRODUTO WHERE COD_PR <> 'P01'"), outros);
 }
 
 TEST_F(DoisUsuarios, TheServerRestartedBetweenTwoActions)

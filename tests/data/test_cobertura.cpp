@@ -225,6 +225,26 @@ TEST_P(CoberturaTest, CsvIsByteForByte)
     EXPECT_EQ(Cobertura::Csv(c.Linhas(), soFoto, c.Classificacoes()), esperado);
 }
 
+// What a spreadsheet would run as a formula is written as text; the rest as it is.
+TEST(CampoCsv, FormulasBecomeTextAndSeparatorsAreQuoted)
+{
+    const struct {
+        QString Texto, Campo;
+    } casos[] = {
+        {u"Preto"_s, u"Preto"_s},
+        {u""_s, u""_s},
+        {u"=HYPERLINK(\"http://x\")"_s, u"\"'=HYPERLINK(\"\"http://x\"\")\""_s},
+        {u"+55 11"_s, u"'+55 11"_s},
+        {u"-2+3"_s, u"'-2+3"_s},
+        {u"@SUM(A1)"_s, u"'@SUM(A1)"_s},
+        {u"\tAzul"_s, u"'\tAzul"_s},
+        {u"=1;2"_s, u"\"'=1;2\""_s},
+        {u"Couro-Preto = 2"_s, u"Couro-Preto = 2"_s},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Cobertura::CampoCsv(c.Texto), c.Campo) << c.Texto.toStdString();
+}
+
 TEST_P(CoberturaTest, UpdatingSomeReferencesEqualsReadingEverythingAgain)
 {
     Preencher();
