@@ -264,18 +264,14 @@ void TCopia::Ler(QSqlDatabase& db, const QString& T, const QString& Where, const
                  QChar Banco, const QStringList& Colunas, QChar Modo)
 {
     Tabela(T);
-    // Texts of a NONE column are kept as their bytes, so that a restore puts back exactly those.
-    const QStringList todas = Colunas.isEmpty() ? TextoBanco::ColunasComNenhum(db, T) : Colunas;
+    // Texts of a NONE column are kept as their bytes, so that a restore puts back exactly those:
+    // such a table's columns are named one by one, even when all are taken.
+    const TextoBanco::TColunasTabela colunas = TextoBanco::ColunasDe(db, T);
+    const QSet<QString>& brutas = colunas.Nenhum;
     QStringList lista;
-    QSet<QString> brutas;
-    for (const QString& c : todas) {
+    for (const QString& c : Colunas.isEmpty() && !brutas.isEmpty() ? colunas.Todas : Colunas) {
         const QString nome = Identificador(c);
-        if (TextoBanco::CharsetDaColuna(db, nome) == u"NONE"_s) {
-            brutas.insert(nome);
-            lista << u"{{%1 BYTES}}"_s.arg(nome);
-        } else {
-            lista << nome;
-        }
+        lista << (brutas.contains(nome) ? u"{{%1 BYTES}}"_s.arg(nome) : nome);
     }
     QSqlQuery q = Concorrencia::Consultar(
         db, u"SELECT %1 FROM %2 WHERE %3"_s.arg(lista.isEmpty() ? u"*"_s : lista.join(u", "_s), T, Where),

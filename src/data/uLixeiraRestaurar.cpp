@@ -195,11 +195,11 @@ void Conferir(QSqlDatabase& cat, QSqlDatabase* erp, const TRestauracao& R, bool 
 
 // The parameter a kept value goes back through: a NONE column's text, kept as its bytes, goes
 // back as exactly those bytes.
-QString Marca(QSqlDatabase& db, const QString& Coluna, const QVariant& Valor, int i, TParametros& p)
+QString Marca(const QSet<QString>& Nenhum, const QString& Coluna, const QVariant& Valor, int i,
+              TParametros& p)
 {
     const QString m = u":V%1"_s.arg(i);
-    if (Valor.typeId() == QMetaType::QByteArray && !Valor.isNull() &&
-        TextoBanco::CharsetDaColuna(db, Identificador(Coluna)) == u"NONE"_s) {
+    if (Valor.typeId() == QMetaType::QByteArray && !Valor.isNull() && Nenhum.contains(Coluna)) {
         p.append({m, QString::fromLatin1(Valor.toByteArray())});
         return u"{{%1 %2 BYTES}}"_s.arg(m, Identificador(Coluna));
     }
@@ -212,9 +212,10 @@ void Inserir(QSqlDatabase& db, const TLinha& l)
     QStringList colunas, marcas;
     TParametros p;
     int i = 0;
+    const QSet<QString> nenhum = TextoBanco::ColunasDe(db, l.Tabela).Nenhum;
     for (const auto& [nome, valor] : l.Valores) {
         colunas << Identificador(nome);
-        marcas << Marca(db, nome, valor, i, p);
+        marcas << Marca(nenhum, nome, valor, i, p);
         ++i;
     }
     Concorrencia::Executar(
@@ -229,10 +230,11 @@ void Reescrever(QSqlDatabase& db, const TLinha& l)
     QStringList sets, cond;
     TParametros p;
     int i = 0;
+    const QSet<QString> nenhum = TextoBanco::ColunasDe(db, l.Tabela).Nenhum;
     for (const auto& [nome, valor] : l.Valores) {
         if (ChaveDe(t, nome) && !chave.contains(nome))
             continue;
-        const QString m = Marca(db, nome, valor, i++, p);
+        const QString m = Marca(nenhum, nome, valor, i++, p);
         (chave.contains(nome) ? cond : sets) << u"%1 = %2"_s.arg(Identificador(nome), m);
     }
     Concorrencia::Executar(

@@ -27,11 +27,11 @@ struct TResolvido {
 };
 
 struct TBanco {
-    QString CharsetNone;                  // the set this cache was made with
-    bool CharsetConferido = false;        // the set exists in the database
-    QHash<QString, TColuna> Colunas;      // upper-case column name -> what it is
-    QHash<QString, TResolvido> Textos;    // statement -> as it runs
-    QHash<QString, QStringList> Tabelas;  // table -> ColunasComNenhum
+    QString CharsetNone;                     // the set this cache was made with
+    bool CharsetConferido = false;           // the set exists in the database
+    QHash<QString, TColuna> Colunas;         // upper-case column name -> what it is
+    QHash<QString, TResolvido> Textos;       // statement -> as it runs
+    QHash<QString, TColunasTabela> Tabelas;  // table -> its columns
 };
 
 std::mutex& Trava()
@@ -151,11 +151,11 @@ bool NaListaDoSelect(const QString& s, qsizetype i)
     return palavra == u"SELECT"_s || palavra == u"DISTINCT"_s;
 }
 
-QString Tipo(const TColuna& c, const QString& Charset)
+// The column's type for a CAST, in Charset (the connection's when empty).
+QString Tipo(const TColuna& c, const QString& Charset = {})
 {
-    return u"%1(%2) CHARACTER SET %3"_s.arg(c.Char ? u"CHAR"_s : u"VARCHAR"_s)
-        .arg(qMax(1, c.Tamanho))
-        .arg(Charset);
+    const QString tipo = u"%1(%2)"_s.arg(c.Char ? u"CHAR"_s : u"VARCHAR"_s).arg(qMax(1, c.Tamanho));
+    return Charset.isEmpty() ? tipo : tipo + u" CHARACTER SET "_s + Charset;
 }
 
 TResolvido ResolverEm(QSqlDatabase& db, TBanco& b, const QString& Sql)
@@ -216,8 +216,7 @@ TResolvido ResolverEm(QSqlDatabase& db, TBanco& b, const QString& Sql)
                 r.Sql += m.Parametro;
             } else {
                 // Typed as the column, so that it may stand in an expression ("|| '%'").
-                r.Sql += u"CAST(%1 AS %2(%3))"_s.arg(m.Parametro, c.Char ? u"CHAR"_s : u"VARCHAR"_s)
-                             .arg(qMax(1, c.Tamanho));
+                r.Sql += u"CAST(%1 AS %2)"_s.arg(m.Parametro, Tipo(c));
                 r.Verificar.append({m.Parametro.toUpper(), c.Charset});
             }
             continue;
@@ -329,7 +328,7 @@ void Esquecer(const QString& Conexao)
     Bancos().remove(Conexao);
 }
 
-QStringList ColunasComNenhum(QSqlDatabase& db, const QString& Tabela)
+TColunasTabela ColunasDe(QSqlDatabase& db, const QString& Tabela)
 {
     std::lock_guard t(Trava());
     TBanco& b = Bancos()[db.connectionName()];
@@ -348,15 +347,13 @@ QStringList ColunasComNenhum(QSqlDatabase& db, const QString& Tabela)
                   "WHERE RF.RDB$RELATION_NAME = :T ORDER BY RF.RDB$FIELD_POSITION"_s));
     q.bindValue(u":T"_s, Tabela);
     TKvConnection::Executar(q);
-    QStringList r;
-    bool algum = false;
+    TColunasTabela r;
     while (q.next()) {
-        r << q.value(0).toString();
-        algum = algum || q.value(1).toInt() == 1;
+        r.Todas << q.value(0).toString();
+        if (q.value(1).toInt() == 1)
+            r.Nenhum.insert(r.Todas.last());
     }
     q.finish();
-    if (!algum)
-        r.clear();
     b.Tabelas.insert(Tabela, r);
     return r;
 }

@@ -19,6 +19,7 @@
 // What a column is comes from the database's own catalogue (RDB$FIELDS), once per connection.
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -48,9 +49,13 @@ void VerificarTexto(const QString& Texto, const QString& Charset);
 // What was learnt of a connection's database is forgotten (it was closed or opened elsewhere).
 void Esquecer(const QString& Conexao);
 
-// The table's columns in order when one of them is a NONE text column (so that a copy can name
-// each); empty otherwise.
-QStringList ColunasComNenhum(QSqlDatabase& db, const QString& Tabela);
+// A table's columns in order, and those of them that are NONE text columns (read once per
+// connection): what a copy names to keep those texts as their bytes.
+struct TColunasTabela {
+    QStringList Todas;
+    QSet<QString> Nenhum;
+};
+TColunasTabela ColunasDe(QSqlDatabase& db, const QString& Tabela);
 
 // A text as the bytes a NONE column keeps (one character a byte) and back, in the set for NONE.
 QString Decodificar(const QByteArray& Bytes);
