@@ -15,6 +15,7 @@
 #include "uDmGLobal.h"
 #include "uEsquema.h"
 #include "uImportarPasta.h"
+#include "uIniFile.h"
 #include "uLixeira.h"
 #include "uTextoBanco.h"
 
@@ -260,3 +261,24 @@ INSTANTIATE_TEST_SUITE_P(Bancos, Charset,
                                            TCaso{"NONE", Teste::Modo::Servidor}),
                          NomeCaso);
 }  // namespace
+
+// A set named in Parametros.ini that the server does not know: said in Portuguese, nothing read.
+TEST(CharsetNoneDesconhecido, IsNamedWhenANoneColumnIsRead)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath(u"inst"_s);
+    Esquema::TOpcoesInstalacao o;
+    o.Charset = u"NONE"_s;
+    Esquema::CriarInstalacao(dir, o);
+    TIniFile(QDir(dir).filePath(u"Parametros.ini"_s)).WriteString(u"Banco"_s, u"CharsetNone"_s, u"WIN9999"_s);
+    TdmGlobal g(dir);
+    TdmExterno e(&g);
+    try {
+        e.Padronizacoes(u"100"_s);
+        ADD_FAILURE() << "leu com um conjunto de caracteres que não existe";
+    } catch (const TErroBanco& erro) {
+        EXPECT_TRUE(erro.Mensagem().contains(u"WIN9999"_s)) << erro.Mensagem().toStdString();
+        EXPECT_TRUE(erro.Mensagem().contains(u"CharsetNone"_s)) << erro.Mensagem().toStdString();
+    }
+    TextoBanco::setCharsetNone(QString());
+}
